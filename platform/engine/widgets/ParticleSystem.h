@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Vec2.h"
+
+namespace engine {
+
+// A particle effect: playing or stopped, with a start colour.
+class ParticleSystem : public Component {
+public:
+    Color start_color;
+    bool play_on_awake = false;
+
+    void play() {
+        playing_ = true;
+        plays_ += 1;
+    }
+    void stop() { playing_ = false; }
+    bool is_playing() const { return playing_; }
+    // How often play() was called, for backends that burst on each start.
+    int plays() const { return plays_; }
+
+    void awake() override {
+        if (play_on_awake) {
+            play();
+        }
+    }
+
+private:
+    bool playing_ = false;
+    int plays_ = 0;
+};
+
+} // namespace engine
