@@ -1,10 +1,10 @@
 #include "platform/engine/Application.h"
 
-#include <fstream>
-
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+
+#include <fstream>
 
 namespace engine {
 

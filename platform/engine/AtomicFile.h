@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/engine/Result.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "platform/engine/Result.h"
 
 namespace engine {
 

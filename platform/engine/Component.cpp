@@ -1,10 +1,10 @@
 #include "platform/engine/Component.h"
 
-#include <algorithm>
-#include <exception>
-
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/engine/Routine.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "platform/engine/Routine.h"
 
 namespace engine {
 

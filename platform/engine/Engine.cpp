@@ -1,11 +1,11 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+
 #include <algorithm>
 #include <random>
 #include <stdexcept>
-
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
 
 namespace engine {
 
@@ -80,7 +80,7 @@ std::vector<Component*> Engine::active_components() {
 
 void Engine::on_component_added(Component& component) {
     if (scenes_.building) {
-        return;  // the scene's awake pass delivers it once the whole scene exists
+        return; // the scene's awake pass delivers it once the whole scene exists
     }
     GameObject& owner = component.game_object();
     if (!owner.is_destroyed() && owner.active_in_hierarchy()) {
@@ -214,7 +214,7 @@ void Engine::process_destroy_queue() {
                 return other != object && object->is_descendant_of(*other);
             });
             if (!inside_other) {
-                object->detach();  // the returned owner deletes it here
+                object->detach(); // the returned owner deletes it here
             }
         }
     }

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "platform/engine/Log.h"
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/PreferenceStore.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,20 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Log.h"
-#include "platform/engine/MainThreadQueue.h"
-#include "platform/engine/PreferenceStore.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Time.h"
-
 namespace engine {
 
 class Component;
 class GameObject;
 
 struct EngineOptions {
-    std::filesystem::path data_dir;  // where preferences and saves live; empty: nothing persists
+    std::filesystem::path data_dir; // where preferences and saves live; empty: nothing persists
     std::optional<std::uint64_t> seed;
     double fixed_step = 0.02;
     std::string version = "0.1.0";

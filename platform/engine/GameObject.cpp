@@ -1,10 +1,10 @@
 #include "platform/engine/GameObject.h"
 
-#include <algorithm>
-#include <charconv>
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+
+#include <algorithm>
+#include <charconv>
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/engine/Component.h"
+#include "platform/engine/RectTransform.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "platform/engine/Component.h"
-#include "platform/engine/RectTransform.h"
 
 namespace engine {
 

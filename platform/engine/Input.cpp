@@ -25,9 +25,14 @@ bool dispatcher_on() {
     return !any || on;
 }
 
+// Drawn and hit-testable: every canvas above enabled, and no zero scale on the way up (a
+// panel shrunk to nothing neither shows nor catches presses).
 bool canvases_enabled(const GameObject& target) {
     for (const GameObject* o = &target; o; o = o->parent()) {
         if (auto* canvas = o->get_component<Canvas>(); canvas && !canvas->enabled()) {
+            return false;
+        }
+        if (o->rect().scale.x == 0.0F || o->rect().scale.y == 0.0F) {
             return false;
         }
     }
@@ -84,7 +89,7 @@ bool Input::tap(GameObject& target, std::string* why_not) {
         return refuse("not interactable");
     }
     if (!canvases_enabled(target)) {
-        return refuse("hidden canvas");
+        return refuse("not shown");
     }
     if (!dispatcher_on()) {
         return refuse("input locked");

@@ -1,9 +1,9 @@
 #include "platform/engine/Log.h"
 
+#include "platform/engine/Engine.h"
+
 #include <algorithm>
 #include <iostream>
-
-#include "platform/engine/Engine.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ void LogHub::write(LogLevel level, std::string_view text) {
         std::cerr << prefix << line << '\n';
         return;
     }
-    auto sinks = sinks_;  // a sink may remove itself while it runs
+    auto sinks = sinks_; // a sink may remove itself while it runs
     for (auto& [id, sink] : sinks) {
         sink(level, line);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <typeinfo>
-
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+
+#include <string>
+#include <typeinfo>
 
 namespace engine {
 

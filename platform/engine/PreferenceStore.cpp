@@ -1,10 +1,10 @@
 #include "platform/engine/PreferenceStore.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -44,8 +44,8 @@ void PreferenceStore::load() {
         }
     }
     auto aside = keep_aside(file_);
-    Log::error("preferences: " + file_.string() + " is unreadable (" + problem +
-               "); kept as " + aside.string() + ", starting with empty preferences");
+    Log::error("preferences: " + file_.string() + " is unreadable (" + problem + "); kept as " +
+               aside.string() + ", starting with empty preferences");
 }
 
 int PreferenceStore::get_int(const std::string& key, int fallback) const {

@@ -19,9 +19,9 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
-        std::function<bool()> ready;  // the condition a step waits for; empty: the next frame
+        std::function<bool()> ready; // the condition a step waits for; empty: the next frame
         std::uint64_t suspended_frame = 0;
-        Handle child;                 // a routine being awaited, owned by this one
+        Handle child; // a routine being awaited, owned by this one
         std::exception_ptr error;
 
         promise_type() = default;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/engine/GameObject.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/engine/GameObject.h"
 
 namespace engine {
 

@@ -31,7 +31,8 @@ bool SceneManager::has_scene(const std::string& name) {
 
 void SceneManager::load_scene(const std::string& name) {
     if (!has_scene(name)) {
-        Log::error("Scene '" + name + "' couldn't be loaded because it is not a scene of the build");
+        Log::error("Scene '" + name +
+                   "' couldn't be loaded because it is not a scene of the build");
         return;
     }
     Engine& engine = Engine::current();
@@ -46,7 +47,8 @@ std::shared_ptr<AsyncOperation> SceneManager::load_scene_async(const std::string
     auto op = std::make_shared<AsyncOperation>();
     op->scene = name;
     if (!has_scene(name)) {
-        Log::error("Scene '" + name + "' couldn't be loaded because it is not a scene of the build");
+        Log::error("Scene '" + name +
+                   "' couldn't be loaded because it is not a scene of the build");
         op->is_done = true;
         return op;
     }
@@ -67,7 +69,7 @@ void SceneManager::dont_destroy_on_load(GameObject* object) {
         return;
     }
     while (object->parent()) {
-        object = object->parent();  // only whole root objects are kept, as engines do
+        object = object->parent(); // only whole root objects are kept, as engines do
     }
     Scene& kept = *state().kept;
     if (object->scene() == &kept) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/engine/Scene.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/engine/Scene.h"
 
 namespace engine {
 

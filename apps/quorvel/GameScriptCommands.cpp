@@ -1,0 +1,128 @@
+#include "apps/quorvel/GameScriptCommands.h"
+
+#include "match/GameConstants.h"
+#include "match/Game_Engine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/headless/ScriptDriver.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+using headless::ScriptDriver;
+using Args = ScriptDriver::Args;
+using match::GameConstants;
+
+namespace {
+
+int parse_int(const std::string& text) {
+    std::size_t used = 0;
+    int value = std::stoi(text, &used);
+    if (used != text.size()) {
+        throw std::invalid_argument("not an integer: " + text);
+    }
+    return value;
+}
+
+match::Game_Engine* running_match(ScriptDriver& d) {
+    auto* ge = engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    if (!ge) {
+        d.fail("no single-device match is running");
+    }
+    return ge;
+}
+
+void set_field(const Args& a, ScriptDriver& d) {
+    if (a.size() != 2) {
+        throw std::runtime_error("usage: set NAME VALUE");
+    }
+    const auto* f = GameConstants::field(a[0]);
+    if (!f) {
+        d.fail("no game setting '" + a[0] + "'");
+        return;
+    }
+    if (f->bool_value) {
+        if (a[1] != "true" && a[1] != "false") {
+            throw std::runtime_error(a[0] + " wants true or false");
+        }
+        *f->bool_value = a[1] == "true";
+    } else {
+        *f->int_value = parse_int(a[1]);
+    }
+}
+
+void get_field(const Args& a, ScriptDriver& d) {
+    if (a.size() != 1) {
+        throw std::runtime_error("usage: get NAME");
+    }
+    const auto* f = GameConstants::field(a[0]);
+    if (!f) {
+        d.fail("no game setting '" + a[0] + "'");
+        return;
+    }
+    std::string value =
+        f->bool_value ? (*f->bool_value ? "true" : "false") : std::to_string(*f->int_value);
+    d.print(a[0] + "=" + value);
+}
+
+void print_board(const Args& a, ScriptDriver& d) {
+    if (!a.empty()) {
+        throw std::runtime_error("usage: board");
+    }
+    auto* ge = running_match(d);
+    if (!ge) {
+        return;
+    }
+    for (int x = 0; x < ge->board.size(); ++x) {
+        std::string row;
+        for (int y = 0; y < ge->board.size(); ++y) {
+            int v = ge->board.at(x, y);
+            row += v == match::Board::circle ? 'O' : v == match::Board::cross ? 'X' : '.';
+        }
+        d.print(row);
+    }
+}
+
+void put_cell(const Args& a, ScriptDriver& d) {
+    if (a.size() != 3 || (a[2] != "o" && a[2] != "x" && a[2] != ".")) {
+        throw std::runtime_error("usage: put ROW COL o|x|.");
+    }
+    auto* ge = running_match(d);
+    if (!ge) {
+        return;
+    }
+    int x = parse_int(a[0]);
+    int y = parse_int(a[1]);
+    if (!ge->board.inside(x, y)) {
+        d.fail("no cell " + a[0] + ":" + a[1] + " on this board");
+        return;
+    }
+    int mark = a[2] == "o" ? match::Board::circle : a[2] == "x" ? match::Board::cross : 0;
+    ge->board.set(x, y, mark);
+    ge->refresh_board();
+    d.engine().flush_end_of_frame();
+}
+
+} // namespace
+
+void start_game() {
+    // Until the launch scenes exist, the game starts straight into a quick game.
+    engine::SceneManager::load_scene("Game");
+}
+
+void register_game_script_commands(ScriptDriver& driver) {
+    driver.register_command("set", set_field);
+    driver.register_command("get", get_field);
+    driver.register_command("board", print_board);
+    driver.register_command("put", put_cell);
+    driver.register_command("start", [](const Args& a, ScriptDriver&) {
+        if (!a.empty()) {
+            throw std::runtime_error("usage: start");
+        }
+        start_game();
+    });
+}
+
+} // namespace app

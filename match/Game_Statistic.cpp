@@ -1,0 +1,76 @@
+#include "match/Game_Statistic.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/PreferenceStore.h"
+
+#include <ctime>
+
+namespace match {
+
+using engine::Prefs;
+
+int Game_Statistic::utc_day_of_year() {
+    if (day_of_year) {
+        return day_of_year();
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return utc.tm_yday + 1;
+}
+
+void Game_Statistic::singleton_awake() {
+    // The counters are read as soon as the one instance exists, so that a match scene started
+    // in the same frame already sees them.
+    now_day_number = utc_day_of_year();
+    load_all_statistic();
+    check_date();
+}
+
+void Game_Statistic::start() {}
+
+void Game_Statistic::load_all_statistic() {
+    number_all_played_rounds = Prefs::get_int("number_all_played_rounds");
+    number_win_rounds_in_the_row = Prefs::get_int("number_win_rounds_in_the_row");
+    number_play_with_friends = Prefs::get_int("number_play_with_friends");
+    number_play_days_in_the_row = Prefs::get_int("number_play_days_in_the_row");
+    number_all_win = Prefs::get_int("number_all_win");
+    number_3x3_win = Prefs::get_int("number_3x3_win");
+    number_6x6_win = Prefs::get_int("number_6x6_win");
+    number_9x9_win = Prefs::get_int("number_9x9_win");
+    number_11x11_win = Prefs::get_int("number_11x11_win");
+    day_number = Prefs::get_int("day_number");
+    show_rate_canvas = Prefs::get_int("show_rate_canvas") != 1;
+}
+
+// The daily streak counts consecutive days with play: the day after the stored one extends it,
+// any other day restarts it, the same day leaves it.
+void Game_Statistic::check_date() {
+    if (now_day_number - day_number == 1) {
+        number_play_days_in_the_row += 1;
+    } else if (now_day_number != day_number) {
+        number_play_days_in_the_row = 0;
+    }
+}
+
+void Game_Statistic::save_all_statistic() {
+    Prefs::set_int("number_all_played_rounds", number_all_played_rounds);
+    Prefs::set_int("number_win_rounds_in_the_row", number_win_rounds_in_the_row);
+    Prefs::set_int("number_play_with_friends", number_play_with_friends);
+    Prefs::set_int("number_play_days_in_the_row", number_play_days_in_the_row);
+    Prefs::set_int("number_all_win", number_all_win);
+    Prefs::set_int("number_3x3_win", number_3x3_win);
+    Prefs::set_int("number_6x6_win", number_6x6_win);
+    Prefs::set_int("number_9x9_win", number_9x9_win);
+    Prefs::set_int("number_11x11_win", number_11x11_win);
+    Prefs::set_int("day_number", now_day_number);
+    save_to_leaderboard();
+    engine::Log::info("SAVE ALL STATS");
+}
+
+void Game_Statistic::save_to_leaderboard() {
+    // The win counters reach the game services' leaderboards once the game-services wrapper
+    // is in place; until then they stay local.
+}
+
+} // namespace match

@@ -1,0 +1,292 @@
+#include "platform/headless/ScriptDriver.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/InputBlocker.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/headless/ScriptAnalyticsPrinter.h"
+#include "platform/services/Services.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace headless {
+
+namespace {
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::optional<long long> parse_int(const std::string& text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> parse_seconds(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        double v = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(v) || v < 0) {
+            return std::nullopt;
+        }
+        return v;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> parse_bool(const std::string& text) {
+    if (text == "true") {
+        return true;
+    }
+    if (text == "false") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// Shown on screen: active, every canvas above it enabled, no zero scale on the way up.
+bool visible(const engine::GameObject& o) {
+    if (!o.active_in_hierarchy()) {
+        return false;
+    }
+    for (const engine::GameObject* p = &o; p; p = p->parent()) {
+        if (p->rect().scale.x == 0.0F || p->rect().scale.y == 0.0F) {
+            return false;
+        }
+        if (auto* c = p->get_component<engine::Canvas>(); c && !c->enabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+struct ScriptDriver::Printers {
+    std::shared_ptr<ScriptAnalyticsPrinter> first;
+    std::shared_ptr<ScriptGameAnalyticsPrinter> second;
+};
+
+ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out)
+    : engine_(engine), out_(out), printers_(std::make_unique<Printers>()) {
+    log_sink_ = engine_.log().add_sink([this](engine::LogLevel level, const std::string& text) {
+        const char* prefix = level == engine::LogLevel::Warning ? "warning: "
+                             : level == engine::LogLevel::Error ? "error: "
+                                                                : "";
+        out_ << prefix << text << '\n';
+    });
+    printers_->first = std::make_shared<ScriptAnalyticsPrinter>(out_);
+    printers_->second = std::make_shared<ScriptGameAnalyticsPrinter>(out_);
+    services::Services::analytics().attach(printers_->first);
+    services::Services::game_analytics().attach(printers_->second);
+    register_builtins();
+}
+
+ScriptDriver::~ScriptDriver() {
+    services::Services::analytics().detach(printers_->first);
+    services::Services::game_analytics().detach(printers_->second);
+    engine_.log().remove_sink(log_sink_);
+}
+
+void ScriptDriver::register_command(const std::string& name, Handler handler) {
+    commands_[name] = std::move(handler);
+}
+
+void ScriptDriver::fail(const std::string& reason) {
+    failed_ = true;
+    out_ << "script error: line " << line_number_ << ": " << reason << '\n';
+}
+
+void ScriptDriver::print(const std::string& line) {
+    out_ << line << '\n';
+}
+
+void ScriptDriver::advance_frames(int frames) {
+    for (int i = 0; i < frames && !engine_.quit_requested(); ++i) {
+        engine_.step_frame(frame_time);
+    }
+}
+
+void ScriptDriver::advance_seconds(double seconds) {
+    advance_frames(static_cast<int>(std::llround(seconds / frame_time)));
+}
+
+int ScriptDriver::run(std::istream& script) {
+    std::string line;
+    while (!stopped_ && std::getline(script, line)) {
+        ++line_number_;
+        run_line(line);
+        out_.flush();
+    }
+    return failed_ ? 2 : 0;
+}
+
+// A '#' at the start of a line or after a space starts a comment; inside a path ("board/#2")
+// it selects a child.
+static std::string strip_comment(const std::string& raw) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '#' && (i == 0 || raw[i - 1] == ' ' || raw[i - 1] == '\t')) {
+            return raw.substr(0, i);
+        }
+    }
+    return raw;
+}
+
+void ScriptDriver::run_line(const std::string& raw) {
+    std::string line = strip_comment(raw);
+    auto words = split_words(line);
+    if (words.empty()) {
+        return;
+    }
+    auto it = commands_.find(words[0]);
+    if (it == commands_.end()) {
+        fail("unknown command '" + words[0] + "'");
+        return;
+    }
+    Args args(words.begin() + 1, words.end());
+    try {
+        it->second(args, *this);
+    } catch (const std::exception& e) {
+        fail(words[0] + ": " + e.what());
+    }
+}
+
+void ScriptDriver::register_builtins() {
+    auto need = [](const Args& args, std::size_t n, const char* usage) {
+        if (args.size() != n) {
+            throw std::runtime_error(std::string("usage: ") + usage);
+        }
+    };
+    auto find_or_fail = [](const std::string& path, ScriptDriver& d) -> engine::GameObject* {
+        engine::GameObject* o = engine::SceneManager::find_path(path);
+        if (!o) {
+            d.fail("no object at '" + path + "'");
+        }
+        return o;
+    };
+
+    register_command("seed", [need](const Args& a, ScriptDriver& d) {
+        need(a, 1, "seed N");
+        auto n = parse_int(a[0]);
+        if (!n || *n < 0) {
+            throw std::runtime_error("seed wants a non-negative integer");
+        }
+        d.engine().random().seed(static_cast<std::uint64_t>(*n));
+    });
+    register_command("prefs", [](const Args& a, ScriptDriver& d) {
+        if (a.size() == 3 && a[0] == "set") {
+            auto v = parse_int(a[2]);
+            if (!v) {
+                throw std::runtime_error("prefs set wants an integer value");
+            }
+            d.engine().prefs().set_int(a[1], static_cast<int>(*v));
+            d.engine().prefs().save();
+        } else if (a.size() == 2 && a[0] == "get") {
+            auto& prefs = d.engine().prefs();
+            std::string value = std::to_string(prefs.get_int(a[1]));
+            if (!prefs.get_string(a[1]).empty()) {
+                value = prefs.get_string(a[1]);
+            } else if (prefs.get_float(a[1]) != 0.0F) {
+                std::ostringstream f;
+                f << prefs.get_float(a[1]);
+                value = f.str();
+            }
+            d.print(a[1] + "=" + value);
+        } else {
+            throw std::runtime_error("usage: prefs set KEY INT | prefs get KEY");
+        }
+    });
+    register_command("load", [need](const Args& a, ScriptDriver& d) {
+        need(a, 1, "load SCENE");
+        if (!engine::SceneManager::has_scene(a[0])) {
+            d.fail("no scene '" + a[0] + "'");
+            return;
+        }
+        engine::SceneManager::load_scene(a[0]);
+    });
+    register_command("tap", [need, find_or_fail](const Args& a, ScriptDriver& d) {
+        need(a, 1, "tap PATH");
+        if (auto* o = find_or_fail(a[0], d)) {
+            if (!engine::Input::tap(*o)) {
+                d.print("tap ignored: " + a[0]);
+            }
+        }
+    });
+    register_command("wait", [need](const Args& a, ScriptDriver& d) {
+        need(a, 1, "wait SECONDS");
+        auto s = parse_seconds(a[0]);
+        if (!s) {
+            throw std::runtime_error("wait wants a non-negative number of seconds");
+        }
+        d.advance_seconds(*s);
+    });
+    register_command("frames", [need](const Args& a, ScriptDriver& d) {
+        need(a, 1, "frames N");
+        auto n = parse_int(a[0]);
+        if (!n || *n < 0 || *n > 10'000'000) {
+            throw std::runtime_error("frames wants a non-negative integer");
+        }
+        d.advance_frames(static_cast<int>(*n));
+    });
+    auto app_event = [need](const char* name, void (engine::Engine::*dispatch)(bool)) {
+        return [need, name, dispatch](const Args& a, ScriptDriver& d) {
+            need(a, 1, name);
+            auto b = parse_bool(a[0]);
+            if (!b) {
+                throw std::runtime_error(std::string(name) + " wants true or false");
+            }
+            (d.engine().*dispatch)(*b);
+        };
+    };
+    register_command("focus", app_event("focus true|false", &engine::Engine::dispatch_focus));
+    register_command("pause", app_event("pause true|false", &engine::Engine::dispatch_pause));
+    register_command("quit", [need](const Args& a, ScriptDriver& d) {
+        need(a, 0, "quit");
+        d.engine().dispatch_quit();
+        d.stopped_ = true;
+    });
+    register_command("active", [need, find_or_fail](const Args& a, ScriptDriver& d) {
+        need(a, 1, "active PATH");
+        if (auto* o = find_or_fail(a[0], d)) {
+            d.print(a[0] + "=" + (o->active_in_hierarchy() ? "true" : "false"));
+        }
+    });
+    register_command("visible", [need, find_or_fail](const Args& a, ScriptDriver& d) {
+        need(a, 1, "visible PATH");
+        if (auto* o = find_or_fail(a[0], d)) {
+            d.print(a[0] + "=" + (visible(*o) ? "true" : "false"));
+        }
+    });
+    register_command("text", [need, find_or_fail](const Args& a, ScriptDriver& d) {
+        need(a, 1, "text PATH");
+        if (auto* o = find_or_fail(a[0], d)) {
+            auto* t = o->get_component_in_children<engine::Text>(true);
+            if (!t) {
+                d.fail("no label at '" + a[0] + "'");
+                return;
+            }
+            d.print(a[0] + "=" + t->text);
+        }
+    });
+    register_command("scene", [need](const Args& a, ScriptDriver& d) {
+        need(a, 0, "scene");
+        d.print("scene=" + engine::SceneManager::active_scene().name());
+    });
+}
+
+} // namespace headless

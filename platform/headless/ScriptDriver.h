@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace headless {
+
+// Runs the game from a text script, one command a line ('#' starts a comment), exactly as a
+// player's finger and the passing of time would drive it. Everything the game logs and every
+// analytics event is printed as it happens; queries print `NAME=VALUE`. An unknown command or
+// a path that finds nothing prints `script error: line N: REASON`, and the run then ends with
+// status 2 once the script is through.
+class ScriptDriver {
+public:
+    // What a command handler gets: its words after the command name, and the driver.
+    using Args = std::vector<std::string>;
+    using Handler = std::function<void(const Args&, ScriptDriver&)>;
+
+    ScriptDriver(engine::Engine& engine, std::ostream& out);
+    ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
+
+    // Adds a command of the game (board queries, settings, ...); replaces one of the same name.
+    void register_command(const std::string& name, Handler handler);
+
+    // Runs a whole script; returns 0, or 2 when any line failed.
+    int run(std::istream& script);
+    // Runs one line (used by run; handy in tests).
+    void run_line(const std::string& line);
+
+    // For handlers: report a failed command, print a result line.
+    void fail(const std::string& reason);
+    void print(const std::string& line);
+    engine::Engine& engine() { return engine_; }
+    bool stopped() const { return stopped_; }
+    int line_number() const { return line_number_; }
+
+    // Advances game time in frames of 1/60 s (physics steps follow at their fixed rate).
+    void advance_seconds(double seconds);
+    void advance_frames(int frames);
+
+    static constexpr double frame_time = 1.0 / 60.0;
+
+private:
+    void register_builtins();
+
+    engine::Engine& engine_;
+    std::ostream& out_;
+    std::map<std::string, Handler> commands_;
+    int line_number_ = 0;
+    bool failed_ = false;
+    bool stopped_ = false;
+    int log_sink_ = 0;
+    struct Printers;
+    std::unique_ptr<Printers> printers_;
+};
+
+} // namespace headless

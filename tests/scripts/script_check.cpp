@@ -1,0 +1,142 @@
+// Runs flow scripts through the game's headless script driver and checks what it printed.
+//
+//   script_check QUORVEL NAME.1.qs [NAME.2.qs ...]
+//
+// Each script runs as its own process of the game (so a later one sees what an earlier one
+// left in the shared data folder, as after a restart), with --seed 1. Beside each script,
+// NAME.K.expected lists lines that must appear in the output in this order (other lines may
+// come between); a line starting with "!" must not appear at all; "exit N" sets the expected
+// exit status (0 when absent); "#" starts a comment line.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Expectation {
+    std::vector<std::string> in_order;
+    std::vector<std::string> absent;
+    int exit_status = 0;
+};
+
+Expectation read_expectation(const fs::path& file) {
+    Expectation e;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        if (line[0] == '!') {
+            e.absent.push_back(line.substr(1));
+        } else if (line.rfind("exit ", 0) == 0) {
+            e.exit_status = std::stoi(line.substr(5));
+        } else {
+            e.in_order.push_back(line);
+        }
+    }
+    return e;
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+int run(const std::string& command, std::vector<std::string>& lines) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return -1;
+    }
+    std::string current;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                lines.push_back(current);
+                current.clear();
+            } else {
+                current += buffer[i];
+            }
+        }
+    }
+    if (!current.empty()) {
+        lines.push_back(current);
+    }
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool check(const fs::path& script, const std::vector<std::string>& lines, int status) {
+    fs::path expected_file = script;
+    expected_file.replace_extension(".expected");
+    Expectation e = read_expectation(expected_file);
+    bool ok = true;
+    std::size_t at = 0;
+    for (const auto& want : e.in_order) {
+        while (at < lines.size() && lines[at] != want) {
+            ++at;
+        }
+        if (at == lines.size()) {
+            std::cerr << script.filename().string() << ": missing (in order): " << want << '\n';
+            ok = false;
+            break;
+        }
+        ++at;
+    }
+    for (const auto& banned : e.absent) {
+        for (const auto& l : lines) {
+            if (l == banned) {
+                std::cerr << script.filename().string() << ": must not appear: " << banned << '\n';
+                ok = false;
+            }
+        }
+    }
+    if (status != e.exit_status) {
+        std::cerr << script.filename().string() << ": exit status " << status << ", expected "
+                  << e.exit_status << '\n';
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: script_check QUORVEL SCRIPT...\n";
+        return 2;
+    }
+    fs::path data = fs::temp_directory_path() / ("quorvel-script-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    bool ok = true;
+    for (int i = 2; i < argc && ok; ++i) {
+        fs::path script = argv[i];
+        std::string command = quote(argv[1]) + " --headless --seed 1 --data-dir " +
+                              quote(data.string()) + " --script " + quote(script.string()) +
+                              " 2>&1";
+        std::vector<std::string> lines;
+        int status = run(command, lines);
+        if (!check(script, lines, status)) {
+            ok = false;
+            std::cerr << "--- output of " << script.filename().string() << " ---\n";
+            for (const auto& l : lines) {
+                std::cerr << l << '\n';
+            }
+        }
+    }
+    fs::remove_all(data);
+    std::cout << (ok ? "ok" : "FAILED") << '\n';
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#include "ui/SceneKit.h"
+
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Camera.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/InputBlocker.h"
+#include "platform/engine/widgets/Text.h"
+
+namespace ui::kit {
+
+using engine::GameObject;
+
+GameObject* node(GameObject* parent, const std::string& name, engine::Vec2 position,
+                 engine::Vec2 size) {
+    GameObject* o = GameObject::create(name, parent);
+    o->rect().position = position;
+    o->rect().size = size;
+    return o;
+}
+
+GameObject* button(GameObject* parent, const std::string& name, std::function<void()> on_click,
+                   engine::Vec2 position, engine::Vec2 size, const std::string& text) {
+    GameObject* o = node(parent, name, position, size);
+    o->add_component<engine::Image>().sprite = "button";
+    auto& b = o->add_component<engine::Button>();
+    if (on_click) {
+        b.add_listener(std::move(on_click));
+    }
+    if (!text.empty()) {
+        label(o, "label", text);
+    }
+    return o;
+}
+
+GameObject* label(GameObject* parent, const std::string& name, const std::string& text,
+                  engine::Vec2 position) {
+    GameObject* o = node(parent, name, position, {600.0F, 80.0F});
+    o->add_component<engine::Text>(text);
+    return o;
+}
+
+GameObject* panel(GameObject* parent, const std::string& name, bool active,
+                  const std::vector<std::string>& animator_states, engine::Vec2 size) {
+    GameObject* o = node(parent, name, {}, size);
+    auto& image = o->add_component<engine::Image>();
+    image.sprite = "panel";
+    image.color = {1.0F, 1.0F, 1.0F, 0.92F};
+    o->add_component<engine::InputBlocker>();
+    auto& clips = o->add_component<engine::Animation>();
+    clips.add_clip("ui_in", 0.5F);
+    clips.add_clip("ui_out", 0.5F);
+    if (!animator_states.empty()) {
+        auto& animator = o->add_component<engine::Animator>();
+        for (const auto& s : animator_states) {
+            animator.add_state(s);
+        }
+    }
+    o->set_active(active);
+    return o;
+}
+
+GameObject* screen(const std::string& canvas_name) {
+    GameObject::create("Main Camera")->add_component<engine::Camera>();
+    GameObject::create("EventSystem")->add_component<engine::EventSystem>();
+    GameObject* canvas = node(nullptr, canvas_name, {}, {1080.0F, 1920.0F});
+    canvas->add_component<engine::Canvas>();
+    return canvas;
+}
+
+} // namespace ui::kit
