@@ -1,0 +1,155 @@
+#pragma once
+
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/net/rooms/RoomsClientOptions.h"
+#include "platform/services/Rooms.h"
+
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rooms {
+
+class RoomsConnection;
+
+// The rooms service over a WebSocket connection to the rooms server. Network work happens on
+// a thread of its own; everything the game sees (state, notifications, calls, streamed values,
+// scene loads) changes only inside tasks posted to the main-thread queue of the engine that was
+// current when the client was created, so game code reads it without locks.
+class RoomsClient final : public services::Rooms {
+public:
+    explicit RoomsClient(RoomsClientOptions options);
+    RoomsClient(const RoomsClient&) = delete;
+    RoomsClient& operator=(const RoomsClient&) = delete;
+    // Leaves gracefully: the server sees the player leave, not drop.
+    ~RoomsClient() override;
+
+    void add_listener(services::RoomsListener* listener) override;
+    void remove_listener(services::RoomsListener* listener) override;
+
+    void connect(const services::RoomsSettings& settings) override;
+    void disconnect() override;
+    bool is_connected_and_ready() const override { return ready_; }
+    const services::RoomsSettings& settings() const override { return settings_; }
+
+    void set_nickname(const std::string& nickname) override;
+    const std::string& nickname() const override { return nickname_; }
+
+    void join_random_room(const services::RoomProperties& filter, int max_players) override;
+    void create_room(const services::CreateRoomOptions& options) override;
+    void rejoin_last_room() override;
+    void close_room() override;
+    void leave_room() override;
+
+    bool in_room() const override { return room_.has_value(); }
+    std::optional<services::RoomInfo> room() const override { return room_; }
+    int local_actor_number() const override { return room_ ? actor_ : 0; }
+    bool is_master_client() const override { return room_ && master_ == actor_; }
+    std::optional<services::RoomPlayer> master_client() const override;
+    std::vector<services::RoomPlayer> players() const override;
+
+    int bind_call(int view, const std::string& name, services::RoomCallHandler handler) override;
+    void unbind_call(int binding) override;
+    void call_all(int view, const std::string& name,
+                  std::vector<services::RoomValue> args) override;
+
+    void observe(int view, std::function<services::RoomValue()> write,
+                 std::function<void(const services::RoomValue&)> read) override;
+    void stop_observing(int view) override;
+
+    void load_level(const std::string& scene) override;
+
+    // Cuts the connection without a goodbye, as a crash or a lost network would.
+    void drop_connection();
+
+private:
+    using Json = nlohmann::json;
+    using Handler = void (RoomsClient::*)(const Json&);
+    static const std::map<std::string, Handler>& handlers();
+
+    struct Binding {
+        int view;
+        std::string name;
+        services::RoomCallHandler handler;
+    };
+    struct Observer {
+        std::function<services::RoomValue()> write;
+        std::function<void(const services::RoomValue&)> read;
+    };
+    struct Ticket {
+        std::string room;
+        int actor = 0;
+        std::string token;
+    };
+
+    void post(std::function<void()> task);
+    template <class F>
+    void notify(F&& f);
+    void fail_later(std::function<void(services::RoomsListener&)> notification);
+    void send(const Json& frame);
+    void start_sampling();
+
+    void on_open(std::uint64_t generation);
+    void on_message(std::uint64_t generation, const Json& message);
+    void on_closed(std::uint64_t generation, const std::string& reason);
+    void sample_streams();
+    void clear_room();
+    void load_synchronised(const std::string& scene);
+    services::RoomPlayer player(int actor) const;
+
+    void on_welcome(const Json& m);
+    void on_joined(const Json& m);
+    void on_join_failed(const Json& m);
+    void on_create_failed(const Json& m);
+    void on_rejoin_failed(const Json& m);
+    void on_player_entered(const Json& m);
+    void on_player_left(const Json& m);
+    void on_player_inactive(const Json& m);
+    void on_player_returned(const Json& m);
+    void on_master_switched(const Json& m);
+    void on_nick(const Json& m);
+    void on_room_closed(const Json& m);
+    void on_left(const Json& m);
+    void on_rpc(const Json& m);
+    void on_stream(const Json& m);
+    void on_load_scene(const Json& m);
+    void on_error(const Json& m);
+
+    RoomsClientOptions options_;
+    std::shared_ptr<engine::MainThreadQueue> queue_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+    boost::asio::io_context io_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    boost::asio::steady_timer sample_timer_;
+    std::atomic<bool> sample_pending_{false};
+    std::thread thread_;
+
+    // Main-thread state.
+    services::RoomsSettings settings_;
+    std::shared_ptr<RoomsConnection> connection_;
+    std::uint64_t generation_ = 0;
+    bool ready_ = false;
+    bool rejoin_pending_ = false;
+    std::string nickname_;
+    std::vector<services::RoomsListener*> listeners_;
+    std::optional<services::RoomInfo> room_;
+    std::map<int, services::RoomPlayer> members_;
+    int actor_ = 0;
+    int master_ = 0;
+    std::optional<Ticket> ticket_;
+    std::map<int, Binding> bindings_;
+    int next_binding_ = 1;
+    std::map<int, Observer> observers_;
+};
+
+} // namespace rooms

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace rooms {
+
+// Where the rooms service is and how the client watches its connection.
+struct RoomsClientOptions {
+    std::string host = "127.0.0.1";
+    unsigned short port = 0;
+    std::string path = "/rooms";
+    // Connecting, the WebSocket handshake and the closing handshake each end after this long.
+    std::chrono::milliseconds handshake_timeout{5000};
+    // A ping goes out after this long without traffic; a server silent for twice as long is
+    // taken as gone.
+    std::chrono::milliseconds ping_interval{5000};
+    // Largest frame accepted from the server.
+    std::size_t max_message_bytes = 1024 * 1024;
+};
+
+} // namespace rooms

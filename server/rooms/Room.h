@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/services/Rooms.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rooms {
+
+class RoomSession;
+
+// One place in a room. While the member's connection is down its session is empty and the
+// grace timer runs; the place is given up when it fires.
+struct RoomMember {
+    int actor = 0;
+    std::string nickname;
+    std::string rejoin_token;
+    std::shared_ptr<RoomSession> session;
+    std::unique_ptr<boost::asio::steady_timer> grace;
+
+    bool active() const { return session != nullptr; }
+};
+
+// A room of the relay: members by actor number (1, 2, ... in join order, never reused), the
+// master, the open flag, custom properties and the scene the master last loaded.
+class Room {
+public:
+    Room(std::uint64_t id, std::string app_version, int max_players,
+         services::RoomProperties properties, std::vector<std::string> lobby_properties);
+
+    std::uint64_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    const std::string& app_version() const { return app_version_; }
+    int max_players() const { return max_players_; }
+    bool is_open() const { return open_; }
+    void close() { open_ = false; }
+    const services::RoomProperties& properties() const { return properties_; }
+    const std::optional<std::string>& scene() const { return scene_; }
+    void set_scene(std::string scene) { scene_ = std::move(scene); }
+
+    RoomMember& add(std::shared_ptr<RoomSession> session, std::string nickname,
+                    std::string rejoin_token);
+    void remove(int actor);
+    RoomMember* find(int actor);
+    const std::map<int, RoomMember>& members() const { return members_; }
+    std::map<int, RoomMember>& members() { return members_; }
+    bool empty() const { return members_.empty(); }
+    int active_count() const;
+
+    // Whether a random join with this filter may land here.
+    bool matches(const services::RoomProperties& filter, int max_players,
+                 const std::string& app_version) const;
+
+    int master() const { return master_; }
+    // Keeps an active master; otherwise hands the role to the lowest active actor number.
+    // Returns whether the master changed.
+    bool settle_master();
+
+private:
+    std::uint64_t id_;
+    std::string name_;
+    std::string app_version_;
+    int max_players_;
+    services::RoomProperties properties_;
+    std::vector<std::string> lobby_properties_;
+    std::map<int, RoomMember> members_;
+    std::optional<std::string> scene_;
+    int next_actor_ = 1;
+    int master_ = 0;
+    bool open_ = true;
+};
+
+} // namespace rooms

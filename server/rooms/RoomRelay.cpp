@@ -1,0 +1,469 @@
+#include "server/rooms/RoomRelay.h"
+
+#include "platform/net/rooms/RoomsWire.h"
+
+#include <fmt/format.h>
+#include <random>
+
+namespace rooms {
+
+namespace websocket = boost::beast::websocket;
+using engine::Error;
+using engine::Result;
+using nlohmann::json;
+
+namespace {
+
+Result<std::string> text_field(const json& msg, const char* key, std::size_t max_bytes,
+                               bool required = true, bool allow_empty = false) {
+    auto it = msg.find(key);
+    if (it == msg.end()) {
+        if (required) {
+            return Error{fmt::format("'{}' is missing", key)};
+        }
+        return std::string();
+    }
+    if (!it->is_string()) {
+        return Error{fmt::format("'{}' must be a string", key)};
+    }
+    const auto& text = it->get_ref<const std::string&>();
+    if (text.size() > max_bytes || (text.empty() && !allow_empty)) {
+        return Error{
+            fmt::format("'{}' must be {} to {} bytes", key, allow_empty ? 0 : 1, max_bytes)};
+    }
+    return text;
+}
+
+Result<int> int_field(const json& msg, const char* key, std::optional<int> fallback = {}) {
+    auto it = msg.find(key);
+    if (it == msg.end() && fallback) {
+        return *fallback;
+    }
+    if (it == msg.end() || !RoomsWire::is_int32(*it)) {
+        return Error{fmt::format("'{}' must be a 32-bit integer", key)};
+    }
+    return static_cast<int>(it->get<std::int64_t>());
+}
+
+std::string random_token() {
+    std::random_device device;
+    std::string token;
+    for (int i = 0; i < 4; ++i) {
+        token += fmt::format("{:08x}", device());
+    }
+    return token;
+}
+
+} // namespace
+
+RoomRelay::RoomRelay(Strand strand, RoomServerOptions options)
+    : strand_(std::move(strand)), options_(std::move(options)) {}
+
+const std::map<std::string, RoomRelay::Handler>& RoomRelay::handlers() {
+    static const std::map<std::string, Handler> table{
+        {"hello", &RoomRelay::on_hello},
+        {"nick", &RoomRelay::on_nick},
+        {"join_random", &RoomRelay::on_join_random},
+        {"create", &RoomRelay::on_create},
+        {"rejoin", &RoomRelay::on_rejoin},
+        {"close", &RoomRelay::on_close},
+        {"leave", &RoomRelay::on_leave},
+        {"rpc", &RoomRelay::on_rpc},
+        {"stream", &RoomRelay::on_stream},
+        {"load_scene", &RoomRelay::on_load_scene},
+    };
+    return table;
+}
+
+void RoomRelay::admit(boost::asio::ip::tcp::socket socket,
+                      boost::beast::http::request<boost::beast::http::string_body> request) {
+    auto session = std::make_shared<RoomSession>(std::move(socket), weak_from_this(), options_,
+                                                 next_session_id_++);
+    const bool full = shutting_down_ || sessions_.size() >= options_.max_connections;
+    sessions_[session->id()] = session;
+    update_counts();
+    session->start(std::move(request));
+    if (full) {
+        session->close(websocket::close_code::try_again_later, "server full");
+    }
+}
+
+void RoomRelay::shutdown() {
+    shutting_down_ = true;
+    auto sessions = sessions_;
+    for (auto& [id, session] : sessions) {
+        session->room = 0;
+        session->close(websocket::close_code::going_away, "server shutting down");
+    }
+    lobby_.for_each([](Room& room) {
+        for (auto& [actor, member] : room.members()) {
+            if (member.grace) {
+                member.grace->cancel();
+            }
+        }
+    });
+    lobby_ = Lobby();
+    update_counts();
+}
+
+void RoomRelay::on_frame(const SessionPtr& session, std::string_view text) {
+    const json msg = json::parse(text, nullptr, false);
+    Result<void> result;
+    if (msg.is_discarded() || !msg.is_object()) {
+        result = Error{"frame is not a JSON object"};
+    } else if (auto op = msg.find("op"); op == msg.end() || !op->is_string()) {
+        result = Error{"'op' is missing"};
+    } else if (auto handler = handlers().find(op->get<std::string>());
+               handler == handlers().end()) {
+        result = Error{fmt::format("unknown op '{}'", op->get<std::string>().substr(0, 32))};
+    } else if (!session->greeted() && handler->first != "hello") {
+        result = Error{"hello expected"};
+    } else {
+        result = (this->*(handler->second))(session, msg);
+    }
+    if (!result) {
+        session->close(websocket::close_code::policy_error, result.error());
+    }
+}
+
+void RoomRelay::on_ended(const SessionPtr& session, SessionEnd end) {
+    sessions_.erase(session->id());
+    update_counts();
+    if (shutting_down_ || session->room == 0) {
+        return;
+    }
+    Room* room = lobby_.find(session->room);
+    RoomMember* member = room ? room->find(session->actor) : nullptr;
+    session->room = 0;
+    if (!member || member->session != session) {
+        return;
+    }
+    if (end == SessionEnd::Left) {
+        remove_member(*room, member->actor);
+    } else {
+        drop_member(*room, *member);
+    }
+}
+
+Result<void> RoomRelay::on_hello(const SessionPtr& session, const json& msg) {
+    if (session->greeted()) {
+        return Error{"hello sent twice"};
+    }
+    auto app = text_field(msg, "app", options_.max_name_bytes);
+    auto version = text_field(msg, "version", options_.max_name_bytes);
+    auto nick = text_field(msg, "nick", options_.max_nick_bytes, false, true);
+    for (const auto* field : {&app, &version, &nick}) {
+        if (!*field) {
+            return Error{field->error()};
+        }
+    }
+    if (!options_.app_id.empty() && *app != options_.app_id) {
+        return Error{"unknown application"};
+    }
+    session->app_version = *version;
+    session->nickname = *nick;
+    session->mark_greeted();
+    send(session, {{"op", "welcome"},
+                   {"session", session->id()},
+                   {"ping_interval_ms", options_.ping_interval.count()},
+                   {"rejoin_grace_ms", options_.rejoin_grace.count()}});
+    return {};
+}
+
+Result<void> RoomRelay::on_nick(const SessionPtr& session, const json& msg) {
+    auto nick = text_field(msg, "nick", options_.max_nick_bytes, true, true);
+    if (!nick) {
+        return Error{nick.error()};
+    }
+    session->nickname = *nick;
+    if (Room* room = lobby_.find(session->room)) {
+        room->find(session->actor)->nickname = *nick;
+        broadcast(*room, {{"op", "nick"}, {"actor", session->actor}, {"nick", *nick}},
+                  session->actor);
+    }
+    return {};
+}
+
+Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& msg) {
+    services::RoomProperties filter;
+    if (auto it = msg.find("filter"); it != msg.end()) {
+        auto parsed =
+            RoomsWire::properties_from_json(*it, options_.max_properties, options_.max_name_bytes);
+        if (!parsed) {
+            return Error{parsed.error()};
+        }
+        filter = std::move(*parsed);
+    }
+    auto max_players = int_field(msg, "max_players", 0);
+    if (!max_players) {
+        return Error{max_players.error()};
+    }
+    if (session->room != 0) {
+        send(session, {{"op", "join_failed"}, {"reason", "already in a room"}});
+        return {};
+    }
+    Room* room = lobby_.find_random(filter, *max_players, session->app_version);
+    if (!room) {
+        send(session, {{"op", "join_failed"}, {"reason", "no open room matches"}});
+        return {};
+    }
+    join(*room, session);
+    return {};
+}
+
+Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
+    auto max_players = int_field(msg, "max_players");
+    if (!max_players) {
+        return Error{max_players.error()};
+    }
+    auto properties = RoomsWire::properties_from_json(
+        msg.value("props", json::object()), options_.max_properties, options_.max_name_bytes);
+    if (!properties) {
+        return Error{properties.error()};
+    }
+    const json lobby = msg.value("lobby", json::array());
+    if (!lobby.is_array() || lobby.size() > options_.max_properties) {
+        return Error{"'lobby' must be an array of property names"};
+    }
+    std::vector<std::string> lobby_properties;
+    for (const auto& name : lobby) {
+        if (!name.is_string() || !properties->contains(name.get<std::string>())) {
+            return Error{"'lobby' must name properties of the room"};
+        }
+        lobby_properties.push_back(name.get<std::string>());
+    }
+    std::string refusal;
+    if (session->room != 0) {
+        refusal = "already in a room";
+    } else if (*max_players < 1 || *max_players > options_.max_players_per_room) {
+        refusal = fmt::format("max_players must be 1 to {}", options_.max_players_per_room);
+    } else if (lobby_.size() >= options_.max_rooms) {
+        refusal = "too many rooms";
+    }
+    if (!refusal.empty()) {
+        send(session, {{"op", "create_failed"}, {"reason", refusal}});
+        return {};
+    }
+    Room& room = lobby_.create(session->app_version, *max_players, std::move(*properties),
+                               std::move(lobby_properties));
+    join(room, session);
+    return {};
+}
+
+Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
+    auto name = text_field(msg, "room", options_.max_name_bytes);
+    auto actor = int_field(msg, "actor");
+    auto token = text_field(msg, "token", options_.max_name_bytes);
+    if (!name || !actor || !token) {
+        return Error{"rejoin needs 'room', 'actor' and 'token'"};
+    }
+    Room* room = lobby_.find(*name);
+    RoomMember* member = room ? room->find(*actor) : nullptr;
+    if (session->room != 0 || !member || member->rejoin_token != *token) {
+        send(session, {{"op", "rejoin_failed"},
+                       {"reason", session->room != 0 ? "already in a room" : "no such place"}});
+        return {};
+    }
+    if (member->session) {
+        // The old connection is half-open and not yet found out; the new one takes over.
+        member->session->room = 0;
+        member->session->close(websocket::close_code::going_away, "replaced by a rejoin");
+    }
+    member->grace.reset();
+    member->session = session;
+    member->nickname = session->nickname;
+    session->room = room->id();
+    session->actor = member->actor;
+    const bool master_changed = room->settle_master();
+    send(session, joined_frame(*room, *member));
+    broadcast(*room, {{"op", "player_returned"}, {"actor", member->actor}}, member->actor);
+    if (master_changed) {
+        broadcast(*room, {{"op", "master_switched"}, {"master", room->master()}}, member->actor);
+    }
+    return {};
+}
+
+Result<void> RoomRelay::on_close(const SessionPtr& session, const json&) {
+    if (Room* room = membership(session, "close", true)) {
+        room->close();
+        broadcast(*room, {{"op", "room_closed"}});
+    }
+    return {};
+}
+
+Result<void> RoomRelay::on_leave(const SessionPtr& session, const json&) {
+    if (Room* room = membership(session, "leave", false)) {
+        const int actor = session->actor;
+        session->room = 0;
+        session->actor = 0;
+        send(session, {{"op", "left"}});
+        remove_member(*room, actor);
+    }
+    return {};
+}
+
+Result<void> RoomRelay::on_rpc(const SessionPtr& session, const json& msg) {
+    auto view = int_field(msg, "view");
+    auto name = text_field(msg, "name", options_.max_name_bytes);
+    if (!view || !name) {
+        return Error{!view ? view.error() : name.error()};
+    }
+    const json args = msg.value("args", json::array());
+    auto checked = RoomsWire::values_from_json(args, options_.max_args, options_.max_string_bytes);
+    if (!checked) {
+        return Error{checked.error()};
+    }
+    if (Room* room = membership(session, "rpc", false)) {
+        broadcast(*room,
+                  {{"op", "rpc"},
+                   {"from", session->actor},
+                   {"view", *view},
+                   {"name", *name},
+                   {"args", args}},
+                  session->actor);
+    }
+    return {};
+}
+
+Result<void> RoomRelay::on_stream(const SessionPtr& session, const json& msg) {
+    auto view = int_field(msg, "view");
+    if (!view) {
+        return Error{view.error()};
+    }
+    auto value_it = msg.find("value");
+    if (value_it == msg.end()) {
+        return Error{"'value' is missing"};
+    }
+    auto checked = RoomsWire::value_from_json(*value_it, options_.max_string_bytes);
+    if (!checked) {
+        return Error{checked.error()};
+    }
+    if (Room* room = membership(session, "stream", true)) {
+        broadcast(
+            *room,
+            {{"op", "stream"}, {"from", session->actor}, {"view", *view}, {"value", *value_it}},
+            session->actor);
+    }
+    return {};
+}
+
+Result<void> RoomRelay::on_load_scene(const SessionPtr& session, const json& msg) {
+    auto name = text_field(msg, "name", options_.max_name_bytes);
+    if (!name) {
+        return Error{name.error()};
+    }
+    if (Room* room = membership(session, "load_scene", true)) {
+        room->set_scene(*name);
+        broadcast(*room, {{"op", "load_scene"}, {"from", session->actor}, {"name", *name}},
+                  session->actor);
+    }
+    return {};
+}
+
+Room* RoomRelay::membership(const SessionPtr& session, const std::string& request,
+                            bool master_only) {
+    Room* room = lobby_.find(session->room);
+    if (!room) {
+        refuse(session, request, "not in a room");
+        return nullptr;
+    }
+    if (master_only && room->master() != session->actor) {
+        refuse(session, request, "only the master client may do this");
+        return nullptr;
+    }
+    return room;
+}
+
+void RoomRelay::join(Room& room, const SessionPtr& session) {
+    RoomMember& member = room.add(session, session->nickname, random_token());
+    session->room = room.id();
+    session->actor = member.actor;
+    send(session, joined_frame(room, member));
+    broadcast(room, {{"op", "player_entered"}, {"actor", member.actor}, {"nick", member.nickname}},
+              member.actor);
+    update_counts();
+}
+
+void RoomRelay::remove_member(Room& room, int actor) {
+    room.remove(actor);
+    broadcast(room, {{"op", "player_left"}, {"actor", actor}});
+    announce_master_if_changed(room);
+    dispose_if_empty(room);
+}
+
+void RoomRelay::drop_member(Room& room, RoomMember& member) {
+    member.session.reset();
+    member.grace = std::make_unique<boost::asio::steady_timer>(strand_, options_.rejoin_grace);
+    member.grace->async_wait([weak = weak_from_this(), room_id = room.id(), actor = member.actor,
+                              token = member.rejoin_token](boost::system::error_code ec) {
+        auto self = weak.lock();
+        if (!ec && self) {
+            self->on_grace_expired(room_id, actor, token);
+        }
+    });
+    broadcast(room, {{"op", "player_inactive"}, {"actor", member.actor}});
+    announce_master_if_changed(room);
+}
+
+void RoomRelay::on_grace_expired(std::uint64_t room_id, int actor, const std::string& token) {
+    Room* room = lobby_.find(room_id);
+    RoomMember* member = room ? room->find(actor) : nullptr;
+    if (member && !member->active() && member->rejoin_token == token) {
+        remove_member(*room, actor);
+    }
+}
+
+void RoomRelay::announce_master_if_changed(Room& room) {
+    if (room.settle_master()) {
+        broadcast(room, {{"op", "master_switched"}, {"master", room.master()}});
+    }
+}
+
+void RoomRelay::dispose_if_empty(Room& room) {
+    if (room.empty()) {
+        lobby_.dispose(room);
+        update_counts();
+    }
+}
+
+void RoomRelay::send(const SessionPtr& session, const json& frame) {
+    session->send(std::make_shared<const std::string>(frame.dump()));
+}
+
+void RoomRelay::broadcast(Room& room, const json& frame, int except_actor) {
+    auto text = std::make_shared<const std::string>(frame.dump());
+    for (auto& [actor, member] : room.members()) {
+        if (actor != except_actor && member.session) {
+            member.session->send(text);
+        }
+    }
+}
+
+void RoomRelay::refuse(const SessionPtr& session, const std::string& request,
+                       const std::string& reason) {
+    send(session, {{"op", "error"}, {"request", request}, {"reason", reason}});
+}
+
+json RoomRelay::joined_frame(const Room& room, const RoomMember& member) const {
+    json members = json::array();
+    for (const auto& [actor, m] : room.members()) {
+        members.push_back({{"actor", actor}, {"nick", m.nickname}, {"inactive", !m.active()}});
+    }
+    json frame{
+        {"op", "joined"},          {"room", room.name()},
+        {"actor", member.actor},   {"token", member.rejoin_token},
+        {"master", room.master()}, {"max_players", room.max_players()},
+        {"open", room.is_open()},  {"props", RoomsWire::properties_to_json(room.properties())},
+        {"members", members}};
+    if (room.scene()) {
+        frame["scene"] = *room.scene();
+    }
+    return frame;
+}
+
+void RoomRelay::update_counts() {
+    room_count_ = lobby_.size();
+    session_count_ = sessions_.size();
+}
+
+} // namespace rooms

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/engine/Result.h"
+#include "server/rooms/Lobby.h"
+#include "server/rooms/RoomServerOptions.h"
+#include "server/rooms/RoomSession.h"
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/strand.hpp>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace rooms {
+
+using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+using SessionPtr = std::shared_ptr<RoomSession>;
+
+// The rooms relay proper: reads the clients' requests, keeps the rooms, relays calls, streamed
+// values and scene loads between members, and stamps every relayed frame with the sender's
+// actor number. Everything here runs on one strand.
+class RoomRelay final : public RoomSession::Events, public std::enable_shared_from_this<RoomRelay> {
+public:
+    RoomRelay(Strand strand, RoomServerOptions options);
+
+    // Takes over a connection whose request asked for the WebSocket upgrade. On the strand.
+    void admit(boost::asio::ip::tcp::socket socket,
+               boost::beast::http::request<boost::beast::http::string_body> request);
+    // Closes every connection and drops every room. On the strand.
+    void shutdown();
+
+    void on_frame(const SessionPtr& session, std::string_view text) override;
+    void on_ended(const SessionPtr& session, SessionEnd end) override;
+
+    std::size_t room_count() const { return room_count_.load(); }
+    std::size_t session_count() const { return session_count_.load(); }
+
+private:
+    using Json = nlohmann::json;
+    using Handler = engine::Result<void> (RoomRelay::*)(const SessionPtr&, const Json&);
+    static const std::map<std::string, Handler>& handlers();
+
+    engine::Result<void> on_hello(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_nick(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_join_random(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_create(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_rejoin(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_close(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_leave(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_rpc(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_stream(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_load_scene(const SessionPtr& session, const Json& msg);
+
+    // The sender's room and place, or none (after telling the sender why).
+    Room* membership(const SessionPtr& session, const std::string& request, bool master_only);
+    void join(Room& room, const SessionPtr& session);
+    void remove_member(Room& room, int actor);
+    void drop_member(Room& room, RoomMember& member);
+    void on_grace_expired(std::uint64_t room_id, int actor, const std::string& token);
+    void announce_master_if_changed(Room& room);
+    void dispose_if_empty(Room& room);
+
+    static void send(const SessionPtr& session, const Json& frame);
+    void broadcast(Room& room, const Json& frame, int except_actor = 0);
+    static void refuse(const SessionPtr& session, const std::string& request,
+                       const std::string& reason);
+    Json joined_frame(const Room& room, const RoomMember& member) const;
+    void update_counts();
+
+    Strand strand_;
+    RoomServerOptions options_;
+    Lobby lobby_;
+    std::map<std::uint64_t, SessionPtr> sessions_;
+    std::uint64_t next_session_id_ = 1;
+    bool shutting_down_ = false;
+    std::atomic<std::size_t> room_count_{0};
+    std::atomic<std::size_t> session_count_{0};
+};
+
+} // namespace rooms

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace rooms {
+
+// Limits and timings of the rooms relay. The defaults suit a public server; tests shorten the
+// timings and benchmarks lift the rate limit.
+struct RoomServerOptions {
+    // The application identity clients must present; empty accepts any.
+    std::string app_id = "quorvel";
+    // Largest frame a client may send; a larger one closes its connection.
+    std::size_t max_message_bytes = 16 * 1024;
+    // Token bucket per client: sustained frames per second and the burst above it.
+    double messages_per_second = 120.0;
+    double message_burst = 240.0;
+    // Frames waiting to go out to one client; a reader this far behind is disconnected.
+    std::size_t max_queued_bytes = 1024 * 1024;
+    std::size_t max_connections = 4096;
+    std::size_t max_rooms = 2048;
+    int max_players_per_room = 16;
+    std::size_t max_properties = 8;
+    std::size_t max_name_bytes = 64; // property names, call names, scene names, versions
+    std::size_t max_nick_bytes = 32;
+    std::size_t max_args = 16;
+    std::size_t max_string_bytes = 8 * 1024; // one string parameter (a Base64 avatar fits)
+    // A ping goes out after this long without traffic from the client; a client silent for
+    // twice as long is treated as dropped.
+    std::chrono::milliseconds ping_interval{5000};
+    // How long a dropped member's place is kept for it to rejoin under the same actor number.
+    std::chrono::milliseconds rejoin_grace{10000};
+    // Time allowed for the WebSocket handshake and then for the client's hello.
+    std::chrono::milliseconds handshake_timeout{10000};
+};
+
+} // namespace rooms

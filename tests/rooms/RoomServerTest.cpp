@@ -1,0 +1,329 @@
+// The relay through its wire protocol: peers here send exactly the frames under test.
+#include "tests/rooms/RoomsTestServer.h"
+#include "tests/rooms/WirePeer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace rooms::test {
+namespace {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr auto quiet = 300ms; // how long "nothing arrives" is watched for
+
+class RoomServerTest : public ::testing::Test {
+protected:
+    explicit RoomServerTest(RoomServerOptions options = RoomsTestServer::fast_options())
+        : server_(std::move(options)) {}
+
+    std::unique_ptr<WirePeer> peer(const std::string& nick = "peer",
+                                   const std::string& version = "1") {
+        auto p = std::make_unique<WirePeer>(server_.port());
+        p->hello(nick, version);
+        return p;
+    }
+
+    // A greeted peer that created a room; returns the joined frame.
+    Json create(WirePeer& p, int game_mode, int max_players = 2) {
+        p.send({{"op", "create"},
+                {"max_players", max_players},
+                {"props", {{"GameMode", game_mode}}},
+                {"lobby", {"GameMode"}}});
+        return p.expect("joined");
+    }
+
+    static void join_random(WirePeer& p, int game_mode, int max_players = 2) {
+        p.send({{"op", "join_random"},
+                {"filter", {{"GameMode", game_mode}}},
+                {"max_players", max_players}});
+    }
+
+    // Waits until the server's room count settles at `count`.
+    bool rooms_become(std::size_t count) {
+        for (int i = 0; i < 300; ++i) {
+            if (server_.server().room_count() == count) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    RoomsTestServer server_;
+};
+
+TEST_F(RoomServerTest, RandomJoinMatchesOnlyTheFilterMaxPlayersAndVersion) {
+    auto host = peer("host");
+    create(*host, 1);
+    struct Case {
+        const char* what;
+        Json filter;
+        int max_players;
+        const char* version;
+    };
+    const Case misses[] = {
+        {"other game mode", {{"GameMode", 0}}, 2, "1"},
+        {"other maximum", {{"GameMode", 1}}, 3, "1"},
+        {"other version", {{"GameMode", 1}}, 2, "2"},
+        {"property the lobby does not list", {{"Secret", 1}}, 2, "1"},
+    };
+    for (const auto& c : misses) {
+        auto p = peer("guest", c.version);
+        p->send({{"op", "join_random"}, {"filter", c.filter}, {"max_players", c.max_players}});
+        EXPECT_EQ(p->expect("join_failed")["reason"], "no open room matches") << c.what;
+    }
+
+    auto guest = peer("guest");
+    join_random(*guest, 1);
+    const Json joined = guest->expect("joined");
+    EXPECT_EQ(joined["actor"], 2);
+    EXPECT_EQ(joined["master"], 1);
+    EXPECT_EQ(joined["props"]["GameMode"], 1);
+    ASSERT_EQ(joined["members"].size(), 2U);
+    EXPECT_EQ(joined["members"][0]["nick"], "host");
+    EXPECT_EQ(joined["members"][1]["actor"], 2);
+    const Json entered = host->expect("player_entered");
+    EXPECT_EQ(entered["actor"], 2);
+    EXPECT_EQ(entered["nick"], "guest");
+
+    auto third = peer();
+    join_random(*third, 1);
+    EXPECT_EQ(third->expect("join_failed")["reason"], "no open room matches") << "full room";
+}
+
+TEST_F(RoomServerTest, ClosedRoomIsNotJoinedAndOnlyTheMasterMayClose) {
+    auto host = peer();
+    create(*host, 2, 4);
+    auto guest = peer();
+    join_random(*guest, 2, 4);
+    guest->expect("joined");
+
+    guest->send({{"op", "close"}});
+    EXPECT_EQ(guest->expect("error")["request"], "close");
+    host->send({{"op", "close"}});
+    host->expect("room_closed");
+    guest->expect("room_closed");
+
+    auto late = peer();
+    join_random(*late, 2, 4);
+    late->expect("join_failed");
+}
+
+TEST_F(RoomServerTest, RelayedCallsCarryTheSendersActorNumberWhateverTheFrameClaims) {
+    auto host = peer();
+    create(*host, 0);
+    auto guest = peer();
+    join_random(*guest, 0);
+    guest->expect("joined");
+
+    guest->send({{"op", "rpc"}, {"from", 1}, {"view", 3}, {"name", "SetTurn"}, {"args", {1}}});
+    const Json call = host->expect("rpc");
+    EXPECT_EQ(call["from"], 2);
+    EXPECT_EQ(call["view"], 3);
+    EXPECT_EQ(call["name"], "SetTurn");
+    EXPECT_EQ(call["args"], Json::array({1}));
+    EXPECT_FALSE(guest->receives("rpc", quiet)) << "the sender gets no copy";
+
+    auto outsider = peer();
+    outsider->send({{"op", "rpc"}, {"view", 3}, {"name", "SetTurn"}, {"args", {2}}});
+    EXPECT_EQ(outsider->expect("error")["reason"], "not in a room");
+    EXPECT_FALSE(host->receives("rpc", quiet)) << "a non-member reaches no room";
+}
+
+TEST_F(RoomServerTest, OnlyTheMasterStreamsAndLoadsScenesAndLateJoinersGetTheScene) {
+    auto host = peer();
+    create(*host, 0, 3);
+    auto guest = peer();
+    join_random(*guest, 0, 3);
+    guest->expect("joined");
+
+    host->send({{"op", "stream"}, {"view", 1}, {"value", 9.5}});
+    const Json value = guest->expect("stream");
+    EXPECT_EQ(value["from"], 1);
+    EXPECT_EQ(value["value"], 9.5);
+    host->send({{"op", "load_scene"}, {"name", "MultiplayerScene"}});
+    EXPECT_EQ(guest->expect("load_scene")["name"], "MultiplayerScene");
+
+    guest->send({{"op", "stream"}, {"view", 1}, {"value", 1.0}});
+    EXPECT_EQ(guest->expect("error")["request"], "stream");
+    guest->send({{"op", "load_scene"}, {"name", "MenuScene"}});
+    EXPECT_EQ(guest->expect("error")["request"], "load_scene");
+    EXPECT_FALSE(host->receives("stream", quiet));
+
+    auto late = peer();
+    join_random(*late, 0, 3);
+    EXPECT_EQ(late->expect("joined")["scene"], "MultiplayerScene");
+}
+
+TEST_F(RoomServerTest, MasterRoleMovesToTheLowestRemainingActorWhenTheMasterLeaves) {
+    auto a = peer();
+    create(*a, 0, 3);
+    auto b = peer();
+    join_random(*b, 0, 3);
+    b->expect("joined");
+    auto c = peer();
+    join_random(*c, 0, 3);
+    c->expect("joined");
+
+    a->send({{"op", "leave"}});
+    a->expect("left");
+    for (auto* p : {b.get(), c.get()}) {
+        EXPECT_EQ(p->expect("player_left")["actor"], 1);
+        EXPECT_EQ(p->expect("master_switched")["master"], 2);
+    }
+    b->send({{"op", "leave"}});
+    EXPECT_EQ(c->expect("master_switched")["master"], 3);
+    c->send({{"op", "leave"}});
+    c->expect("left");
+    EXPECT_TRUE(rooms_become(0)) << "an empty room is disposed of";
+}
+
+// Each bad frame closes the sender's connection with a reason; the room and its other member
+// carry on.
+TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheSendersConnectionWithAReason) {
+    struct Case {
+        const char* what;
+        std::string frame;
+        bool binary;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not JSON", "{oops", false, "not a JSON object"},
+        {"not an object", "[1,2]", false, "not a JSON object"},
+        {"no op", R"({"view":1})", false, "'op' is missing"},
+        {"unknown op", R"({"op":"teleport"})", false, "unknown op"},
+        {"nested parameter", R"({"op":"rpc","view":1,"name":"X","args":[{"a":1}]})", false,
+         "boolean, number or string"},
+        {"integer beyond 32 bits", R"({"op":"rpc","view":1,"name":"X","args":[4294967296]})", false,
+         "32-bit"},
+        {"call without a name", R"({"op":"rpc","view":1,"args":[]})", false, "'name'"},
+        {"second hello", R"({"op":"hello","app":"quorvel","version":"1"})", false, "twice"},
+        {"binary frame", "{}", true, "binary"},
+        {"frame over the size limit", std::string(20000, ' '), false, ""},
+    };
+    auto host = peer();
+    create(*host, 0, 16);
+    for (const auto& c : cases) {
+        auto bad = peer();
+        join_random(*bad, 0, 16);
+        const int actor = bad->expect("joined")["actor"];
+        host->expect("player_entered");
+        bad->send_raw(c.frame, c.binary);
+        const auto [code, reason] = bad->wait_closed();
+        EXPECT_NE(code, 1000) << c.what;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        EXPECT_EQ(host->expect("player_left")["actor"], actor) << c.what;
+    }
+    host->send({{"op", "stream"}, {"view", 1}, {"value", 1}});
+    host->send({{"op", "leave"}});
+    host->expect("left");
+}
+
+TEST_F(RoomServerTest, RequestsBeforeHelloAndForeignApplicationsAreTurnedAway) {
+    WirePeer early(server_.port());
+    early.send({{"op", "create"}, {"max_players", 2}});
+    EXPECT_EQ(early.wait_closed().second, "hello expected");
+
+    WirePeer stranger(server_.port());
+    stranger.send({{"op", "hello"}, {"app", "other-game"}, {"version", "1"}});
+    EXPECT_EQ(stranger.wait_closed().second, "unknown application");
+
+    WirePeer silent(server_.port());
+    EXPECT_EQ(silent.wait_closed().second, "hello expected") << "hello has a deadline";
+}
+
+TEST_F(RoomServerTest, BadSettingsAreRefusedWithoutLosingTheConnection) {
+    auto p = peer();
+    p->send({{"op", "create"}, {"max_players", 0}});
+    EXPECT_NE(p->expect("create_failed")["reason"].get<std::string>().find("max_players"),
+              std::string::npos);
+    p->send({{"op", "leave"}});
+    EXPECT_EQ(p->expect("error")["reason"], "not in a room");
+    create(*p, 0);
+    p->send({{"op", "create"}, {"max_players", 2}});
+    EXPECT_EQ(p->expect("create_failed")["reason"], "already in a room");
+}
+
+TEST_F(RoomServerTest, DroppedMemberRejoinsItsPlaceWithItsTokenOnly) {
+    auto host = peer();
+    create(*host, 0);
+    auto guest = peer("guest");
+    join_random(*guest, 0);
+    const Json place = guest->expect("joined");
+    guest->kill();
+    EXPECT_EQ(host->expect("player_inactive")["actor"], 2);
+
+    auto thief = peer();
+    thief->send({{"op", "rejoin"}, {"room", place["room"]}, {"actor", 2}, {"token", "guess"}});
+    thief->expect("rejoin_failed");
+
+    auto back = peer("guest");
+    back->send(
+        {{"op", "rejoin"}, {"room", place["room"]}, {"actor", 2}, {"token", place["token"]}});
+    const Json rejoined = back->expect("joined");
+    EXPECT_EQ(rejoined["actor"], 2);
+    EXPECT_EQ(rejoined["master"], 1);
+    EXPECT_EQ(host->expect("player_returned")["actor"], 2);
+    EXPECT_FALSE(host->receives("player_left", 500ms)) << "the grace period ended nothing";
+
+    back->send({{"op", "rpc"}, {"view", 1}, {"name", "Ping"}, {"args", Json::array()}});
+    EXPECT_EQ(host->expect("rpc")["from"], 2);
+}
+
+TEST_F(RoomServerTest, KilledMemberLeavesAfterTheGracePeriodAndTheMasterRoleMoves) {
+    auto host = peer();
+    create(*host, 0);
+    auto guest = peer();
+    join_random(*guest, 0);
+    guest->expect("joined");
+    host->kill();
+    EXPECT_EQ(guest->expect("player_inactive")["actor"], 1);
+    EXPECT_EQ(guest->expect("master_switched")["master"], 2) << "play goes on at once";
+    EXPECT_EQ(guest->expect("player_left")["actor"], 1);
+
+    guest->kill();
+    EXPECT_TRUE(rooms_become(0)) << "a room whose members all dropped goes with the grace";
+}
+
+TEST_F(RoomServerTest, HalfOpenConnectionIsFoundByPings) {
+    auto host = peer();
+    create(*host, 0);
+    WirePeer guest(server_.port(), false);
+    guest.send({{"op", "hello"}, {"app", "quorvel"}, {"version", "1"}});
+    join_random(guest, 0);
+    host->expect("player_entered");
+    EXPECT_EQ(host->expect("player_inactive")["actor"], 2);
+    EXPECT_EQ(host->expect("player_left")["actor"], 2);
+}
+
+class RoomServerLimitsTest : public RoomServerTest {
+protected:
+    static RoomServerOptions limited() {
+        auto options = RoomsTestServer::fast_options();
+        options.messages_per_second = 5;
+        options.message_burst = 10;
+        options.max_rooms = 1;
+        return options;
+    }
+    RoomServerLimitsTest() : RoomServerTest(limited()) {}
+};
+
+TEST_F(RoomServerLimitsTest, FloodingClientIsDisconnectedAndRoomCountIsCapped) {
+    auto host = peer();
+    create(*host, 0);
+    auto other = peer();
+    other->send({{"op", "create"}, {"max_players", 2}});
+    EXPECT_EQ(other->expect("create_failed")["reason"], "too many rooms");
+
+    for (int i = 0; i < 30; ++i) {
+        host->send({{"op", "nick"}, {"nick", "spam"}});
+    }
+    EXPECT_EQ(host->wait_closed().second, "message rate limit exceeded");
+    EXPECT_TRUE(rooms_become(0));
+}
+
+} // namespace
+} // namespace rooms::test

@@ -1,0 +1,119 @@
+#include "tests/rooms/WirePeer.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
+#include <stdexcept>
+
+namespace rooms::test {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using boost::asio::ip::tcp;
+
+WirePeer::WirePeer(unsigned short port, bool reads) : ws_(io_), work_(io_.get_executor()) {
+    beast::get_lowest_layer(ws_).connect(
+        tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    ws_.handshake("127.0.0.1", "/rooms");
+    if (reads) {
+        read();
+    }
+    thread_ = std::thread([this] { io_.run(); });
+}
+
+WirePeer::~WirePeer() {
+    kill();
+    work_.reset();
+    thread_.join();
+}
+
+void WirePeer::read() {
+    ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
+        std::lock_guard lock(mutex_);
+        if (ec) {
+            closed_ = {static_cast<int>(ws_.reason().code),
+                       std::string(ws_.reason().reason.c_str())};
+            changed_.notify_all();
+            return;
+        }
+        incoming_.push_back(Json::parse(beast::buffers_to_string(buffer_.data()), nullptr, false));
+        buffer_.consume(buffer_.size());
+        changed_.notify_all();
+        read();
+    });
+}
+
+void WirePeer::send_raw(std::string text, bool binary) {
+    boost::asio::post(io_, [this, text = std::move(text), binary]() mutable {
+        outgoing_.emplace_back(std::move(text), binary);
+        if (!writing_) {
+            write_next();
+        }
+    });
+}
+
+void WirePeer::write_next() {
+    if (outgoing_.empty()) {
+        writing_ = false;
+        return;
+    }
+    writing_ = true;
+    ws_.binary(outgoing_.front().second);
+    ws_.async_write(boost::asio::buffer(outgoing_.front().first),
+                    [this](beast::error_code ec, std::size_t) {
+                        outgoing_.pop_front();
+                        if (ec) {
+                            outgoing_.clear();
+                            writing_ = false;
+                            return;
+                        }
+                        write_next();
+                    });
+}
+
+void WirePeer::hello(const std::string& nick, const std::string& version) {
+    send({{"op", "hello"}, {"app", "quorvel"}, {"version", version}, {"nick", nick}});
+    expect("welcome");
+}
+
+WirePeer::Json WirePeer::expect(const std::string& op, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        while (!incoming_.empty()) {
+            Json frame = std::move(incoming_.front());
+            incoming_.pop_front();
+            if (frame.is_object() && frame.value("op", "") == op) {
+                return frame;
+            }
+        }
+        if (closed_ || changed_.wait_until(lock, deadline) == std::cv_status::timeout) {
+            throw std::runtime_error("no '" + op + "' frame arrived");
+        }
+    }
+}
+
+bool WirePeer::receives(const std::string& op, std::chrono::milliseconds timeout) {
+    try {
+        expect(op, timeout);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+std::pair<int, std::string> WirePeer::wait_closed(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, timeout, [this] { return closed_.has_value(); })) {
+        throw std::runtime_error("the server did not close the connection");
+    }
+    return *closed_;
+}
+
+void WirePeer::kill() {
+    boost::asio::post(io_, [this] {
+        beast::error_code ec;
+        beast::get_lowest_layer(ws_).socket().close(ec);
+    });
+}
+
+} // namespace rooms::test
