@@ -84,8 +84,12 @@ void Engine::on_component_added(Component& component) {
     }
     GameObject& owner = component.game_object();
     if (!owner.is_destroyed() && owner.active_in_hierarchy()) {
-        component.deliver_awake();
-        component.deliver_enable();
+        deliver([&] {
+            component.deliver_awake();
+            if (!owner.is_destroyed()) {
+                component.deliver_enable();
+            }
+        });
     }
 }
 
@@ -195,7 +199,7 @@ void Engine::advance_async_loads() {
 
 void Engine::queue_destroy(GameObject* object) {
     destroy_queue_.push_back(object);
-    if (!in_frame_ && !scenes_.building) {
+    if (!in_frame_ && !scenes_.building && delivering_ == 0) {
         process_destroy_queue();
     }
 }
@@ -269,12 +273,16 @@ void Engine::deliver_scene_awake(Scene& scene) {
     std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
         return a->execution_order() < b->execution_order();
     });
-    for (Component* c : all) {
-        if (!c->game_object().is_destroyed() && c->game_object().active_in_hierarchy()) {
-            c->deliver_awake();
-            c->deliver_enable();
+    deliver([&] {
+        for (Component* c : all) {
+            if (!c->game_object().is_destroyed() && c->game_object().active_in_hierarchy()) {
+                c->deliver_awake();
+            }
+            if (!c->game_object().is_destroyed() && c->game_object().active_in_hierarchy()) {
+                c->deliver_enable();
+            }
         }
-    }
+    });
 }
 
 void Engine::dispatch_focus(bool focused) {

@@ -78,6 +78,16 @@ public:
 
     // Lifecycle hand-offs from objects and components.
     void on_component_added(Component& component);
+    // Lifecycle hooks that run outside a frame go through here, so that an object destroyed by
+    // its own hook is removed only after the hooks are through.
+    template <class F>
+    void deliver(F&& hooks) {
+        ++delivering_;
+        hooks();
+        if (--delivering_ == 0 && !in_frame_ && !scenes_.building) {
+            process_destroy_queue();
+        }
+    }
     void queue_destroy(GameObject* object);
     void perform_load(const std::string& name);
 
@@ -113,6 +123,7 @@ private:
     std::vector<Timer> timers_;
     int next_timer_id_ = 1;
     bool in_frame_ = false;
+    int delivering_ = 0; // lifecycle hooks running outside a frame: destruction waits
     bool quit_requested_ = false;
     bool focused_ = true;
     int target_frame_rate_ = 60;

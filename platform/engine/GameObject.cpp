@@ -91,7 +91,7 @@ void GameObject::set_active(bool value) {
     active_self_ = value;
     bool now = active_in_hierarchy();
     if (was != now && !destroyed_ && !Engine::current().scenes().building) {
-        propagate_activation(now);
+        Engine::current().deliver([&] { propagate_activation(now); });
     }
 }
 

@@ -31,7 +31,9 @@ bool Routine::advance(Handle h) {
     if (h.done()) {
         return true;
     }
-    if (p.child) {
+    if (!p.started) {
+        p.started = true;
+    } else if (p.child) {
         if (!advance(p.child)) {
             return false;
         }
@@ -70,6 +72,7 @@ bool Routine::Awaiter::await_suspend(Handle awaiting) {
     // The parent owns the child from here on; the child's first step runs at once, as if it
     // had been started on its own.
     parent.promise().child = std::exchange(child, {});
+    parent.promise().child.promise().started = true;
     parent.promise().child.resume();
     return !parent.promise().child.done();
 }

@@ -21,7 +21,8 @@ public:
     struct promise_type {
         std::function<bool()> ready; // the condition a step waits for; empty: the next frame
         std::uint64_t suspended_frame = 0;
-        Handle child; // a routine being awaited, owned by this one
+        bool started = false; // the first step has run
+        Handle child;         // a routine being awaited, owned by this one
         std::exception_ptr error;
 
         promise_type() = default;

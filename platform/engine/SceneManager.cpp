@@ -106,7 +106,19 @@ GameObject* SceneManager::find(std::string_view name) {
 
 GameObject* SceneManager::find_path(std::string_view path) {
     if (path.find('/') == std::string_view::npos && path.find('#') != 0) {
-        return find(path);
+        if (GameObject* active = find(path)) {
+            return active;
+        }
+        // No active object of that name: an inactive one, so that queries can see it is off.
+        GameObject* found = nullptr;
+        for (GameObject* root : roots()) {
+            root->visit([&](GameObject& o) {
+                if (!found && !o.is_destroyed() && o.name() == path) {
+                    found = &o;
+                }
+            });
+        }
+        return found;
     }
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);

@@ -40,7 +40,8 @@ public:
     static std::vector<GameObject*> roots();
     // The first active object with this name, searching every loaded object depth first.
     static GameObject* find(std::string_view name);
-    // A path from a root ("a/b/#2"), or a single name (the first active object of that name).
+    // A path from a root ("a/b/#2"), or a single name: the first active object of that name,
+    // else the first inactive one.
     static GameObject* find_path(std::string_view path);
     static GameObject* find_with_tag(std::string_view tag);
 

@@ -119,6 +119,9 @@ void ScriptDriver::print(const std::string& line) {
 void ScriptDriver::advance_frames(int frames) {
     for (int i = 0; i < frames && !engine_.quit_requested(); ++i) {
         engine_.step_frame(frame_time);
+        if (frame_hook_) {
+            frame_hook_();
+        }
     }
 }
 

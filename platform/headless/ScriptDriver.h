@@ -51,6 +51,10 @@ public:
 
     static constexpr double frame_time = 1.0 / 60.0;
 
+    // Runs after every frame the driver steps: a window draws and paces the frame there, an
+    // offscreen renderer keeps its effects moving.
+    void set_frame_hook(std::function<void()> hook) { frame_hook_ = std::move(hook); }
+
 private:
     void register_builtins();
 
@@ -63,6 +67,7 @@ private:
     int log_sink_ = 0;
     struct Printers;
     std::unique_ptr<Printers> printers_;
+    std::function<void()> frame_hook_;
 };
 
 } // namespace headless

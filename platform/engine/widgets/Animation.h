@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/engine/Component.h"
+
 #include <map>
 #include <string>
-
-#include "platform/engine/Component.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/engine/Component.h"
+
 #include <map>
 #include <set>
 #include <string>
-
-#include "platform/engine/Component.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/engine/Component.h"
+
+#include <string>
 
 namespace engine {
 

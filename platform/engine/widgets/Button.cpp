@@ -3,7 +3,7 @@
 namespace engine {
 
 void Button::click() {
-    auto listeners = listeners_;  // a listener may rebuild the widget that holds it
+    auto listeners = listeners_; // a listener may rebuild the widget that holds it
     for (auto& listener : listeners) {
         listener();
     }

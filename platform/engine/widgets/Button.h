@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/engine/Component.h"
+
 #include <functional>
 #include <vector>
-
-#include "platform/engine/Component.h"
 
 namespace engine {
 

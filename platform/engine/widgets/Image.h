@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec2.h"
+
+#include <string>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec2.h"
+
+#include <vector>
 
 namespace engine {
 

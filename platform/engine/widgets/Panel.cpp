@@ -21,7 +21,8 @@ void hide_panel(GameObject* panel) {
     if (!panel) {
         return;
     }
-    if (auto* animation = panel->get_component<Animation>(); animation && panel->active_in_hierarchy()) {
+    if (auto* animation = panel->get_component<Animation>();
+        animation && panel->active_in_hierarchy()) {
         animation->play("ui_out");
     }
     Engine::current().cancel_for(panel);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/engine/Component.h"
+
 #include <functional>
 #include <vector>
-
-#include "platform/engine/Component.h"
 
 namespace engine {
 
@@ -17,7 +17,9 @@ public:
 
     float value() const { return value_; }
     void set_value(float value, bool notify = true);
-    void add_listener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+    void add_listener(std::function<void(float)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
 
 private:
     float value_ = 0.0F;

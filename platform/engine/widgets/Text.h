@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec2.h"
+
+#include <string>
 
 namespace engine {
 
@@ -14,6 +14,8 @@ public:
     std::string text;
     float font_size = 48.0F;
     Color color{0.1F, 0.1F, 0.1F, 1.0F};
+    // The typeface by file stem ("DejaVuSans-Bold"); empty is the default face.
+    std::string font;
 };
 
 } // namespace engine

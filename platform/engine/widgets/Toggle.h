@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/engine/Component.h"
+
 #include <functional>
 #include <vector>
-
-#include "platform/engine/Component.h"
 
 namespace engine {
 
@@ -15,7 +15,9 @@ public:
     bool is_on() const { return is_on_; }
     // Sets the value; listeners hear of it unless `notify` is false.
     void set_is_on(bool value, bool notify = true);
-    void add_listener(std::function<void(bool)> listener) { listeners_.push_back(std::move(listener)); }
+    void add_listener(std::function<void(bool)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
     void remove_all_listeners() { listeners_.clear(); }
 
 private:

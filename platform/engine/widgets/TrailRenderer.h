@@ -1,10 +1,10 @@
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Vec2.h"
+
+#include <map>
+#include <string>
 
 namespace engine {
 

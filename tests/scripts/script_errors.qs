@@ -1,0 +1,6 @@
+# Mistakes in a script are reported with their line, and the run ends with status 2.
+start
+frames 1
+jump 3
+tap no_such_button
+wait soon
