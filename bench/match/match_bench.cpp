@@ -1,12 +1,12 @@
 // Cost of one headless frame of the match screen, and of the decision after a mark on a full
 // 11x11 board (the four line checks for each side and the draw rule's line searches).
-#include <benchmark/benchmark.h>
-
 #include "match/Board.h"
 #include "match/GameConstants.h"
 #include "match/GameScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
     match::register_game_scene();
     engine::SceneManager::load_scene("Game");
     for (int i = 0; i < 120; ++i) {
-        engine.step_frame(1.0 / 60.0);  // settle: cells built, background load held
+        engine.step_frame(1.0 / 60.0); // settle: cells built, background load held
     }
     for (auto _ : state) {
         engine.step_frame(1.0 / 60.0);
@@ -30,12 +30,12 @@ void BM_GameSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(11)->Unit(benchmark::kMicrosecond);
 
-// A full 11x11 board in which no six in a row exist: two-by-two blocks of each mark.
+// A full 11x11 board with no six in a row: columns alternate, rows pair up.
 match::Board full_board_without_line() {
     match::Board b(11, 6);
     for (int x = 0; x < 11; ++x) {
         for (int y = 0; y < 11; ++y) {
-            bool circle = ((x / 2) + (y / 2)) % 2 == 0;
+            bool circle = ((x / 2) + y) % 2 == 0;
             b.set(x, y, circle ? match::Board::circle : match::Board::cross);
         }
     }
@@ -44,6 +44,10 @@ match::Board full_board_without_line() {
 
 void BM_CheckWinFull11x11(benchmark::State& state) {
     match::Board b = full_board_without_line();
+    if (b.check_win_ai(match::Board::circle) || b.check_win_ai(match::Board::cross)) {
+        state.SkipWithError("the board holds a line");
+        return;
+    }
     for (auto _ : state) {
         bool line = b.check_win_ai(match::Board::circle) || b.check_win_ai(match::Board::cross);
         bool open = b.any_feasible_window();
