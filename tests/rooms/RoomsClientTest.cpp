@@ -1,0 +1,306 @@
+// The client against the real server: what the game sees through the rooms interface, on the
+// main thread.
+#include "platform/net/rooms/RoomsClient.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "tests/rooms/RoomsTestServer.h"
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace rooms::test {
+namespace {
+
+using namespace std::chrono_literals;
+using services::RoomPlayer;
+using services::RoomValue;
+
+// Writes every notification as a line, so a test can wait for one and check the order.
+class Recorder final : public services::RoomsListener {
+public:
+    std::vector<std::string> lines;
+    bool saw(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    void on_connected_to_master() override { lines.push_back("connected"); }
+    void on_disconnected(const std::string&) override { lines.push_back("disconnected"); }
+    void on_joined_room() override { lines.push_back("joined"); }
+    void on_join_random_failed(const std::string&) override { lines.push_back("join failed"); }
+    void on_create_room_failed(const std::string& r) override {
+        lines.push_back("create failed: " + r);
+    }
+    void on_rejoin_failed(const std::string&) override { lines.push_back("rejoin failed"); }
+    void on_left_room() override { lines.push_back("left"); }
+    void on_player_entered_room(const RoomPlayer& p) override {
+        lines.push_back("entered " + std::to_string(p.actor_number));
+    }
+    void on_player_left_room(const RoomPlayer& p) override {
+        lines.push_back("player left " + std::to_string(p.actor_number));
+    }
+    void on_player_inactive(const RoomPlayer& p) override {
+        lines.push_back("inactive " + std::to_string(p.actor_number));
+    }
+    void on_master_client_switched(const RoomPlayer& p) override {
+        lines.push_back("master " + std::to_string(p.actor_number));
+    }
+    void on_operation_failed(const std::string& op, const std::string& reason) override {
+        lines.push_back(op + " failed: " + reason);
+    }
+};
+
+struct Player {
+    std::unique_ptr<RoomsClient> client;
+    Recorder recorder;
+};
+
+class RoomsClientTest : public ::testing::Test {
+protected:
+    // Runs the main-thread queue until `done` holds; false after five seconds.
+    bool pump_until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            engine_.main_queue()->run_pending();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    void pump_for(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            engine_.main_queue()->run_pending();
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    static services::RoomsSettings settings(bool sync_scene = true) {
+        services::RoomsSettings s;
+        s.send_rate = 0;
+        s.serialization_rate = 50;
+        s.automatically_sync_scene = sync_scene;
+        return s;
+    }
+
+    Player& connect(const std::string& nick, bool sync_scene = true) {
+        RoomsClientOptions options;
+        options.port = server_.port();
+        options.ping_interval = 200ms;
+        options.handshake_timeout = 1000ms;
+        auto& p = *players_.emplace_back(std::make_unique<Player>());
+        p.client = std::make_unique<RoomsClient>(options);
+        p.client->add_listener(&p.recorder);
+        p.client->set_nickname(nick);
+        p.client->connect(settings(sync_scene));
+        EXPECT_TRUE(pump_until([&] { return p.client->is_connected_and_ready(); })) << nick;
+        return p;
+    }
+
+    // What the connecting scene does: join a room of the mode, or create one.
+    void matchmake(Player& p, int mode) {
+        p.recorder.lines.clear();
+        p.client->join_random_room({{"GameMode", mode}}, 2);
+        ASSERT_TRUE(
+            pump_until([&] { return p.client->in_room() || p.recorder.saw("join failed"); }));
+        if (!p.client->in_room()) {
+            p.client->create_room({2, {{"GameMode", mode}}, {"GameMode"}});
+            ASSERT_TRUE(pump_until([&] { return p.client->in_room(); }));
+        }
+    }
+
+    engine::Engine engine_;
+    RoomsTestServer server_;
+    std::vector<std::unique_ptr<Player>> players_;
+};
+
+TEST_F(RoomsClientTest, PlayersOfDifferentModesNeverMeetAndTheCreatorIsMaster) {
+    auto& a = connect("ann");
+    auto& b = connect("bob");
+    auto& c = connect("cid");
+    matchmake(a, 0);
+    matchmake(b, 1);
+    matchmake(c, 0);
+
+    EXPECT_TRUE(a.recorder.saw("join failed")) << "the first player creates the room";
+    EXPECT_TRUE(b.recorder.saw("join failed")) << "another mode finds no room";
+    EXPECT_NE(a.client->room()->name, b.client->room()->name);
+    EXPECT_EQ(a.client->room()->name, c.client->room()->name);
+    ASSERT_TRUE(pump_until([&] { return a.recorder.saw("entered 2"); }));
+
+    const std::vector<RoomPlayer> expected{{1, "ann", false, true, false},
+                                           {2, "cid", true, false, false}};
+    EXPECT_EQ(c.client->players(), expected);
+    EXPECT_EQ(c.client->local_actor_number(), 2);
+    EXPECT_TRUE(a.client->is_master_client());
+    EXPECT_FALSE(c.client->is_master_client());
+    EXPECT_EQ(c.client->room()->custom_properties.at("GameMode"), 0);
+}
+
+TEST_F(RoomsClientTest, CallsRunOnTheSenderAtOnceAndReachTheOtherInOrderWithTheSender) {
+    auto& a = connect("ann");
+    auto& b = connect("bob");
+    matchmake(a, 2);
+    matchmake(b, 2);
+    constexpr int count = 2000;
+    std::vector<std::pair<int, int>> seen_by_a;
+    std::vector<std::pair<int, int>> seen_by_b;
+    auto record = [](std::vector<std::pair<int, int>>& into) {
+        return [&into](const services::RoomCall& call) {
+            into.emplace_back(call.sender, std::get<std::int32_t>(call.args.at(0)));
+        };
+    };
+    a.client->bind_call(7, "SetTurn", record(seen_by_a));
+    b.client->bind_call(7, "SetTurn", record(seen_by_b));
+
+    a.client->call_all(7, "SetTurn", {0});
+    ASSERT_EQ(seen_by_a.size(), 1U) << "the local handler ran inside the call";
+    EXPECT_EQ(seen_by_a[0], std::make_pair(1, 0));
+    for (int i = 1; i < count; ++i) {
+        a.client->call_all(7, "SetTurn", {i});
+        b.client->call_all(7, "SetTurn", {i});
+    }
+    b.client->call_all(7, "SetTurn", {0}); // b's count is complete too
+    ASSERT_TRUE(
+        pump_until([&] { return seen_by_a.size() == 2 * count && seen_by_b.size() == 2 * count; }));
+
+    for (const auto* seen : {&seen_by_a, &seen_by_b}) {
+        std::map<int, int> next{{1, 0}, {2, 1}};
+        for (const auto& [sender, value] : *seen) {
+            ASSERT_TRUE(sender == 1 || sender == 2);
+            const int expected = next[sender] == count ? 0 : next[sender];
+            ASSERT_EQ(value, expected) << "from actor " << sender;
+            ++next[sender];
+        }
+    }
+}
+
+TEST_F(RoomsClientTest, BadCallsAreRefusedWithAReasonAndTheConnectionStays) {
+    auto& a = connect("ann");
+    int runs = 0;
+    a.client->bind_call(1, "X", [&](const services::RoomCall&) { ++runs; });
+    a.client->call_all(1, "X", {});
+    matchmake(a, 0);
+    a.client->call_all(1, "X", {std::nanf("")});
+    a.client->call_all(1, "", {});
+    ASSERT_TRUE(pump_until([&] { return a.recorder.lines.size() >= 4; }));
+    EXPECT_TRUE(a.recorder.saw("rpc failed: a float parameter is not finite"));
+    EXPECT_EQ(runs, 0);
+
+    a.client->call_all(1, "X", {1.5F, std::string("ok"), true});
+    EXPECT_EQ(runs, 1);
+    a.client->create_room({2, {}, {"GameMode"}});
+    ASSERT_TRUE(pump_until([&] { return a.recorder.lines.size() >= 5; }));
+    EXPECT_TRUE(a.client->is_connected_and_ready());
+    EXPECT_TRUE(a.client->in_room());
+}
+
+TEST_F(RoomsClientTest, TheMastersStreamedValueReachesTheOthers) {
+    auto& a = connect("ann");
+    auto& b = connect("bob");
+    matchmake(a, 0);
+    matchmake(b, 0);
+    float turn_time = 10.0F;
+    std::vector<float> received;
+    a.client->observe(
+        4, [&] { return RoomValue(turn_time -= 0.1F); }, [](const RoomValue&) {});
+    b.client->observe(
+        4, [] { return RoomValue(99.0F); },
+        [&](const RoomValue& v) { received.push_back(std::get<float>(v)); });
+    ASSERT_TRUE(pump_until([&] { return received.size() >= 5; }));
+    EXPECT_LT(received.front(), 10.0F);
+    EXPECT_TRUE(std::is_sorted(received.rbegin(), received.rend())) << "fresh values, in order";
+    EXPECT_EQ(std::count(received.begin(), received.end(), 99.0F), 0) << "only the master streams";
+}
+
+TEST_F(RoomsClientTest, MembersFollowTheMastersSceneLoadWhenSynchronisationIsOn) {
+    std::vector<std::string> built;
+    for (const char* name : {"MultiplayerScene", "MenuScene"}) {
+        engine::SceneManager::register_scene(name, [&built, name] { built.emplace_back(name); });
+    }
+    auto& a = connect("ann");
+    matchmake(a, 3);
+    a.client->load_level("MultiplayerScene");
+    EXPECT_EQ(engine::SceneManager::active_scene().name(), "MultiplayerScene");
+    built.clear();
+
+    auto& b = connect("bob", true);
+    matchmake(b, 3);
+    ASSERT_TRUE(pump_until([&] { return built.size() == 1; })) << "the joiner follows at once";
+    EXPECT_EQ(built[0], "MultiplayerScene");
+
+    a.client->load_level("MenuScene");
+    ASSERT_TRUE(pump_until([&] { return built.size() == 3; }));
+    EXPECT_EQ(built, (std::vector<std::string>{"MultiplayerScene", "MenuScene", "MenuScene"}));
+}
+
+TEST_F(RoomsClientTest, WithoutSynchronisationTheSceneStays) {
+    int builds = 0;
+    engine::SceneManager::register_scene("MultiplayerScene", [&] { ++builds; });
+    auto& a = connect("ann");
+    auto& b = connect("bob", false);
+    matchmake(a, 1);
+    a.client->load_level("MultiplayerScene");
+    matchmake(b, 1);
+    pump_for(200ms);
+    EXPECT_EQ(builds, 1);
+}
+
+TEST_F(RoomsClientTest, WhenTheMasterLeavesTheOtherBecomesMasterAndCanClose) {
+    auto& a = connect("ann");
+    auto& b = connect("bob");
+    matchmake(a, 0);
+    matchmake(b, 0);
+    a.client->leave_room();
+    ASSERT_TRUE(pump_until([&] { return b.recorder.saw("master 2"); }));
+    EXPECT_TRUE(b.recorder.saw("player left 1"));
+    EXPECT_TRUE(a.recorder.saw("left"));
+    EXPECT_FALSE(a.client->in_room());
+    EXPECT_TRUE(b.client->is_master_client());
+    b.client->close_room();
+    ASSERT_TRUE(pump_until([&] { return !b.client->room()->is_open; }));
+}
+
+TEST_F(RoomsClientTest, DroppedPlayerRejoinsWithItsActorNumberOrIsSeenLeaving) {
+    auto& a = connect("ann");
+    auto& b = connect("bob");
+    matchmake(a, 0);
+    matchmake(b, 0);
+
+    b.client->drop_connection();
+    ASSERT_TRUE(pump_until([&] { return a.recorder.saw("inactive 2"); }));
+    ASSERT_TRUE(pump_until([&] { return b.recorder.saw("disconnected"); }));
+    EXPECT_TRUE(b.recorder.saw("left"));
+    b.client->rejoin_last_room();
+    ASSERT_TRUE(pump_until([&] { return b.client->in_room(); }));
+    EXPECT_EQ(b.client->local_actor_number(), 2);
+    EXPECT_FALSE(a.recorder.saw("player left 2"));
+
+    b.client->drop_connection();
+    ASSERT_TRUE(pump_until([&] { return a.recorder.saw("player left 2"); }))
+        << "a killed player counts as having left after the grace period";
+    EXPECT_EQ(a.client->players().size(), 1U);
+}
+
+TEST_F(RoomsClientTest, UnreachableServerReportsDisconnected) {
+    RoomsClientOptions options;
+    options.port = 1; // nothing listens there
+    RoomsClient client(options);
+    Recorder recorder;
+    client.add_listener(&recorder);
+    client.connect(settings());
+    ASSERT_TRUE(pump_until([&] { return recorder.saw("disconnected"); }));
+    EXPECT_FALSE(client.is_connected_and_ready());
+    client.join_random_room({}, 2);
+    ASSERT_TRUE(pump_until([&] { return recorder.saw("join failed"); }));
+}
+
+} // namespace
+} // namespace rooms::test
