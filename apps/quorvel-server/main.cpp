@@ -1,0 +1,162 @@
+// quorvel-server: the game's backend (accounts, JSON database, remote configuration, game
+// services, analytics and, when built with it, the realtime rooms relay) on one HTTP port.
+
+#include "server/Server.h"
+#include "server/ServerLog.h"
+#include "server/analytics/AnalyticsService.h"
+#include "server/store/Schema.h"
+
+#include <CLI/CLI.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#ifdef QUORVEL_HAS_ROOMS
+#include "server/rooms/RoomServer.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return fs::path(xdg) / "quorvel-server";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local/share/quorvel-server";
+    }
+    return fs::current_path() / "quorvel-server-data";
+}
+
+bool parse_listen(const std::string& text, server::ServerOptions& options) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    try {
+        auto port = std::stoi(text.substr(colon + 1));
+        if (port < 0 || port > 65535) {
+            return false;
+        }
+        options.address = text.substr(0, colon);
+        options.port = static_cast<unsigned short>(port);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+server::LogSeverity severity_named(const std::string& name) {
+    if (name == "debug") {
+        return server::LogSeverity::Debug;
+    }
+    if (name == "warning") {
+        return server::LogSeverity::Warning;
+    }
+    if (name == "error") {
+        return server::LogSeverity::Error;
+    }
+    return server::LogSeverity::Info;
+}
+
+int report(const fs::path& database) {
+    if (!fs::exists(database)) {
+        std::fprintf(stderr, "quorvel-server: no database at %s\n", database.c_str());
+        return 1;
+    }
+    try {
+        server::SqliteDb db(database);
+        server::migrate(db);
+        std::fputs(server::AnalyticsService::report(db).c_str(), stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvel-server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+int serve(server::ServerOptions options) {
+    auto created = server::Server::create(std::move(options));
+    if (!created) {
+        server::ServerLog::error("start-failed", {{"reason", created.error()}});
+        return 1;
+    }
+    auto& srv = **created;
+#ifdef QUORVEL_HAS_ROOMS
+    rooms::RoomServer rooms(srv.io_context());
+    srv.http().set_upgrade_handler("/rooms", [&rooms](auto stream, auto request) {
+        rooms.accept(std::move(stream), std::move(request));
+    });
+#endif
+    if (auto started = srv.start(); !started) {
+        server::ServerLog::error("start-failed", {{"reason", started.error()}});
+        return 1;
+    }
+    boost::asio::io_context signals_io;
+    boost::asio::signal_set signals(signals_io, SIGINT, SIGTERM);
+    signals.async_wait([](const boost::system::error_code&, int signal) {
+        server::ServerLog::info("shutdown", {{"signal", signal}});
+    });
+    signals_io.run();
+    srv.stop();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"quorvel-server: accounts, JSON database, remote configuration, game services "
+                 "and analytics for Quorvel"};
+    server::ServerOptions options;
+    auto data_dir = default_data_dir();
+    std::string listen = "127.0.0.1:8787";
+    std::string db_path;
+    std::string remote_config;
+    std::string log_level = "info";
+    int token_days = 30;
+    int fetch_window_seconds = 3600;
+
+    app.add_option("--listen", listen, "ADDR:PORT to listen on (loopback by default)");
+    app.add_option("--db", db_path,
+                   "SQLite database file (default: " + (data_dir / "quorvel.db").string() + ")");
+    app.add_option("--rules", options.rules, "database access rules file (default: built in)");
+    app.add_option("--remote-config", remote_config,
+                   "remote configuration values, a JSON object (default: remote-config.json "
+                   "beside the database)");
+    app.add_option("--threads", options.threads, "worker threads")->check(CLI::Range(1, 256));
+    app.add_option("--token-days", token_days, "days a sign-in token stays valid")
+        ->check(CLI::Range(1, 3650));
+    app.add_option("--fetch-limit", options.fetch_limit,
+                   "remote-configuration fetches a client may make per window")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--fetch-window", fetch_window_seconds, "the fetch window, in seconds")
+        ->check(CLI::Range(1, 86400 * 7));
+    app.add_option("--log-level", log_level, "debug, info, warning or error")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+
+    auto* report_cmd = app.add_subcommand("report", "print analytics counts per event and day");
+    report_cmd->add_option("--db", db_path, "SQLite database file");
+
+    CLI11_PARSE(app, argc, argv);
+
+    server::ServerLog::set_level(severity_named(log_level));
+    options.database = db_path.empty() ? data_dir / "quorvel.db" : fs::path(db_path);
+    if (report_cmd->parsed()) {
+        return report(options.database);
+    }
+    if (!parse_listen(listen, options)) {
+        std::fprintf(stderr, "quorvel-server: --listen wants ADDR:PORT, got \"%s\"\n",
+                     listen.c_str());
+        return 2;
+    }
+    auto db_dir = options.database.has_parent_path() ? options.database.parent_path() : ".";
+    options.remote_config =
+        remote_config.empty() ? db_dir / "remote-config.json" : fs::path(remote_config);
+    options.token_lifetime_ms = token_days * 24LL * 3600 * 1000;
+    options.fetch_window_ms = fetch_window_seconds * 1000LL;
+    return serve(std::move(options));
+}

@@ -1,0 +1,78 @@
+#include "platform/net/NetAuth.h"
+
+namespace net {
+
+namespace {
+
+engine::Result<services::AuthUser> user_from(const nlohmann::ordered_json& body) {
+    try {
+        return services::AuthUser{
+            body.at("user_id").get<std::string>(), body.at("display_name").get<std::string>(),
+            body.at("email").get<std::string>(), body.at("anonymous").get<bool>()};
+    } catch (const nlohmann::json::exception&) {
+        return engine::Error{"the server's sign-in answer is malformed"};
+    }
+}
+
+} // namespace
+
+NetAuth::NetAuth(ClientContext context, std::shared_ptr<AuthSession> session)
+    : context_(std::move(context)), session_(std::move(session)) {}
+
+void NetAuth::sign_in_anonymously(UserCallback done) {
+    sign_in("/v1/auth/anonymous", nlohmann::ordered_json::object(), std::move(done));
+}
+
+void NetAuth::create_user_with_email(const std::string& email, const std::string& password,
+                                     UserCallback done) {
+    sign_in("/v1/auth/signup", {{"email", email}, {"password", password}}, std::move(done));
+}
+
+void NetAuth::sign_in_with_email(const std::string& email, const std::string& password,
+                                 UserCallback done) {
+    sign_in("/v1/auth/signin", {{"email", email}, {"password", password}}, std::move(done));
+}
+
+void NetAuth::sign_in_with_credential(const std::string& auth_code, UserCallback done) {
+    sign_in("/v1/auth/credential", {{"auth_code", auth_code}}, std::move(done));
+}
+
+void NetAuth::sign_out(DoneCallback done) {
+    auto token = session_->token();
+    session_->clear();
+    if (token.empty()) {
+        context_.deliver(std::move(done), engine::Result<void>());
+        return;
+    }
+    // The device forgets the token whatever the server answers; the server's copy expires.
+    context_.http->request(
+        "POST", "/v1/auth/signout", nlohmann::ordered_json::object(), token,
+        [context = context_, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+            auto body = api_result(std::move(reply));
+            context.deliver(std::move(done),
+                            body ? engine::Result<void>()
+                                 : engine::Result<void>(engine::Error{body.error()}));
+        });
+}
+
+void NetAuth::sign_in(const std::string& target, const nlohmann::ordered_json& body,
+                      UserCallback done) {
+    context_.http->request(
+        "POST", target, body, {},
+        [context = context_, session = session_,
+         done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+            auto answer = api_result(std::move(reply));
+            engine::Result<services::AuthUser> user =
+                answer ? user_from(*answer) : engine::Error{answer.error()};
+            if (user && answer->contains("token") && (*answer)["token"].is_string()) {
+                auto saved = session->set(*user, (*answer)["token"].get<std::string>());
+                if (!saved) {
+                    user = engine::Error{"signed in, but the session could not be kept: " +
+                                         saved.error()};
+                }
+            }
+            context.deliver(std::move(done), std::move(user));
+        });
+}
+
+} // namespace net

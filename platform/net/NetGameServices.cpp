@@ -1,0 +1,203 @@
+#include "platform/net/NetGameServices.h"
+
+#include "platform/engine/AtomicFile.h"
+#include "server/accounts/Secrets.h"
+
+namespace net {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+engine::Result<services::GamesPlayer> player_from(const Json& body) {
+    try {
+        return services::GamesPlayer{body.at("player_id").get<std::string>(),
+                                     body.at("display_name").get<std::string>(),
+                                     body.at("picture").get<std::string>()};
+    } catch (const nlohmann::json::exception&) {
+        return engine::Error{"the server's player answer is malformed"};
+    }
+}
+
+engine::Result<std::vector<services::LeaderboardScore>> scores_from(const Json& body) {
+    try {
+        std::vector<services::LeaderboardScore> scores;
+        for (const auto& entry : body.at("scores")) {
+            scores.push_back({entry.at("player_id").get<std::string>(),
+                              entry.at("score").get<std::int64_t>(),
+                              entry.at("rank").get<std::int64_t>()});
+        }
+        return scores;
+    } catch (const nlohmann::json::exception&) {
+        return engine::Error{"the server's scores answer is malformed"};
+    }
+}
+
+engine::Result<std::vector<services::GamesPlayer>> profiles_from(const Json& body) {
+    std::vector<services::GamesPlayer> players;
+    if (!body.contains("players") || !body["players"].is_array()) {
+        return engine::Error{"the server's profiles answer is malformed"};
+    }
+    for (const auto& entry : body["players"]) {
+        auto player = player_from(entry);
+        if (!player) {
+            return engine::Error{player.error()};
+        }
+        players.push_back(std::move(*player));
+    }
+    return players;
+}
+
+engine::Error not_signed_in() {
+    return engine::Error{"not signed in to the game services"};
+}
+
+} // namespace
+
+NetGameServices::NetGameServices(ClientContext context, GamesProfileOptions profile)
+    : context_(std::move(context)), profile_(std::move(profile)) {}
+
+std::string NetGameServices::device_secret() {
+    auto file = context_.data_dir / "games-player.json";
+    if (auto text = engine::read_file(file)) {
+        auto doc = nlohmann::json::parse(*text, nullptr, false);
+        if (doc.is_object() && doc.contains("device_secret") && doc["device_secret"].is_string()) {
+            return doc["device_secret"];
+        }
+        engine::keep_aside(file);
+    }
+    auto secret = server::Secrets::random_token();
+    if (!engine::write_file_atomically(file, nlohmann::json{{"device_secret", secret}}.dump())) {
+        return {};
+    }
+    return secret;
+}
+
+std::string NetGameServices::token() const {
+    std::lock_guard lock(session_->mutex);
+    return session_->token;
+}
+
+void NetGameServices::sign_in(PlayerCallback done) {
+    auto secret = device_secret();
+    if (secret.empty()) {
+        context_.deliver(std::move(done), engine::Result<services::GamesPlayer>(engine::Error{
+                                              "the device's player could not be kept"}));
+        return;
+    }
+    Json body{{"device_secret", secret},
+              {"display_name", profile_.display_name},
+              {"picture", profile_.picture_png_base64}};
+    context_.http->request("POST", "/v1/games/signin", body, {},
+                           [context = context_, session = session_,
+                            done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+                               auto answer = api_result(std::move(reply));
+                               engine::Result<services::GamesPlayer> player =
+                                   answer ? player_from(*answer) : engine::Error{answer.error()};
+                               if (player) {
+                                   std::lock_guard lock(session->mutex);
+                                   session->token = answer->value("token", std::string{});
+                                   session->player = *player;
+                               }
+                               context.deliver(std::move(done), std::move(player));
+                           });
+}
+
+void NetGameServices::sign_out() {
+    std::lock_guard lock(session_->mutex);
+    session_->token.clear();
+    session_->player.reset();
+}
+
+std::optional<services::GamesPlayer> NetGameServices::local_player() const {
+    std::lock_guard lock(session_->mutex);
+    return session_->player;
+}
+
+template <class T, class Callback, class Convert>
+void NetGameServices::call(const std::string& target, Json body, Callback done, Convert convert) {
+    auto current = token();
+    if (current.empty()) {
+        context_.deliver(std::move(done), engine::Result<T>(not_signed_in()));
+        return;
+    }
+    context_.http->request("POST", target, body, current,
+                           [context = context_, done = std::move(done),
+                            convert](engine::Result<HttpReply> reply) mutable {
+                               auto answer = api_result(std::move(reply));
+                               engine::Result<T> result =
+                                   answer ? convert(*answer) : engine::Error{answer.error()};
+                               context.deliver(std::move(done), std::move(result));
+                           });
+}
+
+void NetGameServices::done_call(const std::string& target, Json body, DoneCallback done) {
+    auto current = token();
+    if (current.empty()) {
+        context_.deliver(std::move(done), engine::Result<void>(not_signed_in()));
+        return;
+    }
+    context_.http->request(
+        "POST", target, body, current,
+        [context = context_, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+            auto answer = api_result(std::move(reply));
+            context.deliver(std::move(done),
+                            answer ? engine::Result<void>()
+                                   : engine::Result<void>(engine::Error{answer.error()}));
+        });
+}
+
+void NetGameServices::update_profile(const std::string& display_name,
+                                     const std::string& picture_png_base64, PlayerCallback done) {
+    auto session = session_;
+    call<services::GamesPlayer>("/v1/games/profile",
+                                {{"display_name", display_name}, {"picture", picture_png_base64}},
+                                std::move(done), [session](const Json& body) {
+                                    auto player = player_from(body);
+                                    if (player) {
+                                        std::lock_guard lock(session->mutex);
+                                        session->player = *player;
+                                    }
+                                    return player;
+                                });
+}
+
+void NetGameServices::request_server_auth_code(CodeCallback done) {
+    call<std::string>("/v1/games/auth-code", Json::object(), std::move(done),
+                      [](const Json& body) -> engine::Result<std::string> {
+                          if (!body.contains("auth_code") || !body["auth_code"].is_string()) {
+                              return engine::Error{"the server's code answer is malformed"};
+                          }
+                          return body["auth_code"].get<std::string>();
+                      });
+}
+
+void NetGameServices::unlock_achievement(const std::string& achievement_id, DoneCallback done) {
+    done_call("/v1/games/achievements/unlock", {{"id", achievement_id}}, std::move(done));
+}
+
+void NetGameServices::submit_score(const std::string& leaderboard_id, std::int64_t score,
+                                   DoneCallback done) {
+    done_call("/v1/games/leaderboards/submit", {{"id", leaderboard_id}, {"score", score}},
+              std::move(done));
+}
+
+void NetGameServices::load_scores(const std::string& leaderboard_id, int start_rank, int count,
+                                  services::LeaderboardTimeSpan, services::LeaderboardCollection,
+                                  ScoresCallback done) {
+    call<std::vector<services::LeaderboardScore>>("/v1/games/leaderboards/scores",
+                                                  {{"id", leaderboard_id},
+                                                   {"start_rank", start_rank},
+                                                   {"count", count},
+                                                   {"time_span", "all_time"},
+                                                   {"collection", "global"}},
+                                                  std::move(done), scores_from);
+}
+
+void NetGameServices::load_profiles(const std::vector<std::string>& player_ids,
+                                    ProfilesCallback done) {
+    call<std::vector<services::GamesPlayer>>("/v1/games/players", {{"ids", player_ids}},
+                                             std::move(done), profiles_from);
+}
+
+} // namespace net

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/net/ClientContext.h"
+#include "platform/services/RemoteConfig.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace net {
+
+// Remote configuration over the backend server. Registered defaults, fetched values and active
+// values are kept apart; activation makes fetched values active and writes them, with the
+// last fetch time, to "remote-config.json" in the data folder, where the next run finds them.
+// Used from the main thread only (fetch results arrive there too).
+class NetRemoteConfig final : public services::RemoteConfig {
+public:
+    explicit NetRemoteConfig(ClientContext context);
+
+    void set_defaults(const std::map<std::string, std::string>& defaults) override;
+    void fetch(std::chrono::seconds cache_expiration, DoneCallback done) override;
+    services::FetchInfo info() const override { return state_->info; }
+    bool activate() override;
+    std::string get_string(const std::string& key) const override;
+
+    const std::string& client_id() const { return state_->client_id; }
+
+private:
+    struct State {
+        std::string client_id;
+        std::map<std::string, std::string> defaults;
+        std::map<std::string, std::string> active;
+        std::optional<std::map<std::string, std::string>> fetched;
+        services::FetchInfo info;
+    };
+    static void on_fetched(State& state, engine::Result<HttpReply> reply, const DoneCallback& done);
+    void load();
+    void save() const;
+
+    ClientContext context_;
+    std::filesystem::path file_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+} // namespace net

@@ -1,0 +1,178 @@
+#include "server/Server.h"
+
+#include "platform/engine/AtomicFile.h"
+#include "server/ServerLog.h"
+#include "server/accounts/AccountService.h"
+#include "server/analytics/AnalyticsService.h"
+#include "server/config/RemoteConfigService.h"
+#include "server/games/GameServicesService.h"
+#include "server/store/Schema.h"
+#include "server/tree/DatabaseService.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/address.hpp>
+
+namespace server {
+
+namespace {
+
+engine::Result<AccessRules> load_rules(const std::filesystem::path& file) {
+    if (file.empty()) {
+        return AccessRules::parse(AccessRules::built_in_text());
+    }
+    auto text = engine::read_file(file);
+    if (!text) {
+        return engine::Error{"cannot read the rules file: " + text.error()};
+    }
+    auto rules = AccessRules::parse(*text);
+    if (!rules) {
+        return engine::Error{file.string() + ": " + rules.error()};
+    }
+    return rules;
+}
+
+} // namespace
+
+// Storage and services, built in dependency order and torn down in reverse.
+struct Server::Parts {
+    Parts(const ServerOptions& options, AccessRules rules)
+        : db(options.database), tokens(db, options.clock, options.token_lifetime_ms),
+          hasher(options.password_ops, options.password_memory),
+          throttle(options.fetch_limit, options.fetch_window_ms), games(db, tokens, options.clock),
+          accounts(
+              db, tokens, hasher,
+              [this](const std::string& code) { return games.redeem_auth_code(code); },
+              options.clock),
+          database(db, std::move(rules)),
+          remote_config(options.remote_config, throttle, options.clock),
+          analytics(db, options.clock) {
+        migrate(db);
+        add_routes();
+    }
+
+    void add_routes();
+    std::optional<Caller> resolve(const std::string& token);
+
+    SqliteDb db;
+    TokenStore tokens;
+    PasswordHasher hasher;
+    FetchThrottle throttle;
+    GameServicesService games;
+    AccountService accounts;
+    DatabaseService database;
+    RemoteConfigService remote_config;
+    AnalyticsService analytics;
+    ApiRouter router;
+};
+
+std::optional<Caller> Server::Parts::resolve(const std::string& token) {
+    auto lock = db.lock();
+    auto subject = tokens.resolve(token);
+    if (!subject) {
+        return std::nullopt;
+    }
+    Caller caller;
+    (subject->kind == "user" ? caller.user_id : caller.games_player) = subject->subject;
+    caller.token_hash = subject->hash;
+    return caller;
+}
+
+void Server::Parts::add_routes() {
+    router.set_token_resolver([this](const std::string& token) { return resolve(token); });
+    auto bind = [](auto& service, auto method) {
+        return [&service, method](const ApiCall& call) { return (service.*method)(call); };
+    };
+    router.add("GET", "/v1/health", [](const ApiCall&) {
+        return nlohmann::ordered_json{{"ok", true}, {"service", "quorvel-server"}};
+    });
+    router.add("POST", "/v1/auth/anonymous", bind(accounts, &AccountService::sign_in_anonymously));
+    router.add("POST", "/v1/auth/signup", bind(accounts, &AccountService::sign_up));
+    router.add("POST", "/v1/auth/signin", bind(accounts, &AccountService::sign_in));
+    router.add("POST", "/v1/auth/credential",
+               bind(accounts, &AccountService::sign_in_with_credential));
+    router.add("POST", "/v1/auth/signout", bind(accounts, &AccountService::sign_out));
+    router.add("GET", "/v1/auth/me", bind(accounts, &AccountService::me));
+    router.add("POST", "/v1/db/get", bind(database, &DatabaseService::get));
+    router.add("POST", "/v1/db/set", bind(database, &DatabaseService::set));
+    router.add("POST", "/v1/db/remove", bind(database, &DatabaseService::remove));
+    router.add("POST", "/v1/config/fetch", bind(remote_config, &RemoteConfigService::fetch));
+    router.add("POST", "/v1/games/signin", bind(games, &GameServicesService::sign_in));
+    router.add("POST", "/v1/games/profile", bind(games, &GameServicesService::update_profile));
+    router.add("POST", "/v1/games/auth-code", bind(games, &GameServicesService::issue_auth_code));
+    router.add("POST", "/v1/games/achievements/unlock",
+               bind(games, &GameServicesService::unlock_achievement));
+    router.add("GET", "/v1/games/achievements", bind(games, &GameServicesService::achievements));
+    router.add("POST", "/v1/games/leaderboards/submit",
+               bind(games, &GameServicesService::submit_score));
+    router.add("POST", "/v1/games/leaderboards/scores",
+               bind(games, &GameServicesService::load_scores));
+    router.add("POST", "/v1/games/players", bind(games, &GameServicesService::load_profiles));
+    router.add("POST", "/v1/analytics/events", bind(analytics, &AnalyticsService::receive));
+}
+
+Server::Server(ServerOptions options) : options_(std::move(options)) {}
+
+engine::Result<std::unique_ptr<Server>> Server::create(ServerOptions options) {
+    auto rules = load_rules(options.rules);
+    if (!rules) {
+        return engine::Error{rules.error()};
+    }
+    std::unique_ptr<Server> server(new Server(std::move(options)));
+    try {
+        if (server->options_.database.has_parent_path()) {
+            std::filesystem::create_directories(server->options_.database.parent_path());
+        }
+        server->parts_ = std::make_unique<Parts>(server->options_, std::move(*rules));
+    } catch (const std::exception& e) {
+        return engine::Error{e.what()};
+    }
+    server->http_ =
+        std::make_unique<HttpServer>(server->io_, server->parts_->router, server->options_.http);
+    return server;
+}
+
+Server::~Server() {
+    stop();
+}
+
+engine::Result<void> Server::start() {
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address(options_.address, ec);
+    if (ec) {
+        return engine::Error{"\"" + options_.address + "\" is not an IP address"};
+    }
+    auto listening = http_->listen({address, options_.port});
+    if (!listening) {
+        return listening;
+    }
+    work_ =
+        std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
+            io_.get_executor());
+    for (int i = 0; i < std::max(1, options_.threads); ++i) {
+        threads_.emplace_back([this] { io_.run(); });
+    }
+    ServerLog::info("listening", {{"address", options_.address},
+                                  {"port", port()},
+                                  {"database", options_.database.string()}});
+    return {};
+}
+
+void Server::stop() {
+    if (threads_.empty()) {
+        return;
+    }
+    http_->stop();
+    work_.reset();
+    io_.stop();
+    for (auto& thread : threads_) {
+        thread.join();
+    }
+    threads_.clear();
+    ServerLog::info("stopped");
+}
+
+unsigned short Server::port() const {
+    return http_->port();
+}
+
+} // namespace server

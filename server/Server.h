@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/engine/Result.h"
+#include "server/ServerOptions.h"
+#include "server/http/HttpServer.h"
+
+#include <boost/asio/io_context.hpp>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+// A whole server: storage, services, routes and the HTTP front, on its own threads.
+// `quorvel-server` runs one; the game runs one in-process when no server is configured.
+//
+//     auto server = server::Server::create(options);   // opens and migrates the database
+//     if (!server) { ... server.error() ... }
+//     (*server)->start();                              // listening; port() is known now
+//     ...
+//     (*server)->stop();                               // also done by the destructor
+class Server {
+public:
+    static engine::Result<std::unique_ptr<Server>> create(ServerOptions options);
+    ~Server();
+
+    // Starts listening and the worker threads.
+    engine::Result<void> start();
+    // Stops accepting, ends the worker threads and waits for them. Idempotent.
+    void stop();
+
+    unsigned short port() const;
+    boost::asio::io_context& io_context() { return io_; }
+    HttpServer& http() { return *http_; }
+
+private:
+    struct Parts;
+    explicit Server(ServerOptions options);
+
+    ServerOptions options_;
+    boost::asio::io_context io_;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<HttpServer> http_;
+    std::vector<std::thread> threads_;
+    std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
+};
+
+} // namespace server

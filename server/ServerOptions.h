@@ -1,0 +1,31 @@
+#pragma once
+
+#include "server/Clock.h"
+#include "server/http/HttpServer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace server {
+
+// Everything a server instance is started with. The defaults are those of a production
+// server; tests and the game's embedded server change the paths, the port and the costs.
+struct ServerOptions {
+    std::string address = "127.0.0.1";
+    unsigned short port = 8787; // 0: any free port (read it back with Server::port())
+    std::filesystem::path database = "quorvel.db";
+    std::filesystem::path rules;         // empty: the built-in rules
+    std::filesystem::path remote_config; // a JSON object of key-value pairs
+    int threads = 4;
+    std::int64_t token_lifetime_ms = 30LL * 24 * 3600 * 1000;
+    int fetch_limit = 5;                        // remote-config fetches per client ...
+    std::int64_t fetch_window_ms = 3600 * 1000; // ... in this window
+    unsigned long long password_ops = 2;        // Argon2id passes
+    std::size_t password_memory = 64ULL << 20;  // and memory, in bytes
+    HttpLimits http;
+    Clock clock = system_now_ms;
+};
+
+} // namespace server

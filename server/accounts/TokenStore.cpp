@@ -1,0 +1,51 @@
+#include "server/accounts/TokenStore.h"
+
+#include "server/accounts/Secrets.h"
+
+namespace server {
+
+TokenStore::TokenStore(SqliteDb& db, Clock clock, std::int64_t lifetime_ms)
+    : db_(db), clock_(std::move(clock)), lifetime_ms_(lifetime_ms) {}
+
+IssuedToken TokenStore::issue(const std::string& kind, const std::string& subject) {
+    IssuedToken issued{Secrets::random_token(), clock_() + lifetime_ms_};
+    db_.prepare("INSERT INTO tokens(hash, kind, subject, expires_at) VALUES(?, ?, ?, ?)")
+        .bind_blob(1, Secrets::hash(issued.token))
+        .bind(2, kind)
+        .bind(3, subject)
+        .bind(4, issued.expires_at_ms)
+        .run();
+    return issued;
+}
+
+std::optional<TokenSubject> TokenStore::resolve(const std::string& token) {
+    if (token.size() > 256) {
+        return std::nullopt;
+    }
+    auto hash = Secrets::hash(token);
+    auto lookup = db_.prepare("SELECT kind, subject, expires_at FROM tokens WHERE hash = ?");
+    lookup.bind_blob(1, hash);
+    if (!lookup.step()) {
+        return std::nullopt;
+    }
+    TokenSubject found{lookup.text(0), lookup.text(1), hash};
+    std::int64_t expires_at = lookup.integer(2);
+    std::int64_t now = clock_();
+    if (expires_at <= now) {
+        revoke_hash(hash);
+        return std::nullopt;
+    }
+    if (expires_at - now < lifetime_ms_ / 2) {
+        db_.prepare("UPDATE tokens SET expires_at = ? WHERE hash = ?")
+            .bind(1, now + lifetime_ms_)
+            .bind_blob(2, hash)
+            .run();
+    }
+    return found;
+}
+
+void TokenStore::revoke_hash(const std::string& hash) {
+    db_.prepare("DELETE FROM tokens WHERE hash = ?").bind_blob(1, hash).run();
+}
+
+} // namespace server

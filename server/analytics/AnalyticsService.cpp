@@ -1,0 +1,113 @@
+#include "server/analytics/AnalyticsService.h"
+
+#include "server/http/ApiError.h"
+
+#include <chrono>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <map>
+#include <set>
+
+namespace server {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const std::map<std::string, std::set<std::string>>& kinds_by_service() {
+    static const std::map<std::string, std::set<std::string>> kinds{
+        {"analytics", {"event", "screen"}},
+        {"game_analytics", {"design", "progression", "error", "ad"}}};
+    return kinds;
+}
+
+std::string text_of(const Json& event, const char* key, std::size_t index) {
+    auto it = event.find(key);
+    if (it == event.end() || !it->is_string() || it->get_ref<const std::string&>().size() > 1024) {
+        throw bad_request("event " + std::to_string(index) + " needs a text \"" + key + "\"");
+    }
+    return it->get<std::string>();
+}
+
+struct Row {
+    std::string service, kind, name, detail;
+};
+
+Row checked_event(const Json& event, std::size_t index) {
+    if (!event.is_object()) {
+        throw bad_request("event " + std::to_string(index) + " is not an object");
+    }
+    Row row{text_of(event, "service", index),
+            text_of(event, "kind", index),
+            text_of(event, "name", index),
+            {}};
+    auto service = kinds_by_service().find(row.service);
+    if (service == kinds_by_service().end() || !service->second.count(row.kind)) {
+        throw bad_request("event " + std::to_string(index) + " has an unknown service or kind");
+    }
+    Json detail = event;
+    for (const char* key : {"service", "kind", "name"}) {
+        detail.erase(key);
+    }
+    for (auto& [key, value] : detail.items()) {
+        if (!value.is_string() && !value.is_number_integer()) {
+            throw bad_request("event " + std::to_string(index) + " field \"" + key +
+                              "\" must be a text or a whole number");
+        }
+    }
+    row.detail = detail.dump();
+    return row;
+}
+
+std::string day_of(std::int64_t ms) {
+    auto time = std::chrono::system_clock::time_point(std::chrono::milliseconds(ms));
+    return fmt::format("{:%Y-%m-%d}", std::chrono::floor<std::chrono::seconds>(time));
+}
+
+} // namespace
+
+Json AnalyticsService::receive(const ApiCall& call) {
+    const auto& events = call.field("events");
+    if (!events.is_array() || events.size() > max_batch) {
+        throw bad_request("field \"events\" must be an array of at most " +
+                          std::to_string(max_batch) + " events");
+    }
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        rows.push_back(checked_event(events[i], i));
+    }
+    auto now = clock_();
+    auto lock = db_.lock();
+    Transaction tx(db_);
+    auto insert = db_.prepare("INSERT INTO events(received_at, day, service, kind, name, detail) "
+                              "VALUES(?, ?, ?, ?, ?, ?)");
+    for (const auto& row : rows) {
+        insert.reset();
+        insert.bind(1, now).bind(2, day_of(now)).bind(3, row.service).bind(4, row.kind);
+        insert.bind(5, row.name).bind(6, row.detail).run();
+    }
+    tx.commit();
+    return {{"stored", rows.size()}};
+}
+
+std::string AnalyticsService::report(SqliteDb& db) {
+    auto lock = db.lock();
+    std::string out = "Events per day\n";
+    auto per_day =
+        db.prepare("SELECT day, service, kind, name, COUNT(*) FROM events "
+                   "GROUP BY day, service, kind, name ORDER BY day, service, kind, name");
+    while (per_day.step()) {
+        out += fmt::format("{}  {:<14} {:<11} {:<48} {:>8}\n", per_day.text(0), per_day.text(1),
+                           per_day.text(2), per_day.text(3), per_day.integer(4));
+    }
+    out += "\nEvents in total\n";
+    auto total = db.prepare("SELECT service, kind, name, COUNT(*) FROM events "
+                            "GROUP BY service, kind, name ORDER BY COUNT(*) DESC, name");
+    while (total.step()) {
+        out += fmt::format("{:<14} {:<11} {:<48} {:>8}\n", total.text(0), total.text(1),
+                           total.text(2), total.integer(3));
+    }
+    return out;
+}
+
+} // namespace server

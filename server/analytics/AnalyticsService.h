@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/Clock.h"
+#include "server/http/ApiCall.h"
+#include "server/store/SqliteDb.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace server {
+
+// The analytics sink. Both services' events arrive in batches and are stored with the day
+// they were received (UTC):
+//   {"service": "analytics", "kind": "event", "name", "parameter"?, "value"?}
+//   {"service": "analytics", "kind": "screen", "name", "screen_class"?}
+//   {"service": "game_analytics", "kind": "design", "name"}
+//   {"service": "game_analytics", "kind": "progression", "name", "status"}
+//   {"service": "game_analytics", "kind": "error", "name" (the message), "severity"}
+//   {"service": "game_analytics", "kind": "ad", "name" (placement), "action", "ad_type", "network"}
+// A batch with any malformed event is refused whole.
+class AnalyticsService {
+public:
+    static constexpr std::size_t max_batch = 200;
+
+    AnalyticsService(SqliteDb& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
+
+    nlohmann::ordered_json receive(const ApiCall& call);
+
+    // Counts per day and per event, as `quorvel-server report` prints them.
+    static std::string report(SqliteDb& db);
+
+private:
+    SqliteDb& db_;
+    Clock clock_;
+};
+
+} // namespace server

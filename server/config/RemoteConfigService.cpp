@@ -1,0 +1,86 @@
+#include "server/config/RemoteConfigService.h"
+
+#include "platform/engine/AtomicFile.h"
+#include "server/ServerLog.h"
+#include "server/http/ApiError.h"
+#include "server/http/JsonLimits.h"
+
+namespace server {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::optional<Json> values_as_text(const std::string& content, std::string& why) {
+    if (json_nesting_depth(content) > max_json_depth) {
+        why = "nested too deeply";
+        return std::nullopt;
+    }
+    auto doc = Json::parse(content, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        why = "not a JSON object";
+        return std::nullopt;
+    }
+    Json values = Json::object();
+    for (auto& [key, value] : doc.items()) {
+        values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    return values;
+}
+
+} // namespace
+
+RemoteConfigService::RemoteConfigService(fs::path file, FetchThrottle& throttle, Clock clock)
+    : file_(std::move(file)), throttle_(throttle), clock_(std::move(clock)) {
+    reload_if_changed();
+}
+
+Json RemoteConfigService::fetch(const ApiCall& call) {
+    auto client = call.string_field("client_id", 128);
+    if (client.empty()) {
+        throw bad_request("field \"client_id\" must not be empty");
+    }
+    auto now = clock_();
+    if (auto until = throttle_.admit(client, now)) {
+        throw ApiError(429, "throttled",
+                       "fetching too often; try again after " + std::to_string(*until) + " ms")
+            .with_detail("throttled_until", *until);
+    }
+    return {{"values", current_values()}, {"fetch_time", now}};
+}
+
+Json RemoteConfigService::current_values() {
+    std::lock_guard lock(mutex_);
+    reload_if_changed();
+    return values_;
+}
+
+void RemoteConfigService::reload_if_changed() {
+    std::error_code ec;
+    auto time = fs::last_write_time(file_, ec);
+    auto size = ec ? 0 : fs::file_size(file_, ec);
+    if (ec) {
+        if (loaded_time_) {
+            ServerLog::warning("remote-config-missing", {{"file", file_.string()}});
+            loaded_time_.reset();
+        }
+        return;
+    }
+    if (loaded_time_ == time && loaded_size_ == size) {
+        return;
+    }
+    loaded_time_ = time;
+    loaded_size_ = size;
+    auto content = engine::read_file(file_);
+    std::string why = content ? "" : content.error();
+    auto values = content ? values_as_text(*content, why) : std::nullopt;
+    if (!values) {
+        ServerLog::error("remote-config-rejected", {{"file", file_.string()}, {"reason", why}});
+        return;
+    }
+    values_ = std::move(*values);
+    ServerLog::info("remote-config-loaded", {{"file", file_.string()}, {"keys", values_.size()}});
+}
+
+} // namespace server

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/Clock.h"
+#include "server/config/FetchThrottle.h"
+#include "server/http/ApiCall.h"
+
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace server {
+
+// Remote configuration: the values come from a JSON file of key-value pairs that is reloaded
+// when it changes (checked at each fetch). A file that cannot be read or parsed leaves the
+// values last loaded in force. Values are served as text, whatever JSON type the file uses.
+class RemoteConfigService {
+public:
+    RemoteConfigService(std::filesystem::path file, FetchThrottle& throttle, Clock clock);
+
+    // {"client_id"} -> {"values": {...}, "fetch_time": ms}; 429 with "throttled_until".
+    nlohmann::ordered_json fetch(const ApiCall& call);
+    nlohmann::ordered_json current_values();
+
+private:
+    void reload_if_changed();
+
+    std::filesystem::path file_;
+    FetchThrottle& throttle_;
+    Clock clock_;
+    std::mutex mutex_;
+    std::optional<std::filesystem::file_time_type> loaded_time_;
+    std::uintmax_t loaded_size_ = 0;
+    nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+};
+
+} // namespace server

@@ -1,0 +1,201 @@
+#include "server/games/GameServicesService.h"
+
+#include "server/accounts/Secrets.h"
+#include "server/http/ApiError.h"
+#include "server/tree/TreePath.h"
+
+namespace server {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Achievement and leaderboard ids are single path-safe segments.
+std::string checked_id(const ApiCall& call, const char* field) {
+    auto id = call.string_field(field, TreePath::max_segment);
+    if (!TreePath::problem(id).empty() || id.find('/') != std::string::npos) {
+        throw bad_request(std::string("field \"") + field + "\" is not a valid id");
+    }
+    return id;
+}
+
+std::string display_name_of(const ApiCall& call) {
+    auto name = call.optional_string("display_name", 64);
+    return name.empty() ? "Player" : name;
+}
+
+} // namespace
+
+GameServicesService::GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock)
+    : db_(db), tokens_(tokens), clock_(std::move(clock)) {}
+
+Json GameServicesService::sign_in(const ApiCall& call) {
+    auto secret = call.string_field("device_secret", 256);
+    if (secret.size() < 16) {
+        throw bad_request("field \"device_secret\" must be at least 16 characters");
+    }
+    auto name = display_name_of(call);
+    auto picture = call.optional_string("picture", max_picture);
+    auto lock = db_.lock();
+    auto hash = Secrets::hash(secret);
+    auto find = db_.prepare("SELECT player_id FROM games_players WHERE secret_hash = ?");
+    find.bind_blob(1, hash);
+    std::string player_id;
+    if (find.step()) {
+        player_id = find.text(0);
+    } else {
+        player_id = Secrets::random_id();
+        db_.prepare("INSERT INTO games_players(player_id, secret_hash, display_name, picture, "
+                    "created_at) VALUES(?, ?, ?, ?, ?)")
+            .bind(1, player_id)
+            .bind_blob(2, hash)
+            .bind(3, name)
+            .bind(4, picture)
+            .bind(5, clock_())
+            .run();
+    }
+    auto result = profile(player_id);
+    auto token = tokens_.issue("games", player_id);
+    result["token"] = token.token;
+    result["expires_at"] = token.expires_at_ms;
+    return result;
+}
+
+Json GameServicesService::update_profile(const ApiCall& call) {
+    auto name = display_name_of(call);
+    auto picture = call.optional_string("picture", max_picture);
+    auto lock = db_.lock();
+    db_.prepare("UPDATE games_players SET display_name = ?, picture = ? WHERE player_id = ?")
+        .bind(1, name)
+        .bind(2, picture)
+        .bind(3, call.games_player())
+        .run();
+    return profile(call.games_player());
+}
+
+Json GameServicesService::issue_auth_code(const ApiCall& call) {
+    auto lock = db_.lock();
+    auto code = Secrets::random_token();
+    db_.prepare("INSERT INTO auth_codes(hash, player_id, expires_at) VALUES(?, ?, ?)")
+        .bind_blob(1, Secrets::hash(code))
+        .bind(2, call.games_player())
+        .bind(3, clock_() + auth_code_lifetime_ms)
+        .run();
+    return {{"auth_code", code}};
+}
+
+std::optional<CredentialPlayer> GameServicesService::redeem_auth_code(const std::string& code) {
+    auto hash = Secrets::hash(code);
+    auto find = db_.prepare("SELECT c.player_id, p.display_name, c.expires_at FROM auth_codes c "
+                            "JOIN games_players p ON p.player_id = c.player_id WHERE c.hash = ?");
+    find.bind_blob(1, hash);
+    if (!find.step()) {
+        return std::nullopt;
+    }
+    CredentialPlayer player{find.text(0), find.text(1)};
+    bool fresh = find.integer(2) > clock_();
+    db_.prepare("DELETE FROM auth_codes WHERE hash = ? OR expires_at <= ?")
+        .bind_blob(1, hash)
+        .bind(2, clock_())
+        .run();
+    return fresh ? std::optional(player) : std::nullopt;
+}
+
+Json GameServicesService::unlock_achievement(const ApiCall& call) {
+    auto id = checked_id(call, "id");
+    auto lock = db_.lock();
+    db_.prepare("INSERT OR IGNORE INTO achievements(player_id, achievement_id, unlocked_at) "
+                "VALUES(?, ?, ?)")
+        .bind(1, call.games_player())
+        .bind(2, id)
+        .bind(3, clock_())
+        .run();
+    return {{"id", id}, {"unlocked", true}};
+}
+
+Json GameServicesService::achievements(const ApiCall& call) {
+    auto lock = db_.lock();
+    auto stmt = db_.prepare("SELECT achievement_id, unlocked_at FROM achievements "
+                            "WHERE player_id = ? ORDER BY unlocked_at, achievement_id");
+    stmt.bind(1, call.games_player());
+    Json list = Json::array();
+    while (stmt.step()) {
+        list.push_back({{"id", stmt.text(0)}, {"unlocked_at", stmt.integer(1)}});
+    }
+    return {{"achievements", list}};
+}
+
+Json GameServicesService::submit_score(const ApiCall& call) {
+    auto id = checked_id(call, "id");
+    auto score = call.int_field("score");
+    auto lock = db_.lock();
+    db_.prepare("INSERT INTO scores(leaderboard_id, player_id, score, submitted_at) "
+                "VALUES(?, ?, ?, ?) ON CONFLICT(leaderboard_id, player_id) DO UPDATE SET "
+                "score = excluded.score, submitted_at = excluded.submitted_at "
+                "WHERE excluded.score > scores.score")
+        .bind(1, id)
+        .bind(2, call.games_player())
+        .bind(3, score)
+        .bind(4, clock_())
+        .run();
+    return {{"id", id}, {"submitted", true}};
+}
+
+Json GameServicesService::load_scores(const ApiCall& call) {
+    auto id = checked_id(call, "id");
+    auto start = call.optional_int("start_rank", 1);
+    auto count = call.optional_int("count", 25);
+    if (start < 1 || count < 0 || count > max_page) {
+        throw bad_request("\"start_rank\" must be 1 or more and \"count\" 0 to " +
+                          std::to_string(max_page));
+    }
+    if (call.optional_string("time_span") != "" &&
+        call.optional_string("time_span") != "all_time") {
+        throw bad_request("only the \"all_time\" time span is kept");
+    }
+    if (call.optional_string("collection") != "" &&
+        call.optional_string("collection") != "global") {
+        throw bad_request("only the \"global\" collection is kept");
+    }
+    auto lock = db_.lock();
+    auto stmt = db_.prepare("SELECT player_id, score FROM scores WHERE leaderboard_id = ? "
+                            "ORDER BY score DESC, submitted_at, player_id LIMIT ? OFFSET ?");
+    stmt.bind(1, id).bind(2, count).bind(3, start - 1);
+    Json list = Json::array();
+    for (auto rank = start; stmt.step(); ++rank) {
+        list.push_back({{"player_id", stmt.text(0)}, {"score", stmt.integer(1)}, {"rank", rank}});
+    }
+    return {{"id", id}, {"scores", list}};
+}
+
+Json GameServicesService::load_profiles(const ApiCall& call) {
+    const auto& ids = call.field("ids");
+    if (!ids.is_array() || ids.size() > static_cast<std::size_t>(max_page)) {
+        throw bad_request("field \"ids\" must be an array of at most " + std::to_string(max_page) +
+                          " player ids");
+    }
+    auto lock = db_.lock();
+    Json list = Json::array();
+    for (const auto& id : ids) {
+        if (!id.is_string()) {
+            throw bad_request("field \"ids\" must hold texts");
+        }
+        auto found = profile(id.get<std::string>());
+        if (!found.is_null()) {
+            list.push_back(std::move(found));
+        }
+    }
+    return {{"players", list}};
+}
+
+Json GameServicesService::profile(const std::string& player_id) {
+    auto stmt = db_.prepare(
+        "SELECT player_id, display_name, picture FROM games_players WHERE player_id = ?");
+    stmt.bind(1, player_id);
+    if (!stmt.step()) {
+        return nullptr;
+    }
+    return {{"player_id", stmt.text(0)}, {"display_name", stmt.text(1)}, {"picture", stmt.text(2)}};
+}
+
+} // namespace server

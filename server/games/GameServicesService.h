@@ -1,0 +1,46 @@
+#pragma once
+
+#include "server/Clock.h"
+#include "server/accounts/AccountService.h"
+#include "server/accounts/TokenStore.h"
+#include "server/http/ApiCall.h"
+#include "server/store/SqliteDb.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace server {
+
+// Game services: the device's player (found by a secret that only the device holds), its
+// display name and picture, achievements unlocked by id, best 64-bit scores per leaderboard,
+// score ranges, player profiles, and one-time codes that sign the player's account in.
+class GameServicesService {
+public:
+    static constexpr std::int64_t auth_code_lifetime_ms = 5 * 60 * 1000;
+    static constexpr std::size_t max_picture = 256 * 1024;
+    static constexpr int max_page = 100;
+
+    GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock);
+
+    nlohmann::ordered_json sign_in(const ApiCall& call);
+    nlohmann::ordered_json update_profile(const ApiCall& call);
+    nlohmann::ordered_json issue_auth_code(const ApiCall& call);
+    nlohmann::ordered_json unlock_achievement(const ApiCall& call);
+    nlohmann::ordered_json achievements(const ApiCall& call);
+    nlohmann::ordered_json submit_score(const ApiCall& call);
+    nlohmann::ordered_json load_scores(const ApiCall& call);
+    nlohmann::ordered_json load_profiles(const ApiCall& call);
+
+    // Consumes a code made by issue_auth_code. The caller holds the database lock.
+    std::optional<CredentialPlayer> redeem_auth_code(const std::string& code);
+
+private:
+    nlohmann::ordered_json profile(const std::string& player_id);
+
+    SqliteDb& db_;
+    TokenStore& tokens_;
+    Clock clock_;
+};
+
+} // namespace server

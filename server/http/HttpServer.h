@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/engine/Result.h"
+#include "server/http/ApiRouter.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace server {
+
+struct HttpLimits {
+    std::size_t max_body = 1 << 20; // larger bodies are answered 413
+    std::size_t max_header = 16 << 10;
+    int idle_timeout_seconds = 30; // a connection that sends nothing for this long is closed
+};
+
+// The HTTP/1.1 front of the server: accepts connections on one endpoint, reads requests with
+// size limits, answers them through the router, and hands WebSocket upgrade requests for a
+// registered path to their handler (which then owns the connection).
+class HttpServer {
+public:
+    using Request = boost::beast::http::request<boost::beast::http::string_body>;
+    using UpgradeHandler = std::function<void(boost::beast::tcp_stream, Request)>;
+
+    HttpServer(boost::asio::io_context& io, const ApiRouter& router, HttpLimits limits = {});
+    ~HttpServer();
+
+    engine::Result<void> listen(const boost::asio::ip::tcp::endpoint& endpoint);
+    unsigned short port() const;
+    // Must be set before listen(); the path is compared without the query.
+    void set_upgrade_handler(std::string path, UpgradeHandler handler);
+    void stop();
+
+    // What a session needs from its server.
+    struct Shared {
+        const ApiRouter& router;
+        HttpLimits limits;
+        std::map<std::string, UpgradeHandler> upgrades;
+    };
+
+private:
+    void accept_next();
+
+    boost::asio::io_context& io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace server

@@ -1,0 +1,90 @@
+#include "server/store/Schema.h"
+
+#include <array>
+#include <string>
+
+namespace server {
+
+namespace {
+
+constexpr std::array<const char*, 1> migrations{
+    R"sql(
+    CREATE TABLE users(
+        uid TEXT PRIMARY KEY,
+        email TEXT UNIQUE,
+        password_hash TEXT,
+        display_name TEXT NOT NULL DEFAULT '',
+        games_player TEXT UNIQUE,
+        created_at INTEGER NOT NULL);
+    CREATE TABLE tokens(
+        hash BLOB PRIMARY KEY,
+        kind TEXT NOT NULL,
+        subject TEXT NOT NULL,
+        expires_at INTEGER NOT NULL);
+    CREATE INDEX tokens_subject ON tokens(kind, subject);
+    CREATE TABLE nodes(
+        path TEXT PRIMARY KEY,
+        json TEXT NOT NULL);
+    CREATE TABLE games_players(
+        player_id TEXT PRIMARY KEY,
+        secret_hash BLOB UNIQUE NOT NULL,
+        display_name TEXT NOT NULL,
+        picture TEXT NOT NULL DEFAULT '',
+        created_at INTEGER NOT NULL);
+    CREATE TABLE auth_codes(
+        hash BLOB PRIMARY KEY,
+        player_id TEXT NOT NULL,
+        expires_at INTEGER NOT NULL);
+    CREATE TABLE achievements(
+        player_id TEXT NOT NULL,
+        achievement_id TEXT NOT NULL,
+        unlocked_at INTEGER NOT NULL,
+        PRIMARY KEY(player_id, achievement_id));
+    CREATE TABLE scores(
+        leaderboard_id TEXT NOT NULL,
+        player_id TEXT NOT NULL,
+        score INTEGER NOT NULL,
+        submitted_at INTEGER NOT NULL,
+        PRIMARY KEY(leaderboard_id, player_id));
+    CREATE INDEX scores_rank ON scores(leaderboard_id, score DESC, submitted_at);
+    CREATE TABLE events(
+        id INTEGER PRIMARY KEY,
+        received_at INTEGER NOT NULL,
+        day TEXT NOT NULL,
+        service TEXT NOT NULL,
+        kind TEXT NOT NULL,
+        name TEXT NOT NULL,
+        detail TEXT NOT NULL);
+    CREATE INDEX events_day ON events(day, name);
+    )sql",
+};
+
+int current_version(SqliteDb& db) {
+    auto stmt = db.prepare("PRAGMA user_version");
+    stmt.step();
+    return static_cast<int>(stmt.integer(0));
+}
+
+} // namespace
+
+int schema_version() {
+    return static_cast<int>(migrations.size());
+}
+
+int migrate(SqliteDb& db) {
+    auto lock = db.lock();
+    int version = current_version(db);
+    if (version > schema_version()) {
+        throw SqliteError("the database has schema version " + std::to_string(version) +
+                          ", newer than this server's " + std::to_string(schema_version()));
+    }
+    for (int next = version; next < schema_version(); ++next) {
+        Transaction tx(db);
+        db.exec(migrations[static_cast<std::size_t>(next)]);
+        db.exec("PRAGMA user_version = " + std::to_string(next + 1));
+        tx.commit();
+    }
+    return schema_version();
+}
+
+} // namespace server

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+// A failed SQLite call; the message names the statement's purpose and SQLite's reason.
+class SqliteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One prepared statement. Parameters are bound by 1-based index; step() returns true while
+// there is a row to read.
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql);
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind_blob(int index, std::string_view bytes);
+    Statement& bind_null(int index);
+    bool step();
+    void run() { step(); }
+    void reset();
+
+    std::string text(int column) const;
+    std::int64_t integer(int column) const;
+    bool is_null(int column) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A SQLite database file opened in WAL mode. The connection is shared by the server's
+// threads; whoever uses it holds lock() for the whole of its work, transactions included.
+class SqliteDb {
+public:
+    explicit SqliteDb(const std::filesystem::path& path);
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+    ~SqliteDb();
+
+    void exec(std::string_view sql);
+    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    std::int64_t changes() const;
+    std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
+    sqlite3* handle() { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+};
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left without commit().
+class Transaction {
+public:
+    explicit Transaction(SqliteDb& db);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+    void commit();
+
+private:
+    SqliteDb& db_;
+    bool done_ = false;
+};
+
+} // namespace server

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/engine/Result.h"
+#include "server/tree/TreePath.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// Who may read or write a node, loaded from the rules file (docs/server.md describes it).
+// A rule's path is a pattern of literal segments and "{name}" variables; it governs its node
+// and everything below it. Access is granted when any matching rule grants it and refused
+// otherwise, so a node no rule covers (a parent such as "Production/users") is closed.
+//
+// Conditions: "anyone", "signed-in", "owner" (the caller's user id equals the {uid}
+// variable), "names-writer" (writes only at the rule's own node: the new value is an object
+// whose "userID" is the caller's user id; removal only while the stored value names the
+// caller or nothing is stored), and "nobody".
+class AccessRules {
+public:
+    enum class Condition { Anyone, SignedIn, Owner, NamesWriter, Nobody };
+
+    struct Rule {
+        std::vector<std::string> pattern;
+        Condition read = Condition::Nobody;
+        Condition write = Condition::Nobody;
+    };
+
+    // What a write would leave at the node (nothing for a removal) and what is stored there now.
+    struct WriteContext {
+        const nlohmann::ordered_json* new_value = nullptr;
+        const nlohmann::ordered_json* stored_value = nullptr;
+    };
+
+    static engine::Result<AccessRules> parse(const std::string& text);
+    static const char* built_in_text();
+
+    bool may_read(const TreePath& path, const std::optional<std::string>& uid) const;
+    bool may_write(const TreePath& path, const std::optional<std::string>& uid,
+                   const WriteContext& context) const;
+
+private:
+    using Bindings = std::map<std::string, std::string>;
+    std::optional<Bindings> match(const Rule& rule, const TreePath& path) const;
+    bool grants(Condition condition, const Bindings& bindings, bool at_node,
+                const std::optional<std::string>& uid, const WriteContext* write) const;
+
+    std::vector<Rule> rules_;
+    std::map<std::string, std::vector<std::string>> allowed_values_;
+};
+
+} // namespace server

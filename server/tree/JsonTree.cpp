@@ -1,0 +1,147 @@
+#include "server/tree/JsonTree.h"
+
+#include "server/http/ApiError.h"
+
+#include <charconv>
+
+namespace server {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool is_empty(const Json& value) {
+    return value.is_null() || ((value.is_object() || value.is_array()) && value.empty());
+}
+
+// The child of `node` named `segment`: an object key, or an index into an array.
+Json* child(Json& node, const std::string& segment) {
+    if (node.is_object()) {
+        auto it = node.find(segment);
+        return it == node.end() ? nullptr : &*it;
+    }
+    if (node.is_array()) {
+        std::size_t index = 0;
+        auto [ptr, ec] = std::from_chars(segment.data(), segment.data() + segment.size(), index);
+        if (ec == std::errc{} && ptr == segment.data() + segment.size() && index < node.size()) {
+            return &node[index];
+        }
+    }
+    return nullptr;
+}
+
+// Sets (or with a null value erases) the node at segments [from, end) below `root`, turning
+// anything in the way that is not an object into one.
+void set_below(Json& root, const std::vector<std::string>& segments, std::size_t from,
+               const Json& value) {
+    Json* node = &root;
+    for (std::size_t i = from; i + 1 < segments.size(); ++i) {
+        if (!node->is_object()) {
+            if (value.is_null()) {
+                return;
+            }
+            *node = Json::object();
+        }
+        node = &(*node)[segments[i]];
+    }
+    if (!node->is_object()) {
+        if (value.is_null()) {
+            return;
+        }
+        *node = Json::object();
+    }
+    if (is_empty(value)) {
+        node->erase(segments.back());
+    } else {
+        (*node)[segments.back()] = value;
+    }
+}
+
+std::string range_end(const std::string& path) {
+    return path + "0";
+} // '0' follows '/'
+
+} // namespace
+
+std::optional<Json> JsonTree::read(const TreePath& path) {
+    if (auto stored = stored_at_or_above(path)) {
+        Json* node = &stored->document;
+        for (std::size_t i = stored->depth; i < path.depth() && node; ++i) {
+            node = child(*node, path.segments()[i]);
+        }
+        if (!node || is_empty(*node)) {
+            return std::nullopt;
+        }
+        return *node;
+    }
+    return gather_below(path);
+}
+
+void JsonTree::write(const TreePath& path, const Json& value) {
+    auto stored = stored_at_or_above(path);
+    if (stored && stored->depth < path.depth()) {
+        set_below(stored->document, path.segments(), stored->depth, value);
+        replace_row(stored->path, stored->document);
+        return;
+    }
+    delete_subtree(path.text());
+    replace_row(path.text(), value);
+}
+
+std::optional<JsonTree::Stored> JsonTree::stored_at_or_above(const TreePath& path) {
+    auto stmt = db_.prepare("SELECT json FROM nodes WHERE path = ?");
+    for (std::size_t depth = 1; depth <= path.depth(); ++depth) {
+        auto prefix = path.prefix(depth);
+        stmt.reset();
+        stmt.bind(1, prefix);
+        if (stmt.step()) {
+            return Stored{depth, prefix, Json::parse(stmt.text(0))};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> JsonTree::gather_below(const TreePath& path) {
+    auto base = path.text() + "/";
+    auto stmt = db_.prepare("SELECT path, json FROM nodes WHERE path >= ? AND path < ?");
+    stmt.bind(1, base).bind(2, range_end(path.text()));
+    Json result = Json::object();
+    std::size_t size = 0;
+    while (stmt.step()) {
+        auto below = TreePath::parse(stmt.text(0).substr(base.size()));
+        auto text = stmt.text(1);
+        size += text.size();
+        if (size > 8 * max_document) {
+            throw ApiError(413, "too-large", "the node is too large to read in one piece");
+        }
+        set_below(result, below.segments(), 0, Json::parse(text));
+    }
+    return result.empty() ? std::nullopt : std::optional(result);
+}
+
+void JsonTree::replace_row(const std::string& path, const Json& value) {
+    if (is_empty(value)) {
+        db_.prepare("DELETE FROM nodes WHERE path = ?").bind(1, path).run();
+        return;
+    }
+    auto text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > max_document) {
+        throw ApiError(413, "too-large",
+                       "the node would exceed " + std::to_string(max_document) + " bytes");
+    }
+    db_.prepare("INSERT INTO nodes(path, json) VALUES(?, ?) "
+                "ON CONFLICT(path) DO UPDATE SET json = excluded.json")
+        .bind(1, path)
+        .bind(2, text)
+        .run();
+}
+
+void JsonTree::delete_subtree(const std::string& path) {
+    db_.prepare("DELETE FROM nodes WHERE path = ? OR (path >= ? AND path < ?)")
+        .bind(1, path)
+        .bind(2, path + "/")
+        .bind(3, range_end(path))
+        .run();
+}
+
+} // namespace server
