@@ -2,6 +2,7 @@
 
 #include "ads/AdMob_Engine.h"
 #include "ads/reward_ads.h"
+#include "match/Ai_Opponent.h"
 #include "match/GameConstants.h"
 #include "match/Game_Statistic.h"
 #include "platform/engine/GameObject.h"
@@ -214,26 +215,25 @@ bool Game_Engine::ai_turn() {
         return true;
     }
     try {
-        std::vector<board_pos> empty;
-        for (int x = 0; x < board.size(); ++x) {
-            for (int y = 0; y < board.size(); ++y) {
-                if (board.at(x, y) == Board::empty && opponent_turn) {
-                    empty.push_back({x, y});
-                }
-            }
+        AiState ai_state{G::ai_mistake_percent, ai_mistake,    G::ai_random_moves,
+                         G::very_easy_levels,   G::adventure,  G::current_level,
+                         opponent_turn,         ai_first_move, moves};
+        Ai_Opponent opponent(
+            board, ai_state, [](int min, int max) { return engine::Random::range(min, max); },
+            [](const std::string& line) { Log::info(line); });
+        AiMove move = opponent.choose();
+        ai_first_move = ai_state.ai_first_move;
+        moves = ai_state.moves;
+        put_block_ai(move.cell.x, move.cell.y);
+        if (!move.log_after.empty()) {
+            Log::info(move.log_after);
         }
-        if (empty.empty()) {
-            throw std::runtime_error("no empty cell for a random move");
-        }
-        board_pos p = empty[static_cast<std::size_t>(
-            engine::Random::range(0, static_cast<int>(empty.size())))];
-        put_block_ai(p.x, p.y);
-        Log::info("[AI]-RANDOM MOVE");
+        return move.chosen;
     } catch (const std::exception& e) {
         services::Services::game_analytics().error_event(services::ErrorSeverity::Info,
                                                          std::string("ai_turn: ") + e.what());
+        return false;
     }
-    return false;
 }
 
 void Game_Engine::enable_button_boards(bool value) {
