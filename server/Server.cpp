@@ -176,3 +176,11 @@ unsigned short Server::port() const {
 }
 
 } // namespace server
+
+namespace server {
+
+ApiResponse Server::handle(const ApiRequest& request) const {
+    return parts_->router.handle(request);
+}
+
+} // namespace server

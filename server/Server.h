@@ -30,6 +30,8 @@ public:
     void stop();
 
     unsigned short port() const;
+    // Answers one request without the network (the fuzz target uses it).
+    ApiResponse handle(const ApiRequest& request) const;
     boost::asio::io_context& io_context() { return io_; }
     HttpServer& http() { return *http_; }
 

@@ -115,12 +115,34 @@ void HttpSession::send(Response response, bool close_after) {
     http::async_write(stream_, *response_,
                       [self = shared_from_this(), close_after](beast::error_code ec, std::size_t) {
                           self->response_.reset();
-                          if (ec || close_after) {
+                          if (ec) {
                               self->close();
+                              return;
+                          }
+                          if (close_after) {
+                              self->linger_close();
                               return;
                           }
                           self->read_request();
                       });
+}
+
+// Closing a socket with unread input makes the kernel reset the connection, which can destroy
+// the answer just sent (a 413 to a client still uploading). So stop sending, read and drop what
+// the client still sends for a short while, then close.
+void HttpSession::linger_close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(std::chrono::seconds(2));
+    stream_.async_read_some(boost::asio::buffer(discard_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                self->discarded_ += n;
+                                if (ec || self->discarded_ > (8u << 20)) {
+                                    self->stream_.close();
+                                    return;
+                                }
+                                self->linger_close();
+                            });
 }
 
 void HttpSession::close() {

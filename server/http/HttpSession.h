@@ -2,6 +2,7 @@
 
 #include "server/http/HttpServer.h"
 
+#include <array>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -29,12 +30,15 @@ private:
     void send(Response response, bool close_after);
     void send_parse_error(boost::beast::error_code ec);
     void close();
+    void linger_close();
 
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::shared_ptr<HttpServer::Shared> shared_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<Response> response_;
+    std::array<char, 4096> discard_{};
+    std::size_t discarded_ = 0;
 };
 
 } // namespace server

@@ -1,0 +1,228 @@
+// The server's HTTP interface, called the way any client would: refusals of malformed input,
+// tokens, remote-configuration reloads, game services and analytics.
+
+#include "server/analytics/AnalyticsService.h"
+#include "tests/server/support/TestServer.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing_support::call;
+using testing_support::post;
+using testing_support::TestServer;
+
+std::string sign_up(TestServer& srv, const std::string& email) {
+    auto reply = post(srv.port(), "/v1/auth/signup", {{"email", email}, {"password", "secret1"}});
+    EXPECT_EQ(reply.status, 200) << reply.body.dump();
+    return reply.body.value("token", std::string{});
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+TEST(ServerApi, MalformedRequestsGetClearErrorsAndChangeNothing) {
+    TestServer srv;
+    auto token = sign_up(srv, "a@example.com");
+    auto me = call(srv.port(), "GET", "/v1/auth/me", {}, token).body["user_id"].get<std::string>();
+    auto node = "Debug/users/" + me;
+    ASSERT_EQ(post(srv.port(), "/v1/db/set", {{"path", node}, {"value", {{"k", 1}}}}, token).status,
+              200);
+
+    struct Case {
+        const char* what;
+        std::string method, target, body, token;
+        int status;
+        const char* code;
+    };
+    const std::string big(2 << 20, 'x');
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    const Case cases[] = {
+        {"bad JSON", "POST", "/v1/db/set", "{\"path\":", token, 400, "bad-request"},
+        {"not an object", "POST", "/v1/db/set", "[1]", token, 400, "bad-request"},
+        {"wrong type", "POST", "/v1/db/set", R"({"path": 5, "value": 1})", token, 400,
+         "bad-request"},
+        {"missing field", "POST", "/v1/db/set", R"({"value": 1})", token, 400, "bad-request"},
+        {"nesting", "POST", "/v1/db/set", R"({"path": "x", "value": )" + deep + "}", token, 400,
+         "bad-request"},
+        {"oversized", "POST", "/v1/db/set", R"({"path": "x", "value": ")" + big + "\"}", token, 413,
+         "too-large"},
+        {"unknown route", "POST", "/v1/db/nothing", "{}", token, 404, "not-found"},
+        {"wrong method", "GET", "/v1/db/set", "", token, 405, "method-not-allowed"},
+        {"unknown token", "POST", "/v1/db/set", R"({"path": ")" + node + R"(", "value": 2})",
+         "forged", 401, "invalid-token"},
+        {"no token", "POST", "/v1/db/set", R"({"path": ")" + node + R"(", "value": 2})", "", 403,
+         "permission-denied"},
+        {"bad path", "POST", "/v1/db/set", R"({"path": "Debug/users/..", "value": 2})", token, 400,
+         "invalid-path"},
+        {"sign-out without token", "POST", "/v1/auth/signout", "{}", "", 401, "unauthenticated"},
+    };
+    for (const auto& c : cases) {
+        auto reply = call(srv.port(), c.method, c.target, c.body, c.token);
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        EXPECT_EQ(reply.error_code(), c.code) << c.what;
+        EXPECT_FALSE(reply.body.value("/error/message"_json_pointer, std::string{}).empty());
+    }
+
+    auto garbage = testing_support::send_raw(srv.port(), "NOT HTTP AT ALL\r\n\r\n");
+    EXPECT_NE(garbage.find("400"), std::string::npos) << garbage;
+
+    auto stored = post(srv.port(), "/v1/db/get", {{"path", node}}, token);
+    EXPECT_EQ(stored.body["value"], Json({{"k", 1}}));
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/health").status, 200);
+}
+
+TEST(ServerApi, TokensExpireAndSignOutRevokesThem) {
+    TestServer srv([](auto& options) { options.token_lifetime_ms = 60'000; });
+    auto first = sign_up(srv, "t@example.com");
+    auto second =
+        post(srv.port(), "/v1/auth/signin", {{"email", "T@example.com"}, {"password", "secret1"}})
+            .body["token"]
+            .get<std::string>();
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/auth/me", {}, first).status, 200);
+
+    EXPECT_EQ(post(srv.port(), "/v1/auth/signout", Json::object(), first).status, 200);
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/auth/me", {}, first).error_code(), "invalid-token");
+
+    srv.advance_clock(40'000); // a use past half the lifetime renews it
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/auth/me", {}, second).status, 200);
+    srv.advance_clock(40'000);
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/auth/me", {}, second).status, 200);
+    srv.advance_clock(60'001);
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/auth/me", {}, second).error_code(), "invalid-token");
+}
+
+TEST(ServerApi, AccountRulesAndRefusals) {
+    TestServer srv;
+    auto signup = [&](const char* email, const char* password) {
+        return post(srv.port(), "/v1/auth/signup", {{"email", email}, {"password", password}});
+    };
+    EXPECT_EQ(signup("a@example.com", "12345").body["error"]["message"],
+              "Password should be at least 6 characters");
+    EXPECT_EQ(signup("a@example.com", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9").status,
+              400); // five characters in ten bytes
+    EXPECT_EQ(signup("not-an-address", "123456").error_code(), "invalid-email");
+    EXPECT_EQ(signup("a@example.com", "123456").status, 200);
+    EXPECT_EQ(signup("A@example.com", "123456").error_code(), "email-already-in-use");
+
+    auto wrong =
+        post(srv.port(), "/v1/auth/signin", {{"email", "a@example.com"}, {"password", "x"}});
+    auto unknown =
+        post(srv.port(), "/v1/auth/signin", {{"email", "b@example.com"}, {"password", "x"}});
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(wrong.body, unknown.body); // says nothing of which accounts exist
+    EXPECT_EQ(wrong.body.dump().find("\"x\""), std::string::npos);
+}
+
+TEST(ServerApi, RemoteConfigReloadsItsFileAndThrottles) {
+    TestServer srv([](auto& options) {
+        options.fetch_limit = 2;
+        options.fetch_window_ms = 10'000;
+    });
+    auto fetch = [&](const char* client) {
+        return post(srv.port(), "/v1/config/fetch", {{"client_id", client}});
+    };
+    write_file(srv.remote_config_file(), R"({"ai_mistake_percent": 30, "mode": "always"})");
+    auto first = fetch("c1");
+    EXPECT_EQ(first.body["values"], Json({{"ai_mistake_percent", "30"}, {"mode", "always"}}));
+    EXPECT_EQ(first.body["fetch_time"], srv.now_ms());
+
+    write_file(srv.remote_config_file(), R"({"ai_mistake_percent": "40"})");
+    EXPECT_EQ(fetch("c1").body["values"], Json({{"ai_mistake_percent", "40"}}));
+
+    auto throttled = fetch("c1");
+    EXPECT_EQ(throttled.status, 429);
+    EXPECT_EQ(throttled.body["error"]["throttled_until"], srv.now_ms() + 10'000);
+    EXPECT_EQ(fetch("c2").status, 200); // other clients are not held back
+
+    write_file(srv.remote_config_file(), "{ not json");
+    srv.advance_clock(10'000);
+    EXPECT_EQ(fetch("c1").body["values"], Json({{"ai_mistake_percent", "40"}}));
+}
+
+TEST(ServerApi, GameServicesKeepBestScoresAndRankThem) {
+    TestServer srv;
+    auto player = [&](const std::string& secret, const std::string& name) {
+        auto reply = post(srv.port(), "/v1/games/signin",
+                          {{"device_secret", secret}, {"display_name", name}});
+        EXPECT_EQ(reply.status, 200) << reply.body.dump();
+        return reply.body;
+    };
+    auto ann = player("secret-of-ann-device", "Ann");
+    auto bob = player("secret-of-bob-device", "Bob");
+    EXPECT_EQ(player("secret-of-ann-device", "ignored")["player_id"], ann["player_id"]);
+    EXPECT_EQ(post(srv.port(), "/v1/games/signin", {{"device_secret", "short"}}).status, 400);
+
+    auto submit = [&](const Json& who, std::int64_t score) {
+        return post(srv.port(), "/v1/games/leaderboards/submit",
+                    {{"id", "Multiplayer"}, {"score", score}}, who["token"]);
+    };
+    submit(ann, 1200);
+    submit(bob, 1500);
+    submit(ann, 900); // lower than Ann's best: kept at 1200
+    submit(bob, 9'000'000'000LL);
+    auto scores = post(srv.port(), "/v1/games/leaderboards/scores",
+                       {{"id", "Multiplayer"}, {"start_rank", 1}, {"count", 10}}, ann["token"]);
+    ASSERT_EQ(scores.body["scores"].size(), 2u);
+    EXPECT_EQ(scores.body["scores"][0]["player_id"], bob["player_id"]);
+    EXPECT_EQ(scores.body["scores"][0]["score"], 9'000'000'000LL);
+    EXPECT_EQ(scores.body["scores"][1]["score"], 1200);
+    EXPECT_EQ(scores.body["scores"][1]["rank"], 2);
+
+    auto profiles = post(srv.port(), "/v1/games/players",
+                         {{"ids", {bob["player_id"], "nobody", ann["player_id"]}}}, ann["token"]);
+    ASSERT_EQ(profiles.body["players"].size(), 2u);
+    EXPECT_EQ(profiles.body["players"][0]["display_name"], "Bob");
+
+    EXPECT_EQ(submit(Json{{"token", ""}}, 1).status, 401);
+    EXPECT_EQ(
+        post(srv.port(), "/v1/games/achievements/unlock", {{"id", "a/../b"}}, ann["token"]).status,
+        400);
+
+    // A one-time code signs the player's account in, always the same account, once per code.
+    auto code = [&] {
+        return post(srv.port(), "/v1/games/auth-code", Json::object(), ann["token"])
+            .body["auth_code"];
+    };
+    auto first_code = code();
+    auto account = post(srv.port(), "/v1/auth/credential", {{"auth_code", first_code}});
+    EXPECT_EQ(account.body["display_name"], "Ann");
+    EXPECT_EQ(post(srv.port(), "/v1/auth/credential", {{"auth_code", first_code}}).status, 401);
+    EXPECT_EQ(post(srv.port(), "/v1/auth/credential", {{"auth_code", code()}}).body["user_id"],
+              account.body["user_id"]);
+}
+
+TEST(ServerApi, AnalyticsBatchesAreStoredWholeOrNotAtAll) {
+    TestServer srv;
+    Json good{{"events",
+               {{{"service", "analytics"}, {"kind", "event"}, {"name", "multiboard3"}},
+                {{"service", "analytics"},
+                 {"kind", "event"},
+                 {"name", "game_levels_finished"},
+                 {"parameter", "level"},
+                 {"value", 5}},
+                {{"service", "game_analytics"},
+                 {"kind", "progression"},
+                 {"name", "level_4"},
+                 {"status", "Complete"}}}}};
+    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good).body["stored"], 3);
+    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good).status, 200);
+    Json bad = good;
+    bad["events"].push_back({{"service", "analytics"}, {"kind", "design"}, {"name", "x"}});
+    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", bad).status, 400);
+
+    srv.stop();
+    server::SqliteDb db(srv.dir() / "server.db");
+    auto report = server::AnalyticsService::report(db);
+    EXPECT_NE(report.find("multiboard3"), std::string::npos);
+    EXPECT_NE(report.find("2027-01-15"), std::string::npos) << report; // the test clock's day
+    EXPECT_EQ(report.find("design"), std::string::npos);
+    auto count = db.prepare("SELECT COUNT(*) FROM events");
+    count.step();
+    EXPECT_EQ(count.integer(0), 6);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// A bounded fuzzing run without libFuzzer: seed requests and random mutations of them (a fixed
+// seed, so a failure repeats) go through the fuzz target. Arguments: [iterations].
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+std::string request(const std::string& target, const std::string& body,
+                    const std::string& headers = {}) {
+    return "POST " + target + " HTTP/1.1\r\nHost: x\r\n" + headers +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const std::vector<std::string> seeds = {
+    request("/v1/db/get", R"({"path":"Debug/devices/d1"})"),
+    request("/v1/auth/signup", R"({"email":"a@b.co","password":"12345"})"),
+    request("/v1/auth/signin", R"({"email":"a@b.co","password":"123456"})"),
+    request("/v1/db/set", R"({"path":"users/u","value":{"a":[1,{"b":null}]}})",
+            "Authorization: Bearer abc\r\n"),
+    request("/v1/config/fetch", R"({"client_id":"c"})"),
+    request("/v1/analytics/events",
+            R"({"events":[{"service":"analytics","kind":"event","name":"x","value":1}]})"),
+    request("/v1/games/leaderboards/scores", R"({"id":"M","start_rank":1,"count":5})"),
+    request("/v1/games/players", R"({"ids":["a","b"]})"),
+    "POST /v1/games/signin HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+    "5\r\n{\"devi\r\n8\r\nce_secre\r\n3\r\nt\":\r\n0\r\n\r\n",
+    "GET /v1/health?x=1 HTTP/1.1\r\n\r\n",
+};
+
+const std::vector<std::string> tokens = {
+    "{", "}",       "[",    "]",     "\"", ":",    ",",    "..",
+    "/", "\\u0000", "null", "1e999", "-1", "\r\n", "\xff", "9223372036854775808"};
+
+std::string mutate(std::string input, std::mt19937& random) {
+    int edits = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < edits; ++i) {
+        std::size_t at = input.empty() ? 0 : random() % input.size();
+        switch (random() % 4) {
+        case 0:
+            if (!input.empty()) {
+                input[at] = static_cast<char>(random());
+            }
+            break;
+        case 1:
+            input.insert(at, tokens[random() % tokens.size()]);
+            break;
+        case 2:
+            input.erase(at, random() % 8);
+            break;
+        default:
+            input.insert(at, input.substr(at, random() % 32));
+            break;
+        }
+    }
+    return input;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long iterations = argc > 1 ? std::stol(argv[1]) : 50000;
+    std::mt19937 random(20240601);
+    for (const auto& seed : seeds) {
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+    }
+    for (long i = 0; i < iterations; ++i) {
+        auto input = mutate(seeds[random() % seeds.size()], random);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    }
+    std::printf("fuzz: %ld inputs, no faults\n", iterations + static_cast<long>(seeds.size()));
+    return 0;
+}
