@@ -19,17 +19,18 @@ struct ClientContext {
     // The queue of the current engine.
     static ClientContext for_current_engine(std::shared_ptr<HttpClient> http,
                                             std::filesystem::path data_dir);
-
-    // Runs `done(value)` on the main thread; nothing when `done` is empty.
-    template <class Callback, class Value>
-    void deliver(Callback done, Value value) const {
-        if (!done) {
-            return;
-        }
-        queue->post([done = std::move(done), value = std::move(value)]() mutable {
-            done(std::move(value));
-        });
-    }
 };
+
+// Runs `done(value)` on the main thread; nothing when `done` is empty. Network callbacks
+// capture the queue, never the HTTP client: a client released on its own network thread could
+// not stop that thread.
+template <class Callback, class Value>
+void deliver_on(const std::shared_ptr<engine::MainThreadQueue>& queue, Callback done, Value value) {
+    if (!done) {
+        return;
+    }
+    queue->post(
+        [done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); });
+}
 
 } // namespace net

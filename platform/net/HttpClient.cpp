@@ -4,6 +4,7 @@
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/version.hpp>
+#include <cstdlib>
 #include <future>
 
 namespace net {
@@ -15,6 +16,10 @@ HttpClient::HttpClient(ServerAddress address, std::chrono::milliseconds timeout)
       thread_([this] { io_.run(); }) {}
 
 HttpClient::~HttpClient() {
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        // Released by one of its own callbacks: joining would deadlock. A programming error.
+        std::abort();
+    }
     work_.reset();
     io_.stop();
     thread_.join();

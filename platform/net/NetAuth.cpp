@@ -41,17 +41,17 @@ void NetAuth::sign_out(DoneCallback done) {
     auto token = session_->token();
     session_->clear();
     if (token.empty()) {
-        context_.deliver(std::move(done), engine::Result<void>());
+        deliver_on(context_.queue, std::move(done), engine::Result<void>());
         return;
     }
     // The device forgets the token whatever the server answers; the server's copy expires.
     context_.http->request(
         "POST", "/v1/auth/signout", nlohmann::ordered_json::object(), token,
-        [context = context_, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+        [queue = context_.queue, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
             auto body = api_result(std::move(reply));
-            context.deliver(std::move(done),
-                            body ? engine::Result<void>()
-                                 : engine::Result<void>(engine::Error{body.error()}));
+            deliver_on(queue, std::move(done),
+                       body ? engine::Result<void>()
+                            : engine::Result<void>(engine::Error{body.error()}));
         });
 }
 
@@ -59,7 +59,7 @@ void NetAuth::sign_in(const std::string& target, const nlohmann::ordered_json& b
                       UserCallback done) {
     context_.http->request(
         "POST", target, body, {},
-        [context = context_, session = session_,
+        [queue = context_.queue, session = session_,
          done = std::move(done)](engine::Result<HttpReply> reply) mutable {
             auto answer = api_result(std::move(reply));
             engine::Result<services::AuthUser> user =
@@ -71,7 +71,7 @@ void NetAuth::sign_in(const std::string& target, const nlohmann::ordered_json& b
                                          saved.error()};
                 }
             }
-            context.deliver(std::move(done), std::move(user));
+            deliver_on(queue, std::move(done), std::move(user));
         });
 }
 

@@ -10,19 +10,19 @@ NetDatabase::NetDatabase(ClientContext context, std::shared_ptr<AuthSession> ses
 void NetDatabase::get(const std::string& path, ReadCallback done) {
     context_.http->request(
         "POST", "/v1/db/get", {{"path", path}}, session_->token(),
-        [context = context_, path,
+        [queue = context_.queue, path,
          done = std::move(done)](engine::Result<HttpReply> reply) mutable {
             auto answer = api_result(std::move(reply));
             if (!answer) {
-                context.deliver(std::move(done), engine::Result<services::DataSnapshot>(
-                                                     engine::Error{answer.error()}));
+                deliver_on(queue, std::move(done),
+                           engine::Result<services::DataSnapshot>(engine::Error{answer.error()}));
                 return;
             }
             services::DataSnapshot snapshot{path, std::nullopt};
             if (answer->value("exists", false) && answer->contains("value")) {
                 snapshot.value = (*answer)["value"];
             }
-            context.deliver(std::move(done), engine::Result<services::DataSnapshot>(snapshot));
+            deliver_on(queue, std::move(done), engine::Result<services::DataSnapshot>(snapshot));
         });
 }
 
@@ -33,8 +33,8 @@ void NetDatabase::set_raw_json(const std::string& path, const std::string& json,
         value = nlohmann::ordered_json::parse(json, nullptr, false);
     }
     if (value.is_discarded()) {
-        context_.deliver(std::move(done),
-                         engine::Result<void>(engine::Error{"the value to write is not JSON"}));
+        deliver_on(context_.queue, std::move(done),
+                   engine::Result<void>(engine::Error{"the value to write is not JSON"}));
         return;
     }
     nlohmann::ordered_json body;
@@ -51,11 +51,11 @@ void NetDatabase::change(const std::string& target, nlohmann::ordered_json body,
                          DoneCallback done) {
     context_.http->request(
         "POST", target, body, session_->token(),
-        [context = context_, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+        [queue = context_.queue, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
             auto answer = api_result(std::move(reply));
-            context.deliver(std::move(done),
-                            answer ? engine::Result<void>()
-                                   : engine::Result<void>(engine::Error{answer.error()}));
+            deliver_on(queue, std::move(done),
+                       answer ? engine::Result<void>()
+                              : engine::Result<void>(engine::Error{answer.error()}));
         });
 }
 

@@ -81,15 +81,16 @@ std::string NetGameServices::token() const {
 void NetGameServices::sign_in(PlayerCallback done) {
     auto secret = device_secret();
     if (secret.empty()) {
-        context_.deliver(std::move(done), engine::Result<services::GamesPlayer>(engine::Error{
-                                              "the device's player could not be kept"}));
+        deliver_on(context_.queue, std::move(done),
+                   engine::Result<services::GamesPlayer>(
+                       engine::Error{"the device's player could not be kept"}));
         return;
     }
     Json body{{"device_secret", secret},
               {"display_name", profile_.display_name},
               {"picture", profile_.picture_png_base64}};
     context_.http->request("POST", "/v1/games/signin", body, {},
-                           [context = context_, session = session_,
+                           [queue = context_.queue, session = session_,
                             done = std::move(done)](engine::Result<HttpReply> reply) mutable {
                                auto answer = api_result(std::move(reply));
                                engine::Result<services::GamesPlayer> player =
@@ -99,7 +100,7 @@ void NetGameServices::sign_in(PlayerCallback done) {
                                    session->token = answer->value("token", std::string{});
                                    session->player = *player;
                                }
-                               context.deliver(std::move(done), std::move(player));
+                               deliver_on(queue, std::move(done), std::move(player));
                            });
 }
 
@@ -118,32 +119,32 @@ template <class T, class Callback, class Convert>
 void NetGameServices::call(const std::string& target, Json body, Callback done, Convert convert) {
     auto current = token();
     if (current.empty()) {
-        context_.deliver(std::move(done), engine::Result<T>(not_signed_in()));
+        deliver_on(context_.queue, std::move(done), engine::Result<T>(not_signed_in()));
         return;
     }
     context_.http->request("POST", target, body, current,
-                           [context = context_, done = std::move(done),
+                           [queue = context_.queue, done = std::move(done),
                             convert](engine::Result<HttpReply> reply) mutable {
                                auto answer = api_result(std::move(reply));
                                engine::Result<T> result =
                                    answer ? convert(*answer) : engine::Error{answer.error()};
-                               context.deliver(std::move(done), std::move(result));
+                               deliver_on(queue, std::move(done), std::move(result));
                            });
 }
 
 void NetGameServices::done_call(const std::string& target, Json body, DoneCallback done) {
     auto current = token();
     if (current.empty()) {
-        context_.deliver(std::move(done), engine::Result<void>(not_signed_in()));
+        deliver_on(context_.queue, std::move(done), engine::Result<void>(not_signed_in()));
         return;
     }
     context_.http->request(
         "POST", target, body, current,
-        [context = context_, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+        [queue = context_.queue, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
             auto answer = api_result(std::move(reply));
-            context.deliver(std::move(done),
-                            answer ? engine::Result<void>()
-                                   : engine::Result<void>(engine::Error{answer.error()}));
+            deliver_on(queue, std::move(done),
+                       answer ? engine::Result<void>()
+                              : engine::Result<void>(engine::Error{answer.error()}));
         });
 }
 

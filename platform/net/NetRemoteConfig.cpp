@@ -47,10 +47,10 @@ void NetRemoteConfig::set_defaults(const std::map<std::string, std::string>& def
 
 void NetRemoteConfig::fetch(std::chrono::seconds cache_expiration, DoneCallback done) {
     auto& info = state_->info;
-    bool fresh = state_->fetched && info.last_fetch_status == services::FetchStatus::Success &&
-                 Clock::now() - info.last_successful_fetch_time < cache_expiration;
+    bool fresh = state_->fetched_at &&
+                 std::chrono::steady_clock::now() - *state_->fetched_at < cache_expiration;
     if (fresh) {
-        context_.deliver(std::move(done), engine::Result<void>());
+        deliver_on(context_.queue, std::move(done), engine::Result<void>());
         return;
     }
     info.last_fetch_status = services::FetchStatus::Pending;
@@ -86,6 +86,7 @@ void NetRemoteConfig::on_fetched(State& state, engine::Result<HttpReply> reply,
         outcome = engine::Error{"the server's configuration answer is malformed"};
     } else {
         state.fetched = text_values((*body)["values"]);
+        state.fetched_at = std::chrono::steady_clock::now();
         info.last_fetch_status = services::FetchStatus::Success;
         info.last_failure_reason = services::FetchFailureReason::None;
         info.last_successful_fetch_time = from_ms(body->value("fetch_time", std::int64_t{0}));

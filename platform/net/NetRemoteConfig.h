@@ -32,6 +32,9 @@ private:
         std::map<std::string, std::string> defaults;
         std::map<std::string, std::string> active;
         std::optional<std::map<std::string, std::string>> fetched;
+        // When this device last received values, by its own clock (the server's fetch time
+        // says nothing about how old the cached values are here).
+        std::optional<std::chrono::steady_clock::time_point> fetched_at;
         services::FetchInfo info;
     };
     static void on_fetched(State& state, engine::Result<HttpReply> reply, const DoneCallback& done);

@@ -62,6 +62,7 @@ void TestServer::start() {
     if (auto started = server_->start(); !started) {
         throw std::runtime_error("test server: " + started.error());
     }
+    port_ = server_->port();
 }
 
 void TestServer::stop() {

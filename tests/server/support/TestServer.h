@@ -40,7 +40,8 @@ public:
     void advance_clock(std::int64_t ms) { now_ms_->fetch_add(ms); }
     std::int64_t now_ms() const { return now_ms_->load(); }
 
-    unsigned short port() const { return server_->port(); }
+    // The port of the running server, or of the last one after stop().
+    unsigned short port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port()); }
     const std::filesystem::path& dir() const { return dir_.path(); }
     std::filesystem::path remote_config_file() const { return dir() / "remote-config.json"; }
@@ -53,6 +54,7 @@ private:
     Tweak tweak_;
     std::shared_ptr<std::atomic<std::int64_t>> now_ms_;
     std::unique_ptr<server::Server> server_;
+    unsigned short port_ = 0;
 };
 
 struct Reply {

@@ -1,0 +1,138 @@
+// Accounts and the JSON database through the game's clients, against the real server.
+
+#include "platform/engine/AtomicFile.h"
+#include "tests/net/ClientFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Result;
+using services::AuthUser;
+using services::DataSnapshot;
+
+class AccountsAndDatabase : public testing_support::ClientFixture {
+protected:
+    Result<AuthUser> sign_up(net::NetAuth& auth, const std::string& email,
+                             const std::string& password) {
+        return await<Result<AuthUser>>(
+            [&](auto done) { auth.create_user_with_email(email, password, done); });
+    }
+    Result<AuthUser> sign_in(net::NetAuth& auth, const std::string& email,
+                             const std::string& password) {
+        return await<Result<AuthUser>>(
+            [&](auto done) { auth.sign_in_with_email(email, password, done); });
+    }
+    Result<AuthUser> anonymous(net::NetAuth& auth) {
+        return await<Result<AuthUser>>([&](auto done) { auth.sign_in_anonymously(done); });
+    }
+    Result<void> write(net::NetDatabase& db, const std::string& path, const std::string& json) {
+        return await<Result<void>>([&](auto done) { db.set_raw_json(path, json, done); });
+    }
+    Result<void> remove(net::NetDatabase& db, const std::string& path) {
+        return await<Result<void>>([&](auto done) { db.remove(path, done); });
+    }
+    Result<DataSnapshot> read(net::NetDatabase& db, const std::string& path) {
+        return await<Result<DataSnapshot>>([&](auto done) { db.get(path, done); });
+    }
+};
+
+TEST_F(AccountsAndDatabase, EmailSignUpSignInAndSignOut) {
+    auto session = this->session();
+    net::NetAuth auth(context(), session);
+
+    auto refused = sign_up(auth, "player@example.com", "12345");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Password should be at least 6 characters");
+    EXPECT_FALSE(auth.current_user());
+
+    auto created = sign_up(auth, "player@example.com", "123456");
+    ASSERT_TRUE(created) << created.error();
+    EXPECT_FALSE(created->anonymous);
+    EXPECT_EQ(auth.current_user()->user_id, created->user_id);
+
+    EXPECT_TRUE(await<Result<void>>([&](auto done) { auth.sign_out(done); }));
+    EXPECT_FALSE(auth.current_user());
+    EXPECT_FALSE(sign_in(auth, "player@example.com", "1234567"));
+    auto again = sign_in(auth, "player@example.com", "123456");
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->user_id, created->user_id);
+
+    // A new run of the game on this device is still signed in.
+    net::NetAuth next_run(context(), this->session());
+    ASSERT_TRUE(next_run.current_user());
+    EXPECT_EQ(next_run.current_user()->user_id, created->user_id);
+
+    auto stored = engine::read_file(device.path() / "session.json");
+    EXPECT_EQ(stored->find("123456"), std::string::npos); // the password never reaches the disk
+}
+
+TEST_F(AccountsAndDatabase, EachUserReachesOnlyItsOwnNodes) {
+    auto alice_session = session();
+    net::NetAuth alice_auth(context(), alice_session);
+    net::NetDatabase alice(context(), alice_session);
+    auto alice_id = anonymous(alice_auth)->user_id;
+
+    testing_support::TempDir other_device;
+    auto bob_session = std::make_shared<net::AuthSession>(other_device.path() / "session.json");
+    net::NetAuth bob_auth(context(), bob_session);
+    net::NetDatabase bob(context(), bob_session);
+    auto bob_id = anonymous(bob_auth)->user_id;
+
+    auto alice_node = "Production/users/" + alice_id;
+    ASSERT_TRUE(write(alice, alice_node, R"({"PlayerName": "Alice", "Level": 3})"));
+    auto own = read(alice, alice_node);
+    ASSERT_TRUE(own && own->exists());
+    EXPECT_EQ(own->raw_json(), R"({"PlayerName":"Alice","Level":3})");
+
+    EXPECT_FALSE(read(bob, alice_node));
+    EXPECT_FALSE(write(bob, alice_node, "{}"));
+    EXPECT_FALSE(remove(bob, alice_node));
+    EXPECT_FALSE(read(alice, "Production/users")); // the parent of every record
+    for (const std::string& forged :
+         {bob_id + "/../" + alice_id, std::string(".."), bob_id + "/"}) {
+        auto result = write(bob, "Production/users/" + forged, "{}");
+        EXPECT_FALSE(result) << forged;
+    }
+    EXPECT_EQ(read(alice, alice_node)->raw_json(), R"({"PlayerName":"Alice","Level":3})");
+
+    // A device link is readable by anyone who knows the device id, written by the user it names.
+    ASSERT_TRUE(write(alice, "Production/devices/dev-1", "{\"userID\":\"" + alice_id + "\"}"));
+    EXPECT_FALSE(write(bob, "Production/devices/dev-1", "{\"userID\":\"" + alice_id + "\"}"));
+    net::NetDatabase signed_out(context(), session());
+    signed_out.get("x", {}); // a call with no callback is fine
+    auto link = read(bob, "Production/devices/dev-1/userID");
+    ASSERT_TRUE(link && link->exists());
+    EXPECT_EQ(*link->value, alice_id);
+
+    EXPECT_FALSE(write(alice, alice_node, "{not json"));
+}
+
+TEST_F(AccountsAndDatabase, DataOutlivesAServerRestart) {
+    auto device_session = session();
+    net::NetAuth auth(context(), device_session);
+    auto user = sign_up(auth, "keep@example.com", "123456");
+    ASSERT_TRUE(user);
+    net::NetDatabase db(context(), device_session);
+    ASSERT_TRUE(write(db, "users/" + user->user_id, R"({"rating": 1200})"));
+
+    server.restart();
+
+    net::NetDatabase after(context(), device_session);
+    auto kept = read(after, "users/" + user->user_id + "/rating");
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(*kept->value, 1200);
+    net::NetAuth auth_after(context(), this->session());
+    EXPECT_TRUE(sign_in(auth_after, "keep@example.com", "123456"));
+}
+
+TEST_F(AccountsAndDatabase, AnUnreachableServerIsAnErrorNotAHang) {
+    auto ctx = context();
+    server.stop();
+    net::NetAuth auth(ctx, session());
+    auto result = anonymous(auth);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("could not"), std::string::npos) << result.error();
+}
+
+} // namespace
