@@ -27,6 +27,7 @@
 #include "ui/Unlocked_skin_info.h"
 #include "ui/skin.h"
 #include "ui/sounds_control.h"
+#include "ui/theme_holder.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -628,6 +629,40 @@ void Game_Engine::skin_unlock_panel_in() {
             ui::Unlocked_skin_info::unlock(Skin_info->skin_unlocked_id);
             engine::show_panel(skin_unlocked_ui);
         }
+    }
+}
+
+// A locked skin can be tried for one match after a rewarded video; without a video ready, the
+// waiting panel shows and the game checks again every second until it is or the panel closes.
+void Game_Engine::try_skin(int id) {
+    const auto& skins = ui::theme_holder::skins();
+    std::string name = id >= 0 && static_cast<std::size_t>(id) < skins.size()
+                           ? skins[static_cast<std::size_t>(id)].skin_name
+                           : std::to_string(id);
+    services::Services::analytics().log_event("theme_checked_with_rewarded_ad", "skin_id", name);
+    Prefs::set_int("Try_skin", id);
+    ads::reward_ads* reward = ads ? ads->reward : nullptr;
+    if (reward) {
+        reward->id = 1;
+    }
+    Log::info("SKIN NR:" + std::to_string(id));
+    if (reward && reward->reward_ad_is_ready) {
+        reward->show_reward_ad();
+        return;
+    }
+    engine::show_panel(reward_ui);
+    start_routine(reward_ads_loading());
+}
+
+engine::Routine Game_Engine::reward_ads_loading() {
+    Log::info("REWARD IS LOADING...");
+    co_await engine::wait_seconds(1.0);
+    ads::reward_ads* reward = ads ? ads->reward : nullptr;
+    if (reward && reward->reward_ad_is_ready) {
+        engine::hide_panel(reward_ui);
+        reward->show_reward_ad();
+    } else if (reward_ui && reward_ui->active_self()) {
+        start_routine(reward_ads_loading());
     }
 }
 

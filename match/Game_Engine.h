@@ -119,6 +119,8 @@ public:
     engine::Routine draw_delay();
     void check_skin_unlock();
     void skin_unlock_panel_in();
+    void try_skin(int id);
+    engine::Routine reward_ads_loading();
 
     // The board view.
     void create_board(int size);

@@ -2,6 +2,9 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
+#include "platform/services/Services.h"
+#include "services/GameServicesIds.h"
+#include "services/Play_Game_Services.h"
 
 #include <ctime>
 
@@ -22,6 +25,7 @@ int Game_Statistic::utc_day_of_year() {
 void Game_Statistic::singleton_awake() {
     // The counters are read as soon as the one instance exists, so that a match scene started
     // in the same frame already sees them.
+    GPG = game_services::Play_Game_Services::Instance();
     now_day_number = utc_day_of_year();
     load_all_statistic();
     check_date();
@@ -69,8 +73,54 @@ void Game_Statistic::save_all_statistic() {
 }
 
 void Game_Statistic::save_to_leaderboard() {
-    // The win counters reach the game services' leaderboards once the game-services wrapper
-    // is in place; until then they stay local.
+    if (!GPG) {
+        return;
+    }
+    const std::pair<const char*, int> boards[] = {
+        {"number_all_win", number_all_win},     {"number_3x3_win", number_3x3_win},
+        {"number_6x6_win", number_6x6_win},     {"number_9x9_win", number_9x9_win},
+        {"number_11x11_win", number_11x11_win},
+    };
+    for (const auto& [counter, value] : boards) {
+        GPG->add_to_leaderboard(game_services::ids::leaderboard(counter), value);
+    }
+}
+
+const std::vector<Game_Statistic::Achievement>& Game_Statistic::achievements() {
+    using S = Game_Statistic;
+    static const std::vector<Achievement> table = {
+        {"Play10Rounds", &S::number_all_played_rounds, 10},
+        {"Play20Rounds", &S::number_all_played_rounds, 20},
+        {"Play30Rounds", &S::number_all_played_rounds, 30},
+        {"Play60Rounds", &S::number_all_played_rounds, 60},
+        {"Play100Rounds", &S::number_all_played_rounds, 100},
+        {"Win3RoundsInTheRow", &S::number_win_rounds_in_the_row, 3},
+        {"Win6RoundsInTheRow", &S::number_win_rounds_in_the_row, 6},
+        {"Win10RoundsInTheRow", &S::number_win_rounds_in_the_row, 10},
+        {"Win15RoundsInTheRow", &S::number_win_rounds_in_the_row, 15},
+        {"Play1TimeWithFriend", &S::number_play_with_friends, 1},
+        {"Play5TimeWithFriend", &S::number_play_with_friends, 5},
+        {"Play10TimeWithFriend", &S::number_play_with_friends, 10},
+        {"Play2DayInTheRow", &S::number_play_days_in_the_row, 1},
+        {"Play3DayInTheRow", &S::number_play_days_in_the_row, 2},
+    };
+    return table;
+}
+
+// Thresholds are met only by exact equality: a counter that passed one between two checks has
+// missed it for good.
+void Game_Statistic::check_achivements() {
+    for (const Achievement& a : achievements()) {
+        if (this->*a.counter != a.threshold) {
+            continue;
+        }
+        if (GPG) {
+            GPG->add_achivements(game_services::ids::achievement(a.name));
+        }
+        services::Services::analytics().log_event(services::predefined_event::level_up,
+                                                  "AchivementsName", a.name);
+    }
+    save_all_statistic();
 }
 
 } // namespace match

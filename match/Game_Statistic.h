@@ -2,7 +2,13 @@
 
 #include "platform/engine/MonoSingleton.h"
 
+namespace game_services {
+class Play_Game_Services;
+}
+
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace match {
 
@@ -27,6 +33,7 @@ public:
     bool before_round_win = false;
     int day_number = 0;
     int now_day_number = 0;
+    game_services::Play_Game_Services* GPG = nullptr;
 
     // Where the day of the year (1..366, UTC) comes from; tests put a clock of their own here.
     static inline std::function<int()> day_of_year = nullptr;
@@ -37,6 +44,16 @@ public:
     void save_all_statistic();
     void save_to_leaderboard();
     void check_date();
+    // Unlocks every achievement whose counter stands exactly at its threshold, then saves.
+    void check_achivements();
+
+    // The achievements in the order they are checked: name and the counter value it needs.
+    struct Achievement {
+        std::string name;
+        int Game_Statistic::*counter;
+        int threshold;
+    };
+    static const std::vector<Achievement>& achievements();
 
 protected:
     void singleton_awake() override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/services/Analytics.h"
+#include "platform/services/GameServices.h"
+
+#include <memory>
 
 namespace services {
 
@@ -10,6 +13,9 @@ class Services {
 public:
     static AnalyticsFanout& analytics();
     static GameAnalyticsFanout& game_analytics();
+    // The game-services backend (achievements, leaderboards), or nullptr while none is wired.
+    static GameServices* game_services();
+    static void set_game_services(std::shared_ptr<GameServices> backend);
 };
 
 } // namespace services
