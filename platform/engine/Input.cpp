@@ -7,6 +7,8 @@
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/engine/widgets/Toggle.h"
 
+#include <cstdint>
+
 namespace engine {
 
 namespace {
@@ -66,6 +68,69 @@ const GameObject* covering_blocker(const GameObject& target) {
 }
 
 } // namespace
+
+namespace {
+
+// The pointer of the current engine; a state left by another engine reads as released.
+struct Pointer {
+    const Engine* owner = nullptr;
+    bool held = false;
+    Vec2 position;
+    std::uint64_t down_frame = ~std::uint64_t{0};
+    std::uint64_t up_frame = ~std::uint64_t{0};
+};
+
+Pointer& pointer() {
+    static Pointer p;
+    if (p.owner != Engine::current_or_null()) {
+        p = Pointer{};
+        p.owner = Engine::current_or_null();
+    }
+    return p;
+}
+
+// The frame that will see an event reported now: this one while a frame runs, else the next.
+std::uint64_t seeing_frame() {
+    Engine& e = Engine::current();
+    return e.in_frame() ? e.time().frame_count : e.time().frame_count + 1;
+}
+
+} // namespace
+
+void Input::pointer_down(Vec2 position) {
+    Pointer& p = pointer();
+    p.held = true;
+    p.position = position;
+    p.down_frame = seeing_frame();
+}
+
+void Input::pointer_move(Vec2 position) {
+    pointer().position = position;
+}
+
+void Input::pointer_up() {
+    Pointer& p = pointer();
+    if (p.held) {
+        p.held = false;
+        p.up_frame = seeing_frame();
+    }
+}
+
+bool Input::get_pointer_down() {
+    return pointer().down_frame == Engine::current().time().frame_count;
+}
+
+bool Input::get_pointer_up() {
+    return pointer().up_frame == Engine::current().time().frame_count;
+}
+
+bool Input::get_pointer() {
+    return pointer().held;
+}
+
+Vec2 Input::pointer_position() {
+    return pointer().position;
+}
 
 bool Input::tap(GameObject& target, std::string* why_not) {
     auto refuse = [&](std::string reason) {

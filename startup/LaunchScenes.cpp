@@ -1,0 +1,82 @@
+#include "startup/LaunchScenes.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Slider.h"
+#include "platform/engine/widgets/Text.h"
+#include "player/FirebaseDatabaseManager.h"
+#include "player/PlayerManager.h"
+#include "startup/InitSceneManager.h"
+#include "startup/InitialiazeFirebase.h"
+#include "startup/LIVE.h"
+#include "startup/MainDataLoader.h"
+#include "startup/MainGameParametrData.h"
+#include "startup/QuorvelLauncher.h"
+#include "startup/VersionLabel.h"
+#include "ui/SceneKit.h"
+
+namespace startup {
+
+using engine::GameObject;
+namespace kit = ui::kit;
+
+namespace {
+
+GameObject* version_label(GameObject* canvas) {
+    GameObject* label = kit::label(canvas, "version_txt", "", {0.0F, -900.0F});
+    label->get_component<engine::Text>()->font_size = 32.0F;
+    return label;
+}
+
+} // namespace
+
+void build_launch_scene() {
+    GameObject* canvas = kit::screen();
+    kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
+        "background";
+    kit::label(canvas, "title", "QUORVEL", {0.0F, 300.0F});
+    auto& manager = GameObject::create("InitSceneManager")->add_component<InitSceneManager>();
+    GameObject* bar = kit::node(canvas, "loading_slider", {0.0F, -300.0F}, {800.0F, 40.0F});
+    bar->add_component<engine::Image>().sprite = "bar";
+    auto& slider = bar->add_component<engine::Slider>();
+    slider.min_value = 0.0F;
+    slider.max_value = 100.0F;
+    slider.interactable = false;
+    manager.loading_slider = &slider;
+    manager.version_txt = version_label(canvas)->get_component<engine::Text>();
+}
+
+void build_init_scene() {
+    kit::screen();
+    auto parameters = MainGameParametrData::load("MainGameData");
+    auto& launcher = GameObject::create("QuorvelLauncher")->add_component<QuorvelLauncher>();
+    if (parameters) {
+        launcher.MainGameParametrData = *parameters;
+    }
+    launcher.MainDataLoader = {
+        "MainDataLoader", {}, [data = launcher.MainGameParametrData](GameObject& host) {
+            host.add_component<MainDataLoader>(data);
+        }};
+    GameObject::create("PlayerManager")->add_component<player::PlayerManager>();
+    GameObject::create("FirebaseDatabaseManager")->add_component<player::FirebaseDatabaseManager>();
+    GameObject::create("InitialiazeFirebase")->add_component<InitialiazeFirebase>();
+}
+
+void build_main_scene() {
+    GameObject* canvas = kit::screen();
+    kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
+        "background";
+    kit::label(canvas, "title", "QUORVEL", {0.0F, 300.0F});
+    version_label(canvas)->add_component<VersionLabel>();
+    GameObject::create("LIVE")->add_component<LIVE>();
+}
+
+void register_launch_scenes() {
+    MainGameParametrData::register_build_asset();
+    engine::SceneManager::register_scene(first_scene, build_launch_scene);
+    engine::SceneManager::register_scene("InitScene", build_init_scene);
+    engine::SceneManager::register_scene("Main", build_main_scene);
+}
+
+} // namespace startup
