@@ -259,9 +259,8 @@ TEST_F(RoomsClientTest, WhenTheMasterLeavesTheOtherBecomesMasterAndCanClose) {
     matchmake(a, 0);
     matchmake(b, 0);
     a.client->leave_room();
-    ASSERT_TRUE(pump_until([&] { return b.recorder.saw("master 2"); }));
+    ASSERT_TRUE(pump_until([&] { return b.recorder.saw("master 2") && a.recorder.saw("left"); }));
     EXPECT_TRUE(b.recorder.saw("player left 1"));
-    EXPECT_TRUE(a.recorder.saw("left"));
     EXPECT_FALSE(a.client->in_room());
     EXPECT_TRUE(b.client->is_master_client());
     b.client->close_room();

@@ -7,7 +7,7 @@ using boost::asio::ip::tcp;
 RoomServerOptions RoomsTestServer::fast_options() {
     RoomServerOptions options;
     options.ping_interval = std::chrono::milliseconds(200);
-    options.rejoin_grace = std::chrono::milliseconds(300);
+    options.rejoin_grace = std::chrono::milliseconds(1000);
     options.handshake_timeout = std::chrono::milliseconds(1000);
     options.messages_per_second = 100000;
     options.message_burst = 100000;

@@ -73,7 +73,10 @@ RoomsClient::~RoomsClient() {
     if (connection_) {
         connection_->close();
     }
-    boost::asio::post(io_, [this] { sample_timer_.cancel(); });
+    boost::asio::post(io_, [this] {
+        sampling_stopped_ = true;
+        sample_timer_.cancel();
+    });
     work_.reset();
     thread_.join();
 }
@@ -141,6 +144,7 @@ void RoomsClient::connect(const services::RoomsSettings& settings) {
         return;
     }
     settings_ = settings;
+    sample_rate_ = settings.serialization_rate;
     const std::uint64_t generation = ++generation_;
     RoomsConnection::Callbacks callbacks;
     callbacks.on_open = [this, generation] { post([this, generation] { on_open(generation); }); };
@@ -322,10 +326,11 @@ void RoomsClient::load_level(const std::string& scene) {
 // The sampling clock runs on the network thread; at most one sample waits in the main queue,
 // so a stalled main thread does not pile them up.
 void RoomsClient::start_sampling() {
-    const int rate = std::max(1, settings_.serialization_rate);
+    const int rate = std::max(1, sample_rate_.load());
     sample_timer_.expires_after(std::chrono::microseconds(1'000'000 / rate));
     sample_timer_.async_wait([this](boost::system::error_code ec) {
-        if (ec) {
+        // A tick that completed just before the stop must not arm the clock again.
+        if (ec || sampling_stopped_) {
             return;
         }
         if (!sample_pending_.exchange(true)) {

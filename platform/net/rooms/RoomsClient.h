@@ -132,6 +132,8 @@ private:
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     boost::asio::steady_timer sample_timer_;
     std::atomic<bool> sample_pending_{false};
+    std::atomic<int> sample_rate_{10}; // the serialization rate, read by the network thread
+    bool sampling_stopped_ = false;    // network thread only
     std::thread thread_;
 
     // Main-thread state.
