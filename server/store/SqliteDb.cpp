@@ -19,8 +19,15 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
     }
 }
 
+Statement::Statement(SqliteDb& owner, sqlite3_stmt* borrowed)
+    : db_(owner.db_), stmt_(borrowed), owner_(&owner) {}
+
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    if (owner_) {
+        owner_->give_back(stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
+    }
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
@@ -98,7 +105,48 @@ SqliteDb::SqliteDb(const std::filesystem::path& path) {
 }
 
 SqliteDb::~SqliteDb() {
+    for (auto& [sql, stmt] : idle_) {
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db_);
+}
+
+Statement SqliteDb::prepare(std::string_view sql) {
+    sqlite3_stmt* stmt = nullptr;
+    {
+        std::lock_guard lock(cache_mutex_);
+        if (auto it = idle_.find(sql); it != idle_.end()) {
+            stmt = it->second;
+            borrowed_[stmt] = it->first;
+            idle_.erase(it);
+        }
+    }
+    if (!stmt) {
+        if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            fail(db_, "cannot prepare statement");
+        }
+        std::lock_guard lock(cache_mutex_);
+        borrowed_[stmt] = std::string(sql);
+    }
+    return Statement(*this, stmt);
+}
+
+// A statement comes back reset; a second copy of one that is already cached (made while the
+// first was borrowed) is finalised.
+void SqliteDb::give_back(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    std::lock_guard lock(cache_mutex_);
+    auto it = borrowed_.find(stmt);
+    if (it == borrowed_.end() || idle_.count(it->second)) {
+        sqlite3_finalize(stmt);
+    } else {
+        idle_.emplace(std::move(it->second), stmt);
+    }
+    if (it != borrowed_.end()) {
+        borrowed_.erase(it);
+    }
 }
 
 void SqliteDb::exec(std::string_view sql) {

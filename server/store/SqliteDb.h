@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,11 +21,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class SqliteDb;
+
 // One prepared statement. Parameters are bound by 1-based index; step() returns true while
-// there is a row to read.
+// there is a row to read. Statements made by SqliteDb::prepare are borrowed from its cache
+// and handed back, reset, when this object ends.
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql);
+    Statement(SqliteDb& owner, sqlite3_stmt* borrowed);
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement();
@@ -44,6 +49,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    SqliteDb* owner_ = nullptr; // set when borrowed from the cache
 };
 
 // A SQLite database file opened in WAL mode. The connection is shared by the server's
@@ -56,14 +62,21 @@ public:
     ~SqliteDb();
 
     void exec(std::string_view sql);
-    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    // A statement for `sql`, prepared once and kept for reuse.
+    Statement prepare(std::string_view sql);
     std::int64_t changes() const;
     std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
     sqlite3* handle() { return db_; }
 
 private:
+    friend class Statement;
+    void give_back(sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::mutex cache_mutex_;
+    std::map<std::string, sqlite3_stmt*, std::less<>> idle_;
+    std::map<sqlite3_stmt*, std::string> borrowed_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when left without commit().

@@ -1,5 +1,6 @@
 // The JSON tree's path checks, access rules and storage, below the HTTP layer.
 
+#include "platform/engine/AtomicFile.h"
 #include "server/http/ApiError.h"
 #include "server/store/Schema.h"
 #include "server/tree/AccessRules.h"
@@ -142,6 +143,17 @@ TEST(Schema, MigratesOnceAndRefusesANewerDatabase) {
     EXPECT_EQ(server::migrate(db), server::schema_version()); // nothing left to run
     db.exec("PRAGMA user_version = 99");
     EXPECT_THROW(server::migrate(db), server::SqliteError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AccessRules, ShippedRulesFileIsTheBuiltInOne) {
+    auto shipped =
+        engine::read_file(std::filesystem::path(QUORVEL_SOURCE_DIR) / "server/rules.json");
+    ASSERT_TRUE(shipped) << shipped.error();
+    EXPECT_EQ(nlohmann::json::parse(*shipped), nlohmann::json::parse(AccessRules::built_in_text()));
 }
 
 } // namespace
