@@ -6,6 +6,7 @@
 #include "server/analytics/AnalyticsService.h"
 #include "server/config/RemoteConfigService.h"
 #include "server/games/GameServicesService.h"
+#include "server/store/ReaderPool.h"
 #include "server/store/Schema.h"
 #include "server/tree/DatabaseService.h"
 
@@ -36,14 +37,15 @@ engine::Result<AccessRules> load_rules(const std::filesystem::path& file) {
 // Storage and services, built in dependency order and torn down in reverse.
 struct Server::Parts {
     Parts(const ServerOptions& options, AccessRules rules)
-        : db(options.database), tokens(db, options.clock, options.token_lifetime_ms),
+        : db(options.database), readers(options.database, std::max(1, options.threads)),
+          tokens(db, options.clock, options.token_lifetime_ms),
           hasher(options.password_ops, options.password_memory),
           throttle(options.fetch_limit, options.fetch_window_ms), games(db, tokens, options.clock),
           accounts(
               db, tokens, hasher,
               [this](const std::string& code) { return games.redeem_auth_code(code); },
               options.clock),
-          database(db, std::move(rules)),
+          database(db, readers, std::move(rules)),
           remote_config(options.remote_config, throttle, options.clock),
           analytics(db, options.clock) {
         migrate(db);
@@ -54,6 +56,7 @@ struct Server::Parts {
     std::optional<Caller> resolve(const std::string& token);
 
     SqliteDb db;
+    ReaderPool readers;
     TokenStore tokens;
     PasswordHasher hasher;
     FetchThrottle throttle;
@@ -66,8 +69,7 @@ struct Server::Parts {
 };
 
 std::optional<Caller> Server::Parts::resolve(const std::string& token) {
-    auto lock = db.lock();
-    auto subject = tokens.resolve(token);
+    auto subject = tokens.resolve(*readers.acquire(), token);
     if (!subject) {
         return std::nullopt;
     }

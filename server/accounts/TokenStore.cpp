@@ -18,24 +18,30 @@ IssuedToken TokenStore::issue(const std::string& kind, const std::string& subjec
     return issued;
 }
 
-std::optional<TokenSubject> TokenStore::resolve(const std::string& token) {
+std::optional<TokenSubject> TokenStore::resolve(SqliteDb& reader, const std::string& token) {
     if (token.size() > 256) {
         return std::nullopt;
     }
     auto hash = Secrets::hash(token);
-    auto lookup = db_.prepare("SELECT kind, subject, expires_at FROM tokens WHERE hash = ?");
-    lookup.bind_blob(1, hash);
-    if (!lookup.step()) {
-        return std::nullopt;
+    std::int64_t expires_at = 0;
+    TokenSubject found;
+    {
+        auto lookup = reader.prepare("SELECT kind, subject, expires_at FROM tokens WHERE hash = ?");
+        lookup.bind_blob(1, hash);
+        if (!lookup.step()) {
+            return std::nullopt;
+        }
+        found = TokenSubject{lookup.text(0), lookup.text(1), hash};
+        expires_at = lookup.integer(2);
     }
-    TokenSubject found{lookup.text(0), lookup.text(1), hash};
-    std::int64_t expires_at = lookup.integer(2);
     std::int64_t now = clock_();
     if (expires_at <= now) {
+        auto lock = db_.lock();
         revoke_hash(hash);
         return std::nullopt;
     }
     if (expires_at - now < lifetime_ms_ / 2) {
+        auto lock = db_.lock();
         db_.prepare("UPDATE tokens SET expires_at = ? WHERE hash = ?")
             .bind(1, now + lifetime_ms_)
             .bind_blob(2, hash)

@@ -29,8 +29,9 @@ public:
 
     // The caller holds the database lock.
     IssuedToken issue(const std::string& kind, const std::string& subject);
-    std::optional<TokenSubject> resolve(const std::string& token);
     void revoke_hash(const std::string& hash);
+    // Looks the token up on a reader connection; takes the lock itself to renew or drop it.
+    std::optional<TokenSubject> resolve(SqliteDb& reader, const std::string& token);
 
 private:
     SqliteDb& db_;

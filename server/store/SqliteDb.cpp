@@ -163,8 +163,8 @@ std::int64_t SqliteDb::changes() const {
     return sqlite3_changes(db_);
 }
 
-Transaction::Transaction(SqliteDb& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
+Transaction::Transaction(SqliteDb& db, bool read_only) : db_(db) {
+    db_.exec(read_only ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {

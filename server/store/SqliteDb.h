@@ -79,10 +79,12 @@ private:
     std::map<sqlite3_stmt*, std::string> borrowed_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left without commit().
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left without commit(). With `read_only`, a
+// deferred transaction that only reads: several reads then share one snapshot and one round
+// of file locking, and it simply ends with the object.
 class Transaction {
 public:
-    explicit Transaction(SqliteDb& db);
+    explicit Transaction(SqliteDb& db, bool read_only = false);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();

@@ -17,8 +17,9 @@ nlohmann::ordered_json DatabaseService::get(const ApiCall& call) {
     if (!rules_.may_read(path, call.caller().user_id)) {
         throw denied(path);
     }
-    auto lock = db_.lock();
-    auto value = tree_.read(path);
+    auto reader = readers_.acquire();
+    Transaction snapshot(*reader, true);
+    auto value = JsonTree(*reader).read(path);
     return {{"path", path.text()},
             {"exists", value.has_value()},
             {"value", value ? *value : nlohmann::ordered_json()}};

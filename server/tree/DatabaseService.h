@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/ApiCall.h"
+#include "server/store/ReaderPool.h"
 #include "server/store/SqliteDb.h"
 #include "server/tree/AccessRules.h"
 #include "server/tree/JsonTree.h"
@@ -13,8 +14,8 @@ namespace server {
 // access rules before anything is read or changed.
 class DatabaseService {
 public:
-    DatabaseService(SqliteDb& db, AccessRules rules)
-        : db_(db), tree_(db), rules_(std::move(rules)) {}
+    DatabaseService(SqliteDb& db, ReaderPool& readers, AccessRules rules)
+        : db_(db), readers_(readers), tree_(db), rules_(std::move(rules)) {}
 
     nlohmann::ordered_json get(const ApiCall& call);
     nlohmann::ordered_json set(const ApiCall& call);
@@ -24,6 +25,7 @@ private:
     nlohmann::ordered_json change(const ApiCall& call, const nlohmann::ordered_json& value);
 
     SqliteDb& db_;
+    ReaderPool& readers_;
     JsonTree tree_;
     AccessRules rules_;
 };
