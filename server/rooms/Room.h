@@ -4,6 +4,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,14 +15,18 @@ namespace rooms {
 
 class RoomSession;
 
-// One place in a room. While the member's connection is down its session is empty and the
-// grace timer runs; the place is given up when it fires.
+// One place in a room. While the member's connection is down its session is empty, the grace
+// timer runs and the calls relayed meanwhile are kept for it, up to a bound. The place is given
+// up when the timer fires; a rejoin after the kept calls outgrew the bound is refused.
 struct RoomMember {
     int actor = 0;
     std::string nickname;
     std::string rejoin_token;
     std::shared_ptr<RoomSession> session;
     std::unique_ptr<boost::asio::steady_timer> grace;
+    std::deque<std::shared_ptr<const std::string>> missed;
+    std::size_t missed_bytes = 0;
+    bool missed_too_much = false;
 
     bool active() const { return session != nullptr; }
 };

@@ -264,6 +264,11 @@ Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
                        {"reason", session->room != 0 ? "already in a room" : "no such place"}});
         return {};
     }
+    if (member->missed_too_much) {
+        send(session, {{"op", "rejoin_failed"}, {"reason", "too much was missed"}});
+        remove_member(*room, *actor);
+        return {};
+    }
     if (member->session) {
         // The old connection is half-open and not yet found out; the new one takes over.
         member->session->room = 0;
@@ -276,6 +281,11 @@ Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
     session->actor = member->actor;
     const bool master_changed = room->settle_master();
     send(session, joined_frame(*room, *member));
+    for (auto& frame : member->missed) {
+        session->send(std::move(frame));
+    }
+    member->missed.clear();
+    member->missed_bytes = 0;
     broadcast(*room, {{"op", "player_returned"}, {"actor", member->actor}}, member->actor);
     if (master_changed) {
         broadcast(*room, {{"op", "master_switched"}, {"master", room->master()}}, member->actor);
@@ -314,13 +324,13 @@ Result<void> RoomRelay::on_rpc(const SessionPtr& session, const json& msg) {
         return Error{checked.error()};
     }
     if (Room* room = membership(session, "rpc", false)) {
-        broadcast(*room,
-                  {{"op", "rpc"},
-                   {"from", session->actor},
-                   {"view", *view},
-                   {"name", *name},
-                   {"args", args}},
-                  session->actor);
+        relay_call(*room,
+                   {{"op", "rpc"},
+                    {"from", session->actor},
+                    {"view", *view},
+                    {"name", *name},
+                    {"args", args}},
+                   session->actor);
     }
     return {};
 }
@@ -435,6 +445,25 @@ void RoomRelay::broadcast(Room& room, const json& frame, int except_actor) {
     for (auto& [actor, member] : room.members()) {
         if (actor != except_actor && member.session) {
             member.session->send(text);
+        }
+    }
+}
+
+void RoomRelay::relay_call(Room& room, const Json& frame, int sender) {
+    auto text = std::make_shared<const std::string>(frame.dump());
+    for (auto& [actor, member] : room.members()) {
+        if (actor == sender) {
+            continue;
+        }
+        if (member.session) {
+            member.session->send(text);
+        } else if (!member.missed_too_much) {
+            member.missed_bytes += text->size();
+            member.missed.push_back(text);
+            if (member.missed_bytes > options_.max_queued_bytes) {
+                member.missed.clear();
+                member.missed_too_much = true;
+            }
         }
     }
 }

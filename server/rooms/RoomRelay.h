@@ -65,6 +65,8 @@ private:
 
     static void send(const SessionPtr& session, const Json& frame);
     void broadcast(Room& room, const Json& frame, int except_actor = 0);
+    // A call: also kept for members inside their grace period.
+    void relay_call(Room& room, const Json& frame, int sender);
     static void refuse(const SessionPtr& session, const std::string& request,
                        const std::string& reason);
     Json joined_frame(const Room& room, const RoomMember& member) const;

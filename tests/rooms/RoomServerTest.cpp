@@ -255,6 +255,11 @@ TEST_F(RoomServerTest, DroppedMemberRejoinsItsPlaceWithItsTokenOnly) {
     const Json place = guest->expect("joined");
     guest->kill();
     EXPECT_EQ(host->expect("player_inactive")["actor"], 2);
+    for (int seq = 0; seq < 3; ++seq) {
+        host->send({{"op", "rpc"}, {"view", 1}, {"name", "SetButton"}, {"args", {seq}}});
+    }
+    join_random(*host, 0); // answered only after the calls were handled
+    host->expect("join_failed");
 
     auto thief = peer();
     thief->send({{"op", "rejoin"}, {"room", place["room"]}, {"actor", 2}, {"token", "guess"}});
@@ -266,6 +271,9 @@ TEST_F(RoomServerTest, DroppedMemberRejoinsItsPlaceWithItsTokenOnly) {
     const Json rejoined = back->expect("joined");
     EXPECT_EQ(rejoined["actor"], 2);
     EXPECT_EQ(rejoined["master"], 1);
+    for (int seq = 0; seq < 3; ++seq) {
+        EXPECT_EQ(back->expect("rpc")["args"][0], seq) << "calls made meanwhile are kept";
+    }
     EXPECT_EQ(host->expect("player_returned")["actor"], 2);
     EXPECT_FALSE(host->receives("player_left", 500ms)) << "the grace period ended nothing";
 
