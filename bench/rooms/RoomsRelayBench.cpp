@@ -226,8 +226,9 @@ std::string call(const char* name, int seq) {
 
 // B answers every Ping with a Pong carrying the same sequence number.
 void echo(Pair& p) {
-    p.b.inbox->go_live([peer = p.b.peer](const Json& f) {
-        if (f.value("name", "") == "Ping") {
+    p.b.inbox->go_live([weak = std::weak_ptr<BenchPeer>(p.b.peer)](const Json& f) {
+        auto peer = weak.lock();
+        if (peer && f.value("name", "") == "Ping") {
             peer->send(call("Pong", f["args"][0].get<int>()));
         }
     });
@@ -310,18 +311,20 @@ Load run_load(bool tcp_floor) {
     for (auto& p : pairs) {
         echo(p);
         auto& c = *callers.emplace_back(std::make_unique<Caller>());
-        p.a.inbox->go_live([&c, &stop, &pongs, peer = p.a.peer](const Json& f) {
-            if (f.value("name", "") != "Pong") {
-                return;
-            }
-            pongs.fetch_add(1, std::memory_order_relaxed);
-            std::lock_guard lock(c.mutex);
-            c.misordered += f["args"][0].get<int>() != c.next_expected ? 1 : 0;
-            ++c.next_expected;
-            if (!stop.load(std::memory_order_relaxed)) {
-                peer->send(call("Ping", c.next_to_send++));
-            }
-        });
+        p.a.inbox->go_live(
+            [&c, &stop, &pongs, weak = std::weak_ptr<BenchPeer>(p.a.peer)](const Json& f) {
+                auto peer = weak.lock();
+                if (!peer || f.value("name", "") != "Pong") {
+                    return;
+                }
+                pongs.fetch_add(1, std::memory_order_relaxed);
+                std::lock_guard lock(c.mutex);
+                c.misordered += f["args"][0].get<int>() != c.next_expected ? 1 : 0;
+                ++c.next_expected;
+                if (!stop.load(std::memory_order_relaxed)) {
+                    peer->send(call("Ping", c.next_to_send++));
+                }
+            });
     }
     const double cpu_start = target->server.cpu_seconds();
     const auto start = Clock::now();
@@ -336,7 +339,19 @@ Load run_load(bool tcp_floor) {
     const long counted = pongs.load();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = target->server.cpu_seconds() - cpu_start;
-    std::this_thread::sleep_for(1s); // the calls still in flight come home
+    // The calls still in flight come home; what has not after 30 s is lost.
+    const auto drain_end = Clock::now() + 30s;
+    auto in_flight_left = [&] {
+        long left = 0;
+        for (auto& c : callers) {
+            std::lock_guard lock(c->mutex);
+            left += c->next_to_send - c->next_expected;
+        }
+        return left;
+    };
+    while (in_flight_left() > 0 && Clock::now() < drain_end) {
+        std::this_thread::sleep_for(10ms);
+    }
 
     Load load;
     for (auto& c : callers) {
