@@ -43,7 +43,6 @@ std::string Secrets::hash(std::string_view secret) {
 PasswordHasher::PasswordHasher(unsigned long long ops_limit, std::size_t mem_limit)
     : ops_limit_(ops_limit), mem_limit_(mem_limit) {
     Secrets::initialise();
-    dummy_hash_ = hash(Secrets::random_token(16));
 }
 
 std::string PasswordHasher::hash(std::string_view password) const {
@@ -61,6 +60,7 @@ bool PasswordHasher::verify(const std::string& stored_hash, std::string_view pas
 }
 
 void PasswordHasher::waste_verification(std::string_view password) const {
+    std::call_once(dummy_once_, [this] { dummy_hash_ = hash(Secrets::random_token(16)); });
     (void)verify(dummy_hash_, password);
 }
 

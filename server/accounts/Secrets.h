@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,8 @@ public:
 private:
     unsigned long long ops_limit_;
     std::size_t mem_limit_;
-    std::string dummy_hash_;
+    mutable std::once_flag dummy_once_;
+    mutable std::string dummy_hash_; // made at the first unknown e-mail, not at start-up
 };
 
 } // namespace server

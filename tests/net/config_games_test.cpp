@@ -5,6 +5,7 @@
 #include "platform/net/NetGameServices.h"
 #include "platform/net/NetReachability.h"
 #include "platform/net/NetRemoteConfig.h"
+#include "platform/net/NetServices.h"
 #include "platform/net/ServerConnection.h"
 #include "server/analytics/AnalyticsService.h"
 #include "tests/net/ClientFixture.h"
@@ -214,6 +215,33 @@ TEST(BuiltInServer, ASecondGameOnTheMachineUsesTheFirstGamesServer) {
     EXPECT_EQ(
         net::ServerConnection::open(std::string("http://10.0.0.1:9000"), data.path())->address.port,
         "9000");
+}
+
+} // namespace
+
+namespace {
+
+class BuiltInServices : public testing_support::ClientFixture {};
+
+TEST_F(BuiltInServices, TheGameWithNoServerStillHasItsServices) {
+    testing_support::TempDir data;
+    auto started = net::NetServices::start(std::nullopt, data.path(), queue);
+    ASSERT_TRUE(started) << started.error();
+    auto& net = *started;
+    EXPECT_TRUE(net->connection.embedded);
+    EXPECT_TRUE(net->reachability->reachable());
+
+    auto user =
+        await<Result<services::AuthUser>>([&](auto done) { net->auth->sign_in_anonymously(done); });
+    ASSERT_TRUE(user) << user.error();
+    auto path = "Debug/users/" + user->user_id;
+    ASSERT_TRUE(await<Result<void>>(
+        [&](auto done) { net->database->set_raw_json(path, R"({"PlayerName":"Solo"})", done); }));
+    auto read = await<Result<services::DataSnapshot>>(
+        [&](auto done) { net->database->get(path + "/PlayerName", done); });
+    ASSERT_TRUE(read && read->exists());
+    EXPECT_EQ(*read->value, "Solo");
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "server" / "quorvel.db"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "server/analytics/AnalyticsService.h"
 #include "tests/server/support/TestServer.h"
 
+#include <boost/asio/write.hpp>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -223,6 +224,45 @@ TEST(ServerApi, AnalyticsBatchesAreStoredWholeOrNotAtAll) {
     auto count = db.prepare("SELECT COUNT(*) FROM events");
     count.step();
     EXPECT_EQ(count.integer(0), 6);
+}
+
+} // namespace
+
+namespace {
+
+// The rooms relay shares the server's port: WebSocket upgrades for its path reach it with the
+// connection and the request; everything else stays with the HTTP interface.
+TEST(ServerApi, UpgradeRequestsForARegisteredPathAreHandedOver) {
+    testing_support::TempDir dir;
+    server::ServerOptions options;
+    options.port = 0;
+    options.database = dir.path() / "up.db";
+    options.threads = 1;
+    options.password_memory = 8192;
+    auto srv = server::Server::create(options);
+    ASSERT_TRUE(srv) << srv.error();
+    std::string seen_target;
+    (*srv)->http().set_upgrade_handler(
+        "/ws", [&](boost::beast::tcp_stream stream, server::HttpServer::Request request) {
+            seen_target = std::string(request.target());
+            std::string answer = "HTTP/1.1 101 Switching Protocols\r\n\r\nhanded-over";
+            boost::asio::write(stream.socket(), boost::asio::buffer(answer));
+            stream.close();
+        });
+    ASSERT_TRUE((*srv)->start());
+    auto port = (*srv)->port();
+
+    auto upgraded = testing_support::send_raw(
+        port, "GET /ws?room=1 HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+              "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    EXPECT_NE(upgraded.find("handed-over"), std::string::npos) << upgraded;
+    EXPECT_EQ(seen_target, "/ws?room=1");
+
+    EXPECT_EQ(call(port, "GET", "/ws").error_code(), "not-found"); // no upgrade: plain HTTP
+    auto elsewhere = testing_support::send_raw(
+        port,
+        "GET /other HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n");
+    EXPECT_NE(elsewhere.find("404"), std::string::npos);
 }
 
 } // namespace
