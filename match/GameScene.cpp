@@ -5,8 +5,10 @@
 #include "match/Game_Engine.h"
 #include "match/Game_Statistic.h"
 #include "match/PauseMenager.h"
+#include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/AudioSource.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/InputBlocker.h"
@@ -14,13 +16,18 @@
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/engine/widgets/Panel.h"
 #include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Toggle.h"
 #include "platform/engine/widgets/TrailRenderer.h"
+#include "ui/DarkenBoard.h"
+#include "ui/Fading.h"
 #include "ui/SceneKit.h"
 #include "ui/Skins_Engine.h"
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
+#include "ui/custom_toggle.h"
 #include "ui/prefab_actions.h"
 #include "ui/sounds_control.h"
+#include "ui/theme_holder.h"
 
 namespace match {
 
@@ -35,41 +42,88 @@ ui::sounds_control& build_sound() {
     GameObject* music = GameObject::create("music", sounds);
     control.music = &music->add_component<engine::AudioSource>();
     control.music->loop = true;
-    music->add_component<engine::Animation>().add_clip("smooth_music_volume_down", 1.0F);
+    auto& fades = music->add_component<engine::Animation>();
+    fades.add_clip("smooth_music_volume_down", 1.0F);
+    fades.add_clip("smooth_music_change", 1.5F);
     control.effects = &GameObject::create("effects", sounds)->add_component<engine::AudioSource>();
     return control;
 }
 
-// The turn selector: the cross indicator, the gliding marker, the circle indicator.
-void build_selector(GameObject* selector_ui, ui::Skins_Engine& se) {
-    se.selector = kit::node(selector_ui, "selector", {0.0F, 700.0F}, {700.0F, 160.0F});
-    se.x_selector = kit::node(se.selector, "x_selector", {-220.0F, 0.0F}, {160.0F, 160.0F});
-    kit::node(se.x_selector, "highlight")->set_active(false);
-    GameObject* marker = kit::node(se.selector, "marker", {220.0F, 0.0F}, {180.0F, 180.0F});
-    marker->add_component<engine::ParticleSystem>();
-    se.o_selector = kit::node(se.selector, "o_selector", {220.0F, 0.0F}, {160.0F, 160.0F});
-    kit::node(se.o_selector, "highlight");
+// A screen part that the selected skin dresses: an empty stand-in in its own slot, replaced by
+// the skin's template when the match starts (and on every skin change).
+GameObject* slot(GameObject* parent, const std::string& name, engine::Vec2 position = {},
+                 engine::Vec2 size = {100.0F, 100.0F}) {
+    GameObject* holder = kit::node(parent, name + "_slot", position, size);
+    return kit::node(holder, name, {}, size);
 }
 
-void build_win_line(GameObject* game_ui, ui::Skins_Engine& se) {
-    se.board_win_line = kit::node(game_ui, "board_win_line", {}, {900.0F, 900.0F});
-    se.board_win_line->add_component<engine::LineRenderer>();
-    kit::node(se.board_win_line, "win_particle")->add_component<engine::ParticleSystem>();
-    kit::node(se.board_win_line, "lose_particle")->add_component<engine::ParticleSystem>();
-    kit::node(se.board_win_line, "head")->add_component<engine::TrailRenderer>();
-    se.board_win_line->set_active(false);
+// A block of the match screen that slides out for the skin list and the settings.
+void add_screen_clips(GameObject* o) {
+    auto& clips = o->add_component<engine::Animation>();
+    clips.add_clip("ui_in", 0.5F);
+    clips.add_clip("ui_out", 0.5F);
+    clips.add_clip("ui_in_skin_change", 0.5F);
 }
 
 GameObject* build_end_panel(GameObject* canvas, const std::string& name, const std::string& state,
-                            ui::prefab_actions& actions) {
+                            GameObject*& skin_part, const std::string& part_name) {
     GameObject* panel = kit::panel(canvas, name, false, {state});
-    kit::button(
-        panel, "play_again_bt", [&actions] { actions.Play_Again_Click(); }, {0.0F, -200.0F},
-        {400.0F, 140.0F}, "PLAY AGAIN");
-    kit::button(
-        panel, "menu_bt", [&actions] { actions.Back_To_Menu_Click(); }, {0.0F, -400.0F},
-        {400.0F, 140.0F}, "MENU");
+    // The skin's card carries the look; the board shows dimmed around it.
+    panel->get_component<engine::Image>()->color.a = 0.0F;
+    skin_part = kit::node(panel, part_name, {}, {1080.0F, 1920.0F});
     return panel;
+}
+
+// The skin list: one item per skin (built by the skins controller) and a close button.
+void build_skin_list(GameObject* skins_ui, ui::Skins_Engine& se) {
+    kit::label(skins_ui, "skins_title", "SKINS", {0.0F, 760.0F});
+    se.skin_holder = kit::node(skins_ui, "skin_holder", {0.0F, 40.0F}, {960.0F, 1100.0F});
+    auto& grid = se.skin_holder->add_component<engine::GridLayoutGroup>();
+    grid.cell_size = {300.0F, 330.0F};
+    grid.spacing = {20.0F, 20.0F};
+    grid.constraint_count = 3;
+    kit::button(
+        skins_ui, "close_skins_bt", [&se] { se.close_skin_menu(); }, {0.0F, -720.0F},
+        {400.0F, 140.0F}, "CLOSE");
+}
+
+// The settings of the match screen: music and sound effects on or off.
+void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_control& sound) {
+    kit::label(settings_ui, "settings_title", "SETTINGS", {0.0F, 500.0F});
+    struct Switch {
+        const char* name;
+        const char* key;
+        float y;
+    };
+    for (Switch sw :
+         {Switch{"music_toggle", "music", 200.0F}, Switch{"sounds_toggle", "sounds", 0.0F}}) {
+        GameObject* row = kit::node(settings_ui, sw.name, {0.0F, sw.y}, {300.0F, 140.0F});
+        row->add_component<engine::Image>();
+        auto& toggle = row->add_component<engine::Toggle>();
+        toggle.set_is_on(engine::Prefs::get_int(sw.key) == 0, false);
+        auto& look = row->add_component<ui::custom_toggle>();
+        look.ON = "switch_on";
+        look.OFF = "switch_off";
+        std::string key = sw.key;
+        toggle.add_listener([key, &sound](bool on) {
+            engine::Prefs::set_int(key, on ? 0 : 1);
+            if (key == "sounds" && sound.effects) {
+                sound.effects->set_enabled(on);
+            } else if (key == "music" && sound.music) {
+                if (on) {
+                    sound.music->clip = ui::Skins_Engine::current().music;
+                    sound.music->play();
+                } else {
+                    sound.music->stop();
+                }
+            }
+        });
+        kit::label(row, "caption", key == std::string("music") ? "MUSIC" : "SOUNDS",
+                   {-330.0F, 0.0F});
+    }
+    kit::button(
+        settings_ui, "close_settings_bt", [&se] { se.close_settings(); }, {0.0F, -300.0F},
+        {400.0F, 140.0F}, "CLOSE");
 }
 
 } // namespace
@@ -82,57 +136,76 @@ void build_game_scene() {
     ads::AdMob_Engine::Instance();
 
     GameObject* canvas = kit::screen();
+    GameObject::create("theme_holder")->add_component<ui::theme_holder>();
     GameObject* controller = GameObject::create("Game_Engine");
     auto& ge = controller->add_component<Game_Engine>();
     GameObject* skins = GameObject::create("Skins_Engine");
     auto& se = skins->add_component<ui::Skins_Engine>();
     auto& actions = skins->add_component<ui::prefab_actions>();
-    build_sound();
+    auto& sound = build_sound();
     ge.event_system = engine::SceneManager::find_path("EventSystem");
 
-    kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
-        "background";
+    se.background = slot(canvas, "background", {}, {1080.0F, 1920.0F});
 
-    ge.top_menu_ui = kit::node(canvas, "top_menu_ui", {0.0F, 880.0F}, {1080.0F, 160.0F});
-    kit::button(ge.top_menu_ui, "back_bt", [&actions] { actions.Back_To_Menu_Click(); },
-                {-420.0F, 0.0F});
-    se.undo_bt = kit::button(
-        ge.top_menu_ui, "undo_bt", [&actions] { actions.Undo_Click(); }, {420.0F, 0.0F},
-        {220.0F, 120.0F}, "UNDO");
-    se.undo_bt_reward = kit::button(
-        ge.top_menu_ui, "undo_bt_reward", [&actions] { actions.Undo_Reward_Click(); },
-        {420.0F, 0.0F}, {220.0F, 120.0F}, "+1 UNDO");
+    ge.top_menu_ui = kit::node(canvas, "top_menu_ui", {0.0F, 850.0F}, {1080.0F, 160.0F});
+    add_screen_clips(ge.top_menu_ui);
+    se.back_icon_menu = slot(ge.top_menu_ui, "back_bt", {-430.0F, 0.0F});
+    se.settings_icon = slot(ge.top_menu_ui, "settings_bt", {-265.0F, 0.0F});
+    se.change_theme_bt = slot(ge.top_menu_ui, "change_theme_bt", {180.0F, 0.0F});
+    GameObject* undo_slot = kit::node(ge.top_menu_ui, "undo_slot", {400.0F, 0.0F});
+    se.undo_bt = kit::node(undo_slot, "undo_bt");
+    se.undo_bt_reward = kit::node(undo_slot, "undo_bt_reward");
     se.undo_bt_reward->set_active(false);
-    GameObject* level = kit::node(ge.top_menu_ui, "level", {0.0F, 0.0F}, {300.0F, 120.0F});
-    ge.level_txt = kit::label(level, "level_txt", "");
 
-    ge.selector_ui = kit::node(canvas, "selector_ui");
-    build_selector(ge.selector_ui, se);
+    ge.selector_ui = kit::node(canvas, "selector_ui", {0.0F, 560.0F}, {900.0F, 320.0F});
+    add_screen_clips(ge.selector_ui);
+    se.selector = kit::node(ge.selector_ui, "selector");
+    ge.level_txt = kit::label(se.selector, "level_txt", "");
 
-    ge.game_ui = kit::node(canvas, "game_ui", {}, {1080.0F, 1080.0F});
+    ge.game_ui = kit::node(canvas, "game_ui", {0.0F, -200.0F}, {1080.0F, 1080.0F});
+    add_screen_clips(ge.game_ui);
     se.game_board = kit::node(ge.game_ui, "game_board", {}, {900.0F, 900.0F});
-    se.game_board->add_component<engine::Image>().sprite = "board";
     se.game_board->add_component<engine::GridLayoutGroup>();
-    se.game_board->add_component<engine::Animation>().add_clip("undo_board_animation", 0.4F);
-    build_win_line(ge.game_ui, se);
+    se.board_win_line = kit::node(ge.game_ui, "board_win_line", {}, {900.0F, 900.0F});
+    se.board_win_line->set_active(false);
 
-    ge.win_ui = build_end_panel(canvas, "win_ui", "win_animation", actions);
-    kit::label(ge.win_ui, "play_again_text_var", "NEXT", {0.0F, 200.0F});
-    kit::node(ge.win_ui, "win_particles")->add_component<engine::ParticleSystem>();
-    ge.lose_ui = build_end_panel(canvas, "lose_ui", "lose_animation", actions);
-    ge.draw_ui = build_end_panel(canvas, "draw_ui", "draw_animation", actions);
-    ge.skin_unlocked_ui = kit::panel(canvas, "skin_unlocked_ui", false);
+    // Behind the end panels the board dims.
+    GameObject* dim = kit::node(canvas, "darken_board", {}, {1080.0F, 1920.0F});
+    dim->add_component<engine::Image>().raycast_target = false;
+    auto& darken = dim->add_component<ui::DarkenBoard>();
+    darken.darken = 140.0F;
+
+    ge.win_ui = build_end_panel(canvas, "win_ui", "win_animation", se.win_panel, "win_panel");
+    ge.lose_ui = build_end_panel(canvas, "lose_ui", "lose_animation", se.lose_panel, "lose_panel");
+    ge.draw_ui = build_end_panel(canvas, "draw_ui", "draw_animation", se.draw_panel, "draw_panel");
+    ge.skin_unlocked_ui = build_end_panel(canvas, "skin_unlocked_ui", "unlock_skin_panel",
+                                          se.skin_unlock_panel, "skin_unlock_panel");
     ge.skins_ui = kit::panel(canvas, "skins_ui", false);
+    build_skin_list(ge.skins_ui, se);
     ge.settings_ui = kit::panel(canvas, "settings_ui", false);
+    build_settings(ge.settings_ui, se, sound);
     ge.reward_ui = kit::panel(canvas, "reward_ui", false);
+    kit::label(ge.reward_ui, "reward_txt", "Waiting for the video...");
+    darken.win = ge.win_ui;
+    darken.lose = ge.lose_ui;
+    darken.draw = ge.draw_ui;
+    darken.soundOptions = ge.settings_ui;
 
     // The rules panel: how many marks in a row win; it shows when the win length changes.
     ge.info_ui = kit::panel(canvas, "info_ui", true);
-    kit::label(ge.info_ui, "info_txt",
-               "Get " + std::to_string(GameConstants::win_line_size) + " in a row to win");
-    kit::button(
-        ge.info_ui, "info_ok_bt", [panel = ge.info_ui] { engine::hide_panel(panel); },
-        {0.0F, -300.0F}, {300.0F, 140.0F}, "OK");
+    ge.info_ui->get_component<engine::Animation>()->add_clip("info_panel_out", 0.5F);
+    se.info_panel = kit::node(ge.info_ui, "info_panel", {}, {1080.0F, 1920.0F});
+
+    // Effects over everything: the skin-change sparkle, the scene fade, and the fade out.
+    se.change_skin_particle =
+        kit::node(canvas, "change_skin_particle", {0.0F, 200.0F}, {1080.0F, 1400.0F});
+    se.change_skin_particle->add_component<engine::ParticleSystem>().play_on_awake = true;
+    GameObject* fade = kit::node(canvas, "fade_effect", {}, {1080.0F, 1920.0F});
+    se.fade_effect = &fade->add_component<ui::Fading>();
+    fade->get_component<ui::Fading>()->fade_color = {0.0F, 0.0F, 0.0F, 1.0F};
+    se.FadeInAnimation = kit::node(canvas, "FadeInAnimation", {}, {1080.0F, 1920.0F});
+    se.FadeInAnimation->add_component<engine::Animator>().add_state("end");
+    (void)actions;
 
     GameObject* pause = kit::node(nullptr, "pause_ui", {}, {1080.0F, 1920.0F});
     pause->add_component<engine::Canvas>().set_enabled(false);

@@ -710,6 +710,10 @@ void Game_Engine::refresh() {
     look.cross_prefab.rect.size = {prefab_size, prefab_size};
     if (auto* grid = SE->game_board->get_component<engine::GridLayoutGroup>()) {
         grid->cell_size = {cell_side, cell_side};
+        grid->constraint_count = n;
+        // Cell positions are known at once, with or without a window: the win line starts
+        // from them.
+        grid->arrange();
     }
 }
 
@@ -772,6 +776,10 @@ void Game_Engine::draw_win_line() {
     if (auto* line = SE->board_win_line->get_component<engine::LineRenderer>()) {
         line->set_position(0, start);
         line->set_position(1, start);
+        // The line takes the colour of the side whose marks it crosses.
+        const ui::skin& look = ui::Skins_Engine::current();
+        int side = board.at(board.win_line_start.x, board.win_line_start.y);
+        line->color = side == ai ? look.cross_win_line_color : look.circle_win_line_color;
     }
     if (SE->board_win_line->child_count() >= 3) {
         SE->board_win_line->child(2)->rect().position = start;

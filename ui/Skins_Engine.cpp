@@ -1,31 +1,642 @@
 #include "ui/Skins_Engine.h"
 
+#include "ads/AdMob_Engine.h"
+#include "ads/reward_ads.h"
 #include "match/GameConstants.h"
 #include "match/Game_Engine.h"
+#include "match/Game_Statistic.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Layout.h"
+#include "platform/engine/widgets/LineRenderer.h"
+#include "platform/engine/widgets/Panel.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/Services.h"
+#include "ui/ClickButtonHandler.h"
+#include "ui/Fading.h"
+#include "ui/prefab_actions.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
 
+#include <charconv>
+
 namespace ui {
 
-Skins_Engine::Skins_Engine() {
+using engine::GameObject;
+using engine::Log;
+using engine::Prefs;
+using G = match::GameConstants;
+
+namespace {
+
+void play(GameObject* o, const std::string& clip) {
+    if (!o) {
+        return;
+    }
+    if (auto* animation = o->get_component<engine::Animation>()) {
+        animation->play(clip);
+    }
+}
+
+engine::Text* label_of(GameObject* o) {
+    return o ? o->get_component_in_children<engine::Text>(true) : nullptr;
+}
+
+engine::Button* button_of(GameObject* o) {
+    return o ? o->get_component<engine::Button>() : nullptr;
+}
+
+void on_press(GameObject* o, std::function<void()> f) {
+    if (auto* b = button_of(o)) {
+        b->add_listener(std::move(f));
+    }
+}
+
+GameObject* node(GameObject& parent, const std::string& name, engine::Vec2 at, engine::Vec2 size) {
+    GameObject* o = GameObject::create(name, &parent);
+    o->rect().position = at;
+    o->rect().size = size;
+    return o;
+}
+
+engine::Image& image(GameObject& o, const std::string& sprite, engine::Color c) {
+    auto& i = o.add_component<engine::Image>();
+    i.sprite = sprite;
+    i.color = c;
+    return i;
+}
+
+engine::Text& text(GameObject& o, const std::string& value, float size) {
+    auto& t = o.add_component<engine::Text>(value);
+    t.font_size = size;
+    return t;
+}
+
+// A skin-list item: frame, the skin's little preview, its name and description, the lock,
+// the selected and ready frames, the state icon, the gift mark and the try button.
+engine::Prefab make_skin_icon() {
+    engine::RectTransform r;
+    r.size = {300.0F, 330.0F};
+    return {
+        "skin_icon", r, [](GameObject& o) {
+            image(o, "rounded:r=0.12", {0.92F, 0.92F, 0.94F, 1.0F});
+            o.add_component<engine::Button>().interactable = false;
+            o.add_component<ClickButtonHandler>();
+            GameObject* preview = node(o, "preview", {0.0F, 60.0F}, {150.0F, 150.0F});
+            image(*preview, "rounded:r=0.12", {0.3F, 0.3F, 0.3F, 1.0F});
+            image(*node(*preview, "preview_circle", {-35.0F, 0.0F}, {64.0F, 64.0F}), "ring:w=0.2",
+                  {1.0F, 1.0F, 1.0F, 1.0F});
+            image(*node(*preview, "preview_cross", {35.0F, 0.0F}, {64.0F, 64.0F}), "cross:w=0.2",
+                  {1.0F, 1.0F, 1.0F, 1.0F});
+            text(*node(o, "name", {0.0F, -50.0F}, {280.0F, 50.0F}), "", 36.0F);
+            text(*node(o, "info", {0.0F, -95.0F}, {280.0F, 40.0F}), "", 22.0F);
+            GameObject* lock = node(o, "lock", {0.0F, 60.0F}, {150.0F, 150.0F});
+            image(*lock, "rounded:r=0.12", {0.0F, 0.0F, 0.0F, 0.55F});
+            text(*node(*lock, "lock_txt", {}, {150.0F, 60.0F}), "LOCKED", 30.0F).color = {
+                1.0F, 1.0F, 1.0F, 1.0F};
+            GameObject* selected = node(o, "selected_frame", {}, {300.0F, 330.0F});
+            image(*selected, "frame:w=0.04,r=0.12", {0.1F, 0.65F, 0.3F, 1.0F});
+            selected->set_active(false);
+            GameObject* ready = node(o, "ready_frame", {}, {300.0F, 330.0F});
+            image(*ready, "frame:w=0.02,r=0.12", {0.5F, 0.5F, 0.55F, 1.0F});
+            ready->set_active(false);
+            image(*node(o, "icon", {110.0F, 130.0F}, {50.0F, 50.0F}), "", {1.0F, 1.0F, 1.0F, 1.0F});
+            GameObject* gift = node(o, "gift", {-110.0F, 130.0F}, {50.0F, 50.0F});
+            image(*gift, "", {0.95F, 0.7F, 0.2F, 1.0F});
+            gift->set_active(false);
+            GameObject* try_bt = node(o, "try_bt", {0.0F, -140.0F}, {160.0F, 50.0F});
+            image(*try_bt, "rounded:r=0.4", {0.95F, 0.6F, 0.15F, 1.0F});
+            try_bt->add_component<engine::Button>();
+            text(*node(*try_bt, "label", {}, {160.0F, 50.0F}), "TRY", 28.0F);
+        }};
+}
+
+// The extra last item of the skin list: the house advertisement for more games.
+engine::Prefab make_app_ads_icon() {
+    engine::RectTransform r;
+    r.size = {300.0F, 330.0F};
+    return {"app_ads_icon", r, [](GameObject& o) {
+                image(o, "rounded:r=0.12", {0.98F, 0.85F, 0.35F, 1.0F});
+                o.add_component<engine::Button>().add_listener(
+                    [] { services::Services::analytics().log_event("more_games_click"); });
+                text(*node(o, "label", {}, {280.0F, 80.0F}), "MORE GAMES", 36.0F);
+            }};
+}
+
+} // namespace
+
+Skins_Engine::Skins_Engine() : skin_icon(make_skin_icon()), app_ads_icon(make_app_ads_icon()) {
     // After the match controller, whose start creates the board array.
     set_execution_order(0);
 }
 
 skin& Skins_Engine::current() {
-    return theme_holder::at(match::GameConstants::skin_id);
+    return theme_holder::at(G::skin_id);
+}
+
+void Skins_Engine::click_sound() {
+    if (Audio) {
+        Audio->Play_Sound(ui_click);
+    }
 }
 
 void Skins_Engine::start() {
-    GE = engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    if (change_skin_particle) {
+        change_skin_particle->set_active(false);
+    }
+    // A skin trial lasts one match: the next match start puts the earlier skin back.
+    if (Prefs::get_int("Try_skin") > 0) {
+        Prefs::set_int("skin_id", Prefs::get_int("before_skin_id"));
+        Prefs::set_int("Try_skin", 0);
+    }
     Audio = engine::SceneManager::find_object_of_type<sounds_control>();
+    load_skin_id();
+    GE = engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    skins = &theme_holder::skins();
     if (!GE) {
         return;
     }
-    GE->create_board(match::GameConstants::board_size);
+    create_skin_list();
+    GE->create_board(G::board_size);
+    apply_skin();
     GE->refresh();
     GE->refresh_board();
+}
+
+void Skins_Engine::save_skin_id() {
+    Prefs::set_int("skin_id", G::skin_id);
+}
+
+void Skins_Engine::load_skin_id() {
+    int id = Prefs::get_int("skin_id");
+    if (!theme_holder::contains(id)) {
+        Log::warning("skin_id " + std::to_string(id) + " is not in the skin list; showing skin 0");
+        id = 0;
+    }
+    G::skin_id = id;
+}
+
+void Skins_Engine::replace_prefab(GameObject*& old, const engine::Prefab& replacement) {
+    if (!old) {
+        Log::warning("no screen part to replace with " + replacement.name);
+        return;
+    }
+    GameObject* parent = old->parent();
+    GameObject* copy = replacement.instantiate(parent);
+    engine::RectTransform& r = copy->rect();
+    r.position = {};
+    bool stretched = r.anchor_max.x == 1.0F && r.anchor_max.y == 1.0F && r.anchor_min.x == 0.0F &&
+                     r.anchor_min.y == 0.0F;
+    if (stretched && parent) {
+        r.size = parent->rect().size;
+    }
+    GameObject::destroy(old);
+    old = copy;
+}
+
+void Skins_Engine::apply_skin() {
+    if (!GE) {
+        return;
+    }
+    skin& S = current();
+    create_skin_list();
+
+    replace_prefab(selector, S.selector);
+    if (selector && selector->child_count() >= 5) {
+        x_selector = selector->child(2);
+        o_selector = selector->child(3);
+        if (auto* ps = selector->child(1)->get_component<engine::ParticleSystem>()) {
+            ps->stop();
+        }
+        GameObject* level = selector->child(4);
+        GE->level_txt = level->child(0);
+        panel_win_line_circle = level->child(1);
+        win_line = level->child(2);
+    }
+
+    // The level label: the next level in level play that counts, the chosen level when an
+    // earlier one is replayed; right after a won round it shows the old number and counts up.
+    if (engine::Text* label = label_of(GE->level_txt)) {
+        auto* stats = match::Game_Statistic::Instance();
+        if (G::adventure && G::aiMode && G::progress) {
+            if (stats && stats->before_round_win && !change_skin_flag) {
+                label->text = std::to_string(G::current_level);
+                start_routine(level_up_delay());
+            } else {
+                label->text = std::to_string(G::current_level + 1);
+            }
+        } else if (G::adventure && G::aiMode) {
+            label->text = std::to_string(G::select_level);
+        } else {
+            GE->level_txt->set_active(false);
+        }
+    }
+    if (selector_anim) {
+        play(selector, "ui_in_skin_change");
+    }
+
+    replace_prefab(win_panel, S.win_panel);
+    replace_prefab(draw_panel, S.draw_panel);
+    replace_prefab(lose_panel, S.lose_panel);
+    replace_prefab(skin_unlock_panel, S.skin_unlock_panel);
+    replace_prefab(background, S.background);
+    replace_prefab(settings_icon, S.settings_icon);
+    replace_prefab(back_icon_menu, S.back_icon);
+    replace_prefab(change_theme_bt, S.change_theme_bt);
+    replace_prefab(undo_bt, S.undo_bt);
+    replace_prefab(game_board, S.game_board);
+    replace_prefab(board_win_line, S.board_win_line);
+    replace_prefab(undo_bt_reward, S.undo_reward_bt);
+    replace_prefab(info_panel, S.info_panel);
+
+    if (Audio && Audio->music && Audio->music->clip != S.music) {
+        start_routine(smooth_music_change());
+    }
+    if (GE->undo_amount <= 0 && undo_bt) {
+        undo_bt->set_active(false);
+    }
+    if (undo_bt_reward && GE->undo_amount > 0) {
+        undo_bt_reward->set_active(false);
+    }
+    if (board_win_line) {
+        board_win_line->set_active(false);
+    }
+    attach_handlers();
+    create_win_line_image();
+}
+
+void Skins_Engine::attach_handlers() {
+    on_press(change_theme_bt, [this] {
+        if (GE->end_game) {
+            return;
+        }
+        if (auto* reward = ads::AdMob_Engine::Instance()->reward) {
+            reward->download_reward_ad();
+        }
+        click_sound();
+        engine::show_panel(GE->skins_ui);
+        play(GE->selector_ui, "ui_out");
+        play(GE->game_ui, "ui_out");
+        play(GE->top_menu_ui, "ui_out");
+    });
+    on_press(settings_icon, [this] {
+        if (GE->end_game) {
+            return;
+        }
+        click_sound();
+        engine::show_panel(GE->settings_ui);
+        play(GE->selector_ui, "ui_out");
+        play(GE->top_menu_ui, "ui_out");
+        play(GE->game_ui, "ui_out");
+    });
+    on_press(back_icon_menu, [this] {
+        click_sound();
+        if (GE->reward_ui && GE->reward_ui->active_self()) {
+            engine::hide_panel(GE->reward_ui);
+        } else {
+            backToMenu();
+        }
+    });
+    on_press(undo_bt, [this] { GE->undo_move_click(); });
+    on_press(undo_bt_reward, [this] {
+        click_sound();
+        if (auto* reward = ads::AdMob_Engine::Instance()->reward) {
+            reward->id = 0;
+            reward->show_reward_ad();
+        }
+    });
+}
+
+void Skins_Engine::create_skin_list() {
+    if (!skin_holder || !skins) {
+        return;
+    }
+    for (const auto& item : skin_holder->children()) {
+        GameObject::destroy(item.get());
+    }
+    for (std::size_t i = 0; i < skins->size(); ++i) {
+        skin& s = (*skins)[i];
+        GameObject* item = skin_icon.instantiate(skin_holder);
+        item->rect().scale = {1.0F, 1.0F};
+        item->set_name(std::to_string(i));
+        if (auto* t = label_of(item->find_child("name"))) {
+            t->text = s.skin_name;
+        }
+        if (auto* t = label_of(item->find_child("info"))) {
+            t->text = s.info;
+        }
+        if (GameObject* preview = item->find_child("preview")) {
+            preview->get_component<engine::Image>()->color = s.style.board;
+            if (auto* c = preview->find_child("preview_circle")) {
+                c->get_component<engine::Image>()->color = s.style.circle;
+            }
+            if (auto* x = preview->find_child("preview_cross")) {
+                x->get_component<engine::Image>()->color = s.style.cross;
+            }
+        }
+        auto* button = item->get_component<engine::Button>();
+        button->add_listener([this, item] { change_skin(*item); });
+        s.load_me();
+        GameObject* lock = item->find_child("lock");
+        GameObject* icon = item->find_child("icon");
+        GameObject* gift = item->find_child("gift");
+        auto set_sprite = [](GameObject* o, const std::string& sprite) {
+            if (o) {
+                o->get_component<engine::Image>()->sprite = sprite;
+            }
+        };
+        // The starting skin is everybody's, whatever its stored flag says.
+        bool unlocked = s.is_unlocked || i == 0;
+        if (static_cast<int>(i) == G::skin_id) {
+            item->find_child("selected_frame")->set_active(true);
+            lock->set_active(false);
+            set_sprite(icon, unlocked_selected_skin_icon);
+            set_sprite(gift, gift_unlocked);
+            gift->set_active(true);
+        } else if (unlocked) {
+            button->interactable = true;
+            set_sprite(icon, unlocked_skin_icon);
+            set_sprite(gift, gift_unlocked);
+            gift->set_active(true);
+            lock->set_active(false);
+            item->find_child("ready_frame")->set_active(true);
+        } else if (GameObject* try_bt = item->find_child("try_bt")) {
+            on_press(try_bt, [item] {
+                if (auto* actions = engine::SceneManager::find_object_of_type<prefab_actions>()) {
+                    actions->reward_ad_skin(item->name());
+                }
+            });
+        }
+        if (unlocked) {
+            if (GameObject* try_bt = item->find_child("try_bt")) {
+                try_bt->set_active(false);
+            }
+        }
+    }
+    app_ads_icon.instantiate(skin_holder)->rect().scale = {1.0F, 1.0F};
+}
+
+void Skins_Engine::change_skin(GameObject& item) {
+    int id = -1;
+    const std::string& name = item.name();
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (ec != std::errc{} || end != name.data() + name.size() || !theme_holder::contains(id)) {
+        Log::error("skin list item '" + name + "' names no skin of the list");
+        return;
+    }
+    select(id);
+    services::Services::analytics().log_event(services::predefined_event::select_content, "skin_id",
+                                              current().skin_name);
+}
+
+void Skins_Engine::change_skin_id(int id) {
+    if (!theme_holder::contains(id)) {
+        Log::error("skin " + std::to_string(id) + " is not in the skin list");
+        return;
+    }
+    select(id);
+}
+
+void Skins_Engine::select(int id) {
+    if (change_skin_particle) {
+        change_skin_particle->set_active(false);
+        change_skin_particle->set_active(true);
+    }
+    selector_anim = true;
+    change_skin_flag = true;
+    if (GE) {
+        play(GE->game_ui, "ui_in_skin_change");
+        play(GE->skins_ui, "ui_out");
+        play(GE->top_menu_ui, "ui_in");
+    }
+    if (Audio) {
+        Audio->Play_Sound(change_theme_clip);
+    }
+    if (fade_effect) {
+        fade_effect->change_skin_flash(0.6F);
+    }
+    G::skin_id = id;
+    save_skin_id();
+    if (GE && GE->skins_ui) {
+        GE->skins_ui->set_active(false);
+    }
+    // The other panels come back with the new look.
+    if (GE) {
+        play(GE->selector_ui, "ui_in");
+    }
+    apply_skin();
+    if (GE) {
+        GE->refresh();
+        GE->refresh_board();
+    }
+}
+
+void Skins_Engine::unlocking_new_skin(int id) {
+    if (!skins || !theme_holder::contains(id)) {
+        Log::error("skin " + std::to_string(id) + " is not in the skin list");
+        return;
+    }
+    skin& s = (*skins)[static_cast<std::size_t>(id)];
+    s.load_me();
+    if (s.is_unlocked) {
+        return;
+    }
+    s.unlock_me();
+    if (GE) {
+        engine::hide_panel(GE->win_ui);
+        engine::hide_panel(GE->top_menu_ui);
+        engine::show_panel(GE->skin_unlocked_ui);
+    }
+    if (skin_unlock_panel) {
+        if (auto* animator = skin_unlock_panel->get_component<engine::Animator>()) {
+            animator->play("unlock_skin_panel");
+        }
+        if (auto* ps = skin_unlock_panel->get_component_in_children<engine::ParticleSystem>(true)) {
+            ps->play();
+        }
+    }
+    if (Audio) {
+        Audio->Play_Sound(current().unlock_new_skin_clip);
+    }
+    services::Services::analytics().log_event("theme_unlocked", "name", s.asset_name);
+}
+
+engine::Routine Skins_Engine::level_up_delay() {
+    Log::info("LEVEL UP !!!!!!");
+    if (auto* label = label_of(GE ? GE->level_txt : nullptr)) {
+        label->text = std::to_string(G::current_level + 1);
+    }
+    co_await engine::wait_seconds(0.1);
+    if (Audio) {
+        Audio->Play_Sound(level_up);
+    }
+    if (GE) {
+        play(GE->level_txt, "level_up_selector");
+    }
+    co_await engine::wait_seconds(0.7);
+    if (Audio) {
+        Audio->Play_Sound(level_up_impact);
+    }
+    GameObject* panel = GE ? GE->selector_ui : nullptr;
+    if (GameObject* highlight = panel ? panel->find("#0/#4/#3") : nullptr) {
+        highlight->set_active(true);
+    }
+}
+
+engine::Routine Skins_Engine::smooth_music_change() {
+    if (Prefs::get_int("music") != 0 || !Audio || !Audio->music) {
+        co_return;
+    }
+    if (auto* fade = Audio->music->game_object().get_component<engine::Animation>();
+        fade && fade->has_clip("smooth_music_change")) {
+        fade->play("smooth_music_change");
+    }
+    co_await engine::wait_seconds(1.5);
+    const std::string& music = current().music;
+    if (Audio->music->clip != music || !Audio->music->is_playing()) {
+        Audio->music->clip = music;
+        Audio->music->play();
+    }
+}
+
+void Skins_Engine::create_win_line_image() {
+    Log::info("TWORZENIE LINI");
+    if (!panel_win_line_circle) {
+        return;
+    }
+    for (const auto& mark : panel_win_line_circle->children()) {
+        GameObject::destroy(mark.get());
+    }
+    GameObject* info_row = info_panel ? info_panel->find("#0/#1") : nullptr;
+    if (info_row) {
+        for (const auto& mark : info_row->children()) {
+            GameObject::destroy(mark.get());
+        }
+    }
+    const skin& S = current();
+    for (int i = 0; i < G::win_line_size; ++i) {
+        S.circle_in_win_line.instantiate(panel_win_line_circle);
+        if (info_row) {
+            S.circle_in_win_line.instantiate(info_row);
+        }
+    }
+    start_routine(win_line_image_delay());
+}
+
+engine::Routine Skins_Engine::win_line_image_delay() {
+    co_await engine::wait_seconds(0.1);
+    if (!win_line || !panel_win_line_circle) {
+        co_return;
+    }
+    win_line->set_active(true);
+    if (GameObject* label = engine::SceneManager::find("marks_txt_var")) {
+        if (auto* t = label->get_component<engine::Text>()) {
+            std::string out;
+            for (char c : t->text) {
+                out += c == '@' ? std::to_string(G::win_line_size) : std::string(1, c);
+            }
+            t->text = out;
+        }
+    }
+    if (auto* grid = panel_win_line_circle->get_component<engine::GridLayoutGroup>()) {
+        grid->arrange();
+    }
+    std::vector<GameObject*> marks;
+    for (const auto& m : panel_win_line_circle->children()) {
+        if (!m->is_destroyed()) {
+            marks.push_back(m.get());
+        }
+    }
+    auto* line = win_line->get_component<engine::LineRenderer>();
+    if (!line || marks.empty()) {
+        co_return;
+    }
+    line->set_position_count(2);
+    line->set_position(0, marks.front()->rect().position);
+    line->set_position(1, marks.back()->rect().position);
+    line->width = 6.0F;
+}
+
+void Skins_Engine::backToMenu() {
+    try {
+        Log::info("BACK TO MENU CLICK");
+        Prefs::set_int("show_level_selection", G::adventure ? 2 : 1);
+        if (FadeInAnimation) {
+            if (auto* animator = FadeInAnimation->get_component<engine::Animator>()) {
+                animator->set_trigger("end");
+            }
+        }
+        engine::Engine::current().schedule(&game_object(), 0.5, [] {
+            // Until the menu exists a quick game is the game's home screen.
+            if (engine::SceneManager::has_scene("MenuScene")) {
+                engine::SceneManager::load_scene("MenuScene");
+            } else {
+                Log::warning("no menu scene: starting a new quick game");
+                engine::SceneManager::load_scene("Game");
+            }
+        });
+    } catch (const std::exception& e) {
+        Log::info(std::string("EXCEPTIONS: ") + e.what());
+    }
+}
+
+void Skins_Engine::close_settings() {
+    click_sound();
+    if (GE) {
+        play(GE->game_ui, "ui_in");
+        play(GE->top_menu_ui, "ui_in");
+        play(GE->selector_ui, "ui_in");
+        engine::hide_panel(GE->settings_ui);
+    }
+}
+
+void Skins_Engine::close_skin_menu() {
+    click_sound();
+    if (GE) {
+        play(GE->game_ui, "ui_in");
+        play(GE->selector_ui, "ui_in");
+        play(GE->top_menu_ui, "ui_in");
+        engine::hide_panel(GE->skins_ui);
+    }
+}
+
+void Skins_Engine::update_all_text() {
+    const skin& S = current();
+    for (auto* t : engine::SceneManager::find_objects_of_type<engine::Text>(true)) {
+        if (t->game_object().tag() == "do_not_change") {
+            continue;
+        }
+        t->color = S.Text_material;
+        t->font = S.Text_Font;
+        Log::info(t->game_object().name());
+    }
+    for (auto* i : engine::SceneManager::find_objects_of_type<engine::Image>(true)) {
+        if (i->game_object().tag() == "change_image_material") {
+            i->color = S.Text_material;
+        }
+    }
+}
+
+void Skins_Engine::update_all_blank_bt() {
+    const skin& S = current();
+    GameObject* sample = S.blank_bt_image.instantiate(&game_object());
+    auto* look = sample->get_component<engine::Image>();
+    for (auto* i : engine::SceneManager::find_objects_of_type<engine::Image>(true)) {
+        if (look && i != look && i->game_object().tag() == "blank_bt") {
+            i->sprite = look->sprite;
+            i->color = look->color;
+        }
+    }
+    GameObject::destroy(sample);
 }
 
 } // namespace ui

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Routine.h"
+
+#include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
-}
+class Button;
+} // namespace engine
 namespace match {
 class Game_Engine;
 }
@@ -13,29 +19,89 @@ namespace ui {
 
 struct skin;
 class sounds_control;
+class Fading;
 
-// The match screen's look: it holds the screen parts that a skin dresses (board, selector, win
-// line, undo buttons) and builds the board's cells from the selected skin when the match starts,
-// after the match controller has created the board.
+// The match screen's look. At the start of a match it ends a skin trial, builds the board from
+// the selected skin and dresses every screen part with that skin's templates; it runs the skin
+// list and the skin change, announces a skin unlocked by a level, animates a level-up, fades
+// the music over to the skin's own, and leads back to the menu.
 class Skins_Engine : public engine::Component {
 public:
     Skins_Engine();
 
+    std::vector<skin>* skins = nullptr;
     match::Game_Engine* GE = nullptr;
     sounds_control* Audio = nullptr;
 
-    engine::GameObject* game_board = nullptr;
-    engine::GameObject* board_win_line = nullptr;
+    // The screen parts a skin replaces.
     engine::GameObject* selector = nullptr;
-    engine::GameObject* x_selector = nullptr;
-    engine::GameObject* o_selector = nullptr;
+    engine::GameObject* background = nullptr;
+    engine::GameObject* settings_icon = nullptr;
+    engine::GameObject* back_icon_menu = nullptr;
+    engine::GameObject* change_theme_bt = nullptr;
     engine::GameObject* undo_bt = nullptr;
     engine::GameObject* undo_bt_reward = nullptr;
+    engine::GameObject* game_board = nullptr;
+    engine::GameObject* board_win_line = nullptr;
+    engine::GameObject* win_panel = nullptr;
+    engine::GameObject* draw_panel = nullptr;
+    engine::GameObject* lose_panel = nullptr;
+    engine::GameObject* skin_unlock_panel = nullptr;
+    engine::GameObject* info_panel = nullptr;
+
+    // Found inside the selector.
+    engine::GameObject* x_selector = nullptr;
+    engine::GameObject* o_selector = nullptr;
+    engine::GameObject* panel_win_line_circle = nullptr;
+    engine::GameObject* win_line = nullptr;
+
+    // The skin list.
+    engine::GameObject* skin_holder = nullptr;
+    engine::Prefab skin_icon;
+    engine::Prefab app_ads_icon;
+    std::string unlocked_selected_skin_icon = "badge:c2=ffffff";
+    std::string unlocked_skin_icon = "badge";
+    std::string gift_unlocked = "gift";
+
+    // Effects and clips.
+    engine::GameObject* change_skin_particle = nullptr;
+    Fading* fade_effect = nullptr;
+    engine::GameObject* FadeInAnimation = nullptr;
+    std::string change_theme_clip = "tone wave=sine freq=520 to=1560 length=0.35 volume=0.45";
+    std::string ui_click = "tone wave=square freq=1200 length=0.035 volume=0.25";
+    std::string level_up = "tone wave=triangle freq=660 notes=0/5/9 step=0.07 length=0.3";
+    std::string level_up_impact = "tone wave=noise freq=200 length=0.25 volume=0.4";
+
+    bool selector_anim = false;
+    bool change_skin_flag = false;
 
     // The selected skin (GameConstants::skin_id).
     static skin& current();
 
     void start() override;
+
+    void apply_skin();
+    void create_skin_list();
+    void replace_prefab(engine::GameObject*& old, const engine::Prefab& replacement);
+    void change_skin(engine::GameObject& item);
+    void change_skin_id(int id);
+    void save_skin_id();
+    void load_skin_id();
+    void unlocking_new_skin(int id);
+    engine::Routine level_up_delay();
+    engine::Routine smooth_music_change();
+    void create_win_line_image();
+    void backToMenu();
+    void close_settings();
+    void close_skin_menu();
+    void update_all_text();
+    void update_all_blank_bt();
+
+private:
+    engine::Routine win_line_image_delay();
+    void select(int id);
+    void attach_handlers();
+    void click_sound();
 };
 
 } // namespace ui

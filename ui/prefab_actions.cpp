@@ -4,16 +4,35 @@
 #include "ads/reward_ads.h"
 #include "match/GameConstants.h"
 #include "match/Game_Engine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Panel.h"
+#include "ui/Skins_Engine.h"
+#include "ui/UI_Popup_Controller.h"
+#include "ui/Unlocked_skin_info.h"
+#include "ui/theme_holder.h"
+
+#include <charconv>
 
 namespace ui {
 
-namespace {
-match::Game_Engine* game() {
-    return engine::SceneManager::find_object_of_type<match::Game_Engine>();
+using engine::Log;
+using engine::Prefs;
+
+match::Game_Engine* prefab_actions::game() {
+    if (!GE) {
+        GE = engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    }
+    return GE;
 }
-} // namespace
+
+void prefab_actions::start() {
+    game();
+    Popup_controller = UI_Popup_Controller::Instance();
+}
 
 void prefab_actions::Play_Again_Click() {
     if (auto* ge = game()) {
@@ -21,15 +40,88 @@ void prefab_actions::Play_Again_Click() {
     }
 }
 
-void prefab_actions::Back_To_Menu_Click() {
-    engine::Prefs::set_int("show_level_selection", match::GameConstants::adventure ? 2 : 1);
-    engine::SceneManager::load_scene("MenuScene");
+void prefab_actions::restart_current_scene() {
+    engine::SceneManager::load_scene_async(engine::SceneManager::active_scene().name());
 }
 
-void prefab_actions::Undo_Click() {
+void prefab_actions::random_player(engine::GameObject* obj) {
+    if (!obj) {
+        return;
+    }
+    if (auto* animation = obj->get_component<engine::Animation>();
+        animation && animation->has_clip("info_panel_out")) {
+        animation->play("info_panel_out");
+    }
+    // The closing clip ends with the panel gone.
+    engine::Engine::current().cancel_for(obj);
+    engine::Engine::current().schedule(obj, engine::panel_hide_delay,
+                                       [obj] { obj->set_active(false); });
+}
+
+void prefab_actions::change_theme() {
+    auto* info = Unlocked_skin_info::Instance();
+    Log::info("SKIN:" + std::to_string(info->skin_unlocked_id) + " !!!!!");
+    if (auto* se = engine::SceneManager::find_object_of_type<Skins_Engine>()) {
+        se->change_skin_id(info->skin_unlocked_id);
+    }
+    Prefs::set_int("Try_skin", 0);
+    engine::SceneManager::load_scene("Game");
+}
+
+void prefab_actions::reward_ad_skin(const std::string& obj_name) {
+    int id = 0;
+    auto [end, ec] = std::from_chars(obj_name.data(), obj_name.data() + obj_name.size(), id);
+    if (ec != std::errc{} || end != obj_name.data() + obj_name.size() ||
+        !theme_holder::contains(id)) {
+        Log::error("skin list item '" + obj_name + "' names no skin of the list");
+        return;
+    }
+    // The trial itself belongs to the match: it asks for the video and, once it was
+    // watched, switches to the skin for this match.
+    Log::info("SKIN NR:" + std::to_string(id));
+    Prefs::set_int("Try_skin", id);
+    if (auto* reward = ads::AdMob_Engine::Instance()->reward) {
+        reward->id = 1;
+        if (reward->reward_ad_is_ready) {
+            reward->show_reward_ad();
+        } else {
+            reward->download_reward_ad();
+            if (auto* ge = game()) {
+                engine::show_panel(ge->reward_ui);
+            }
+        }
+    }
+}
+
+void prefab_actions::undo_move_bt() {
     if (auto* ge = game()) {
         ge->undo_move_click();
     }
+}
+
+void prefab_actions::change_theme_bt() {
+    if (auto* ge = game(); ge && ge->skins_ui) {
+        ge->skins_ui->set_active(true);
+    }
+}
+
+void prefab_actions::settings_bt() {
+    if (auto* ge = game(); ge && ge->settings_ui) {
+        ge->settings_ui->set_active(true);
+    }
+}
+
+void prefab_actions::new_skin_bt_ok() {
+    UI_Popup_Controller::Instance()->ShowPopUps();
+}
+
+void prefab_actions::Back_To_Menu_Click() {
+    if (auto* se = engine::SceneManager::find_object_of_type<Skins_Engine>()) {
+        se->backToMenu();
+        return;
+    }
+    Prefs::set_int("show_level_selection", match::GameConstants::adventure ? 2 : 1);
+    engine::SceneManager::load_scene("MenuScene");
 }
 
 void prefab_actions::Undo_Reward_Click() {

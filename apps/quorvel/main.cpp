@@ -1,10 +1,10 @@
 #include "apps/quorvel/DataFolder.h"
-#include "apps/quorvel/DemoScript.h"
 #include "apps/quorvel/GameScriptCommands.h"
 #include "apps/quorvel/SceneRegistry.h"
 #include "match/GameConstants.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/ScriptDriver.h"
+#include "platform/sdl/SdlBackend.h"
 
 #include <CLI/CLI.hpp>
 #include <fstream>
@@ -21,18 +21,56 @@ struct Options {
     int board = 0;
     int win = 0;
     bool two_players = false;
+    bool render = false;
 };
 
-int run_script(const Options& options, std::istream& script) {
+engine::EngineOptions engine_options_for(const Options& options) {
     engine::EngineOptions engine_options;
     engine_options.data_dir = options.data_dir.empty() ? app::default_data_folder()
                                                        : std::filesystem::path(options.data_dir);
     engine_options.seed = options.seed;
-    engine::Engine engine(engine_options);
+    return engine_options;
+}
+
+void explain_no_window(const std::string& why) {
+    std::cerr << "quorvel: " << why << "\n"
+              << "quorvel: to play without a display, run headless: "
+                 "quorvel --headless --script FILE (add --render for screenshots)\n";
+}
+
+int run_script(const Options& options, std::istream& script) {
+    engine::Engine engine(engine_options_for(options));
     app::register_scenes();
     headless::ScriptDriver driver(engine, std::cout);
     app::register_game_script_commands(driver);
+    // Headless with --render draws offscreen (for screenshots); without --headless the script
+    // plays in the window, to watch a flow.
+    std::unique_ptr<sdl::SdlBackend> backend;
+    if (options.render || !options.headless) {
+        sdl::BackendOptions window;
+        window.offscreen = options.headless;
+        auto made = sdl::SdlBackend::create(engine, window);
+        if (!made) {
+            explain_no_window(made.error());
+            return 2;
+        }
+        backend = std::move(*made);
+        backend->attach(driver);
+    }
     return driver.run(script);
+}
+
+// The game in its window, starting with a quick game until the menu exists.
+int run_window(const Options& options) {
+    engine::Engine engine(engine_options_for(options));
+    app::register_scenes();
+    auto made = sdl::SdlBackend::create(engine, sdl::BackendOptions{});
+    if (!made) {
+        explain_no_window(made.error());
+        return 1;
+    }
+    app::start_game();
+    return (*made)->run();
 }
 
 void apply_quick_game(const Options& options) {
@@ -62,6 +100,8 @@ int main(int argc, char** argv) {
     cli.add_option("--win", options.win, "quick game win length (3 to the board size)")
         ->check(CLI::Range(3, 11));
     cli.add_flag("--two-players", options.two_players, "two people on one device");
+    cli.add_flag("--render", options.render,
+                 "with --headless: draw offscreen, so that scripts can take screenshots");
     CLI11_PARSE(cli, argc, argv);
     apply_quick_game(options);
 
@@ -80,8 +120,5 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel: --headless needs --script FILE (or - for standard input)\n";
         return 2;
     }
-    // The window backend is not part of this build yet: play the headless demo instead.
-    std::cout << "Quorvel has no window yet; playing a headless demo match.\n";
-    std::istringstream demo(app::demo_script);
-    return run_script(options, demo);
+    return run_window(options);
 }

@@ -82,10 +82,7 @@ void RoomRelay::admit(boost::asio::ip::tcp::socket socket,
     const bool full = shutting_down_ || sessions_.size() >= options_.max_connections;
     sessions_[session->id()] = session;
     update_counts();
-    session->start(std::move(request));
-    if (full) {
-        session->close(websocket::close_code::try_again_later, "server full");
-    }
+    session->start(std::move(request), full ? "server full" : "");
 }
 
 void RoomRelay::shutdown() {

@@ -22,7 +22,9 @@ RoomSession::RoomSession(boost::asio::ip::tcp::socket socket, std::weak_ptr<Even
       limiter_(options.messages_per_second, options.message_burst),
       hello_timer_(ws_.get_executor()) {}
 
-void RoomSession::start(beast::http::request<beast::http::string_body> request) {
+void RoomSession::start(beast::http::request<beast::http::string_body> request,
+                        std::string refusal) {
+    refusal_ = std::move(refusal);
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = options_.handshake_timeout;
@@ -37,6 +39,10 @@ void RoomSession::start(beast::http::request<beast::http::string_body> request) 
 void RoomSession::on_accept(beast::error_code ec) {
     if (ec) {
         finish(SessionEnd::Left);
+        return;
+    }
+    if (!refusal_.empty()) {
+        close(websocket::close_code::try_again_later, refusal_);
         return;
     }
     hello_timer_.expires_after(options_.handshake_timeout);

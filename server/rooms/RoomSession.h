@@ -37,7 +37,9 @@ public:
     RoomSession(boost::asio::ip::tcp::socket socket, std::weak_ptr<Events> events,
                 const RoomServerOptions& options, std::uint64_t id);
 
-    void start(boost::beast::http::request<boost::beast::http::string_body> request);
+    // Completes the handshake; with `refusal`, then closes at once with that reason.
+    void start(boost::beast::http::request<boost::beast::http::string_body> request,
+               std::string refusal = {});
     void send(std::shared_ptr<const std::string> frame);
     // Ends the connection with a close frame carrying `reason`; frames not yet written are
     // dropped. The session reports SessionEnd::Left.
@@ -77,6 +79,7 @@ private:
     bool closing_ = false;
     bool ended_ = false;
     bool greeted_ = false;
+    std::string refusal_;
 };
 
 } // namespace rooms

@@ -314,17 +314,21 @@ protected:
         options.messages_per_second = 5;
         options.message_burst = 10;
         options.max_rooms = 1;
+        options.max_connections = 3;
         return options;
     }
     RoomServerLimitsTest() : RoomServerTest(limited()) {}
 };
 
-TEST_F(RoomServerLimitsTest, FloodingClientIsDisconnectedAndRoomCountIsCapped) {
+TEST_F(RoomServerLimitsTest, FloodingClientIsDisconnectedAndRoomAndConnectionCountsAreCapped) {
     auto host = peer();
     create(*host, 0);
     auto other = peer();
     other->send({{"op", "create"}, {"max_players", 2}});
     EXPECT_EQ(other->expect("create_failed")["reason"], "too many rooms");
+    auto third = peer();
+    WirePeer fourth(server_.port());
+    EXPECT_EQ(fourth.wait_closed(), std::make_pair(1013, std::string("server full")));
 
     for (int i = 0; i < 30; ++i) {
         host->send({{"op", "nick"}, {"nick", "spam"}});

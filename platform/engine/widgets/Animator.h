@@ -21,6 +21,8 @@ public:
     void set_bool(const std::string& name, bool value) { bools_[name] = value; }
     bool get_bool(const std::string& name) const;
     const std::string& current_state() const { return current_; }
+    // Playback speed of the states (1 is as made).
+    float speed = 1.0F;
 
 private:
     std::set<std::string> states_;

@@ -30,7 +30,8 @@ void GridLayoutGroup::arrange() {
     if (laid.empty()) {
         return;
     }
-    int cols = columns();
+    // A row that is not full is centred too: the grid is only as wide as its children need.
+    int cols = std::min(columns(), static_cast<int>(laid.size()));
     int rows = (static_cast<int>(laid.size()) + cols - 1) / cols;
     float grid_w =
         static_cast<float>(cols) * cell_size.x + static_cast<float>(cols - 1) * spacing.x;

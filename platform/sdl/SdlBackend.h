@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/engine/Result.h"
+#include "platform/sdl/ShapeRaster.h"
+
+#include <SDL.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+class GameObject;
+} // namespace engine
+namespace headless {
+class ScriptDriver;
+}
+
+namespace sdl {
+
+class WidgetPainter;
+class SdlAudio;
+
+struct BackendOptions {
+    // Draw into memory with the software renderer: no display and no audio needed.
+    bool offscreen = false;
+    int width = 540;
+    int height = 960;
+    bool audio = true;
+    std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+};
+
+// The game in a window: a portrait window (resizable, high-density aware) that shows the
+// engine's widget tree at 60 frames per second, turns mouse and touch presses into taps on the
+// widgets, and plays the scenes' sound. Offscreen, the same drawing goes into a surface, for
+// screenshots and the frame benchmark.
+class SdlBackend {
+public:
+    static engine::Result<std::unique_ptr<SdlBackend>> create(engine::Engine& engine,
+                                                              BackendOptions options);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Draws the current state of the scenes (into the window's back buffer or the surface).
+    void render();
+    // Shows the drawn frame and waits out the rest of the frame time.
+    void present();
+    // Handles window and input events; false once the window was closed.
+    bool pump_events();
+    // Moves particles and trails, and plays what the audio sources ask for: once a frame.
+    void after_frame(double dt);
+
+    // The last drawn frame.
+    Pixels read_pixels();
+    engine::Result<void> screenshot(const std::filesystem::path& file);
+
+    // The interactive loop: frames at 60 per second until the window closes or the game quits.
+    int run();
+    // Lets a script drive the game here: it draws (in a window) after every frame the script
+    // steps, and adds the command `screenshot FILE.png`.
+    void attach(headless::ScriptDriver& driver);
+
+    WidgetPainter& painter() { return *painter_; }
+    int output_width() const { return out_w_; }
+    int output_height() const { return out_h_; }
+    bool offscreen() const { return options_.offscreen; }
+    // A press at a pixel of the output, as a finger would make it.
+    void press(float px, float py);
+
+private:
+    SdlBackend(engine::Engine& engine, BackendOptions options);
+    engine::Result<void> init();
+    void update_output_size();
+
+    engine::Engine& engine_;
+    BackendOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<WidgetPainter> painter_;
+    std::unique_ptr<SdlAudio> audio_;
+    int out_w_ = 0;
+    int out_h_ = 0;
+    Uint64 frame_start_ = 0;
+    engine::GameObject* pressed_ = nullptr;
+    bool video_ = false;
+    bool ttf_ = false;
+};
+
+} // namespace sdl

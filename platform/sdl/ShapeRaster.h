@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/engine/Vec2.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdl {
+
+// What an image's sprite text asks for: a shape and its parameters, "ring:w=0.16,glow=1".
+// Every look of the game is drawn from these, so no picture files exist.
+struct SpriteSpec {
+    std::string shape;
+    std::map<std::string, std::string> params;
+
+    float number(const std::string& key, float fallback) const;
+    // A second colour "c2=rrggbb", or `fallback`.
+    engine::Color color(const std::string& key, engine::Color fallback) const;
+    // "none" draws nothing; an empty sprite is a plain rectangle.
+    bool draws_nothing() const { return shape == "none"; }
+};
+
+SpriteSpec parse_sprite(std::string_view text);
+
+// A picture in memory: width x height pixels of straight (not premultiplied) RGBA, one
+// 32-bit value per pixel, bytes R, G, B, A in memory order.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    bool opaque = false; // every alpha is 255: the picture can be copied without blending
+
+    engine::Color at(int x, int y) const;
+};
+
+// Draws a sprite at a pixel size in the given colour, anti-aliased.
+Pixels rasterize(const SpriteSpec& spec, int width, int height, engine::Color color);
+
+} // namespace sdl

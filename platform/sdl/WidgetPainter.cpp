@@ -1,0 +1,558 @@
+#include "platform/sdl/WidgetPainter.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Camera.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/InputBlocker.h"
+#include "platform/engine/widgets/Layout.h"
+#include "platform/engine/widgets/LineRenderer.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Slider.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Toggle.h"
+#include "platform/engine/widgets/TrailRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace sdl {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+constexpr float canvas_w = 1080.0F;
+constexpr float canvas_h = 1920.0F;
+
+Vec2 rotate(Vec2 v, float degrees) {
+    if (degrees == 0.0F) {
+        return v;
+    }
+    float a = degrees * std::numbers::pi_v<float> / 180.0F;
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
+bool stretched(const engine::RectTransform& r) {
+    return r.anchor_min.x == 0.0F && r.anchor_min.y == 0.0F && r.anchor_max.x == 1.0F &&
+           r.anchor_max.y == 1.0F;
+}
+
+Placement child_placement(const GameObject& o, const Placement& parent) {
+    const auto& r = o.rect();
+    Placement p;
+    p.position =
+        parent.position +
+        rotate({r.position.x * parent.scale.x, r.position.y * parent.scale.y}, parent.rotation);
+    p.scale = {parent.scale.x * r.scale.x, parent.scale.y * r.scale.y};
+    p.rotation = parent.rotation + r.rotation;
+    p.alpha = parent.alpha;
+    p.size = stretched(r) && o.parent() ? parent.size : r.size;
+    return p;
+}
+
+// Panels come and go with their clips: "ui_in" fades and grows in, "ui_out" the reverse, and
+// a panel whose last clip took it out stays out until another clip plays.
+void apply_animation(const GameObject& o, Placement& p) {
+    auto* a = o.get_component<engine::Animation>();
+    if (!a) {
+        return;
+    }
+    if (!a->is_playing()) {
+        const std::string& last = a->last_clip();
+        if (last == "ui_out" || last == "info_panel_out") {
+            p.alpha = 0.0F;
+        }
+        return;
+    }
+    float t = std::clamp(a->normalized_time(), 0.0F, 1.0F);
+    const std::string& clip = a->current_clip();
+    float ease = 1.0F - (1.0F - t) * (1.0F - t);
+    if (clip == "ui_in" || clip == "ui_in_skin_change") {
+        p.alpha *= ease;
+        float k = 0.9F + 0.1F * ease;
+        p.scale = p.scale * k;
+    } else if (clip == "ui_out" || clip == "info_panel_out") {
+        p.alpha *= 1.0F - ease;
+        float k = 1.0F - 0.1F * ease;
+        p.scale = p.scale * k;
+    } else if (clip == "undo_board_animation") {
+        p.rotation += 3.0F * std::sin(t * std::numbers::pi_v<float> * 4.0F) * (1.0F - t);
+    } else if (clip == "level_up_selector") {
+        float k = 1.0F + 0.35F * std::sin(t * std::numbers::pi_v<float>);
+        p.scale = p.scale * k;
+    }
+}
+
+std::string hex(Color c) {
+    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buffer;
+}
+
+// An emission colour may be brighter than white (side colour x intensity): it is brought back
+// into range, keeping its hue.
+Color displayable(Color c) {
+    float m = std::max({c.r, c.g, c.b, 1.0F});
+    return {c.r / m, c.g / m, c.b / m, c.a};
+}
+
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F);
+}
+
+} // namespace
+
+Placement placement_of(const GameObject& object) {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        chain.push_back(o);
+    }
+    Placement p;
+    p.size = {canvas_w, canvas_h};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        p = child_placement(**it, p);
+    }
+    return p;
+}
+
+WidgetPainter::WidgetPainter(SDL_Renderer* renderer, std::string font_dir)
+    : renderer_(renderer), font_dir_(std::move(font_dir)) {}
+
+WidgetPainter::~WidgetPainter() {
+    for (auto& [key, texture] : textures_) {
+        SDL_DestroyTexture(texture);
+    }
+    for (auto& [key, text] : texts_) {
+        SDL_DestroyTexture(text.texture);
+    }
+    for (auto& [key, f] : fonts_) {
+        if (f) {
+            TTF_CloseFont(f);
+        }
+    }
+}
+
+void WidgetPainter::fit(int width, int height) {
+    scale_ = std::min(static_cast<float>(width) / canvas_w, static_cast<float>(height) / canvas_h);
+    origin_x_ = static_cast<float>(width) / 2.0F;
+    origin_y_ = static_cast<float>(height) / 2.0F;
+}
+
+Vec2 WidgetPainter::to_pixels(Vec2 c) const {
+    return {origin_x_ + c.x * scale_, origin_y_ - c.y * scale_};
+}
+
+Vec2 WidgetPainter::to_canvas(float px, float py) const {
+    return {(px - origin_x_) / scale_, (origin_y_ - py) / scale_};
+}
+
+void WidgetPainter::walk(const Visitor& visit) {
+    std::vector<GameObject*> roots = engine::SceneManager::roots();
+    // Drawing roots with a higher sort order come later, in front.
+    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
+        auto order = [](GameObject* o) {
+            auto* c = o->get_component<engine::Canvas>();
+            return c ? c->sort_order : 0;
+        };
+        return order(a) < order(b);
+    });
+    Placement top;
+    top.size = {canvas_w, canvas_h};
+    for (GameObject* root : roots) {
+        walk_object(*root, top, visit);
+    }
+}
+
+void WidgetPainter::walk_object(GameObject& o, const Placement& parent, const Visitor& visit) {
+    if (o.is_destroyed() || !o.active_self()) {
+        return;
+    }
+    if (auto* canvas = o.get_component<engine::Canvas>(); canvas && !canvas->enabled()) {
+        return;
+    }
+    Placement p = child_placement(o, parent);
+    apply_animation(o, p);
+    if (p.scale.x == 0.0F || p.scale.y == 0.0F || p.alpha <= 0.002F) {
+        return;
+    }
+    visit(o, p);
+    for (std::size_t i = 0; i < o.children().size(); ++i) {
+        walk_object(*o.children()[i], p, visit);
+    }
+}
+
+void WidgetPainter::draw(int width, int height) {
+    fit(width, height);
+    for (GameObject* root : engine::SceneManager::roots()) {
+        engine::arrange_layouts(*root);
+    }
+    Color clear{0.1F, 0.1F, 0.12F, 1.0F};
+    if (auto* camera = engine::SceneManager::find_object_of_type<engine::Camera>()) {
+        clear = camera->background;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, byte(clear.r), byte(clear.g), byte(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    walk([this](GameObject& o, const Placement& p) { draw_object(o, p); });
+    trim_caches();
+}
+
+void WidgetPainter::draw_object(GameObject& o, const Placement& p) {
+    if (auto* image = o.get_component<engine::Image>()) {
+        Color c = image->color;
+        c.a *= p.alpha;
+        draw_sprite(image->sprite, c, p, image->fill_amount);
+    }
+    if (auto* sprite = o.get_component<engine::SpriteRenderer>()) {
+        Color c = sprite->color;
+        c.a *= p.alpha;
+        draw_sprite(sprite->sprite, c, p);
+    }
+    if (auto* line = o.get_component<engine::LineRenderer>(); line && line->points.size() >= 2) {
+        std::vector<Vec2> pts;
+        for (Vec2 local : line->points) {
+            pts.push_back(p.position +
+                          rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotation));
+        }
+        Color c = displayable(line->color);
+        c.a *= p.alpha;
+        float w = line->width * std::abs(p.scale.y) * scale_;
+        if (line->width >= 12.0F) {
+            Color halo = c;
+            halo.a *= 0.28F;
+            draw_line(pts, w * 2.2F, halo);
+        }
+        draw_line(pts, w, c);
+    }
+    if (auto* trail = o.get_component<engine::TrailRenderer>()) {
+        auto it = trails_.find(trail);
+        if (it != trails_.end()) {
+            Color c = displayable(trail->get_color("_EmissionColor"));
+            const auto& points = it->second.points;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                float age =
+                    static_cast<float>(clock_ - points[i].second) / std::max(trail->time, 0.01F);
+                Color k = c;
+                k.a = std::clamp(1.0F - age, 0.0F, 1.0F) * 0.5F * p.alpha;
+                draw_dot(points[i].first, trail->width * 2.0F * scale_ * (1.0F - 0.5F * age), k);
+            }
+        }
+    }
+    if (auto* ps = o.get_component<engine::ParticleSystem>()) {
+        auto it = particles_.find(ps);
+        if (it != particles_.end()) {
+            for (const Particle& q : it->second.particles) {
+                Color k = displayable(ps->start_color);
+                k.a = std::clamp(1.0F - q.age / q.life, 0.0F, 1.0F) * p.alpha;
+                draw_dot(q.position, q.size * scale_, k);
+            }
+        }
+    }
+    if (auto* text = o.get_component<engine::Text>(); text && !text->text.empty()) {
+        int px = static_cast<int>(std::lround(text->font_size * std::abs(p.scale.y) * scale_));
+        if (px < 4) {
+            return;
+        }
+        int w = 0;
+        int h = 0;
+        std::string face = text->font.empty() ? "DejaVuSans-Bold" : text->font;
+        SDL_Texture* texture = text_texture(face, std::min(px, 400), text->text, w, h);
+        if (!texture) {
+            return;
+        }
+        float box_w = p.size.x * std::abs(p.scale.x) * scale_;
+        float k =
+            box_w > 0.0F && static_cast<float>(w) > box_w ? box_w / static_cast<float>(w) : 1.0F;
+        Vec2 centre = to_pixels(p.position);
+        SDL_FRect dst{centre.x - static_cast<float>(w) * k / 2.0F,
+                      centre.y - static_cast<float>(h) * k / 2.0F, static_cast<float>(w) * k,
+                      static_cast<float>(h) * k};
+        Color c = text->color;
+        SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
+        SDL_SetTextureAlphaMod(texture, byte(c.a * p.alpha));
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    }
+}
+
+void WidgetPainter::draw_sprite(const std::string& sprite, Color color, const Placement& p,
+                                float fill) {
+    if (color.a <= 0.002F || sprite == "none") {
+        return;
+    }
+    float w = p.size.x * std::abs(p.scale.x) * scale_;
+    float h = p.size.y * std::abs(p.scale.y) * scale_;
+    if (w < 0.5F || h < 0.5F) {
+        return;
+    }
+    int iw = std::clamp(static_cast<int>(std::lround(w)), 1, 4096);
+    int ih = std::clamp(static_cast<int>(std::lround(h)), 1, 4096);
+    SDL_Texture* texture = shape_texture(sprite.empty() ? "rect" : sprite, iw, ih, color);
+    if (!texture) {
+        return;
+    }
+    SDL_SetTextureAlphaMod(texture, byte(color.a));
+    // Opaque pictures drawn fully opaque are copied without blending, which is much cheaper.
+    if (opaque_.contains(texture)) {
+        SDL_SetTextureBlendMode(texture,
+                                color.a >= 0.999F ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    Vec2 centre = to_pixels(p.position);
+    SDL_FRect dst{centre.x - w / 2.0F, centre.y - h / 2.0F, w, h};
+    SDL_Rect src{0, 0, iw, ih};
+    if (fill < 1.0F) {
+        src.w =
+            std::max(1, static_cast<int>(static_cast<float>(iw) * std::clamp(fill, 0.0F, 1.0F)));
+        dst.w = w * std::clamp(fill, 0.0F, 1.0F);
+    }
+    SDL_RendererFlip flip = p.scale.x < 0.0F ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    if (p.rotation == 0.0F && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, -p.rotation, nullptr, flip);
+    }
+}
+
+void WidgetPainter::draw_line(const std::vector<Vec2>& pts, float width_px, Color color) {
+    if (width_px < 0.5F || color.a <= 0.002F) {
+        return;
+    }
+    SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vec2 a = to_pixels(pts[i]);
+        Vec2 b = to_pixels(pts[i + 1]);
+        float dx = b.x - a.x;
+        float dy = b.y - a.y;
+        float len = std::hypot(dx, dy);
+        if (len > 0.01F) {
+            float nx = -dy / len * width_px / 2.0F;
+            float ny = dx / len * width_px / 2.0F;
+            SDL_Vertex v[4] = {
+                {{a.x + nx, a.y + ny}, c, {0, 0}},
+                {{b.x + nx, b.y + ny}, c, {0, 0}},
+                {{b.x - nx, b.y - ny}, c, {0, 0}},
+                {{a.x - nx, a.y - ny}, c, {0, 0}},
+            };
+            int indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+        }
+    }
+    // Round ends.
+    int d = std::max(1, static_cast<int>(std::lround(width_px)));
+    SDL_Texture* cap = shape_texture("disc", d, d, color);
+    if (!cap) {
+        return;
+    }
+    SDL_SetTextureAlphaMod(cap, byte(color.a));
+    for (Vec2 end : {pts.front(), pts.back()}) {
+        Vec2 q = to_pixels(end);
+        SDL_FRect dst{q.x - width_px / 2.0F, q.y - width_px / 2.0F, width_px, width_px};
+        SDL_RenderCopyF(renderer_, cap, nullptr, &dst);
+    }
+}
+
+void WidgetPainter::draw_dot(Vec2 canvas, float size_px, Color color) {
+    if (size_px < 1.0F || color.a <= 0.002F) {
+        return;
+    }
+    // One white glow texture, tinted per dot.
+    SDL_Texture* glow = shape_texture("glow", 32, 32, {1.0F, 1.0F, 1.0F, 1.0F});
+    if (!glow) {
+        return;
+    }
+    SDL_SetTextureColorMod(glow, byte(color.r), byte(color.g), byte(color.b));
+    SDL_SetTextureAlphaMod(glow, byte(color.a));
+    Vec2 q = to_pixels(canvas);
+    SDL_FRect dst{q.x - size_px / 2.0F, q.y - size_px / 2.0F, size_px, size_px};
+    SDL_RenderCopyF(renderer_, glow, nullptr, &dst);
+    SDL_SetTextureColorMod(glow, 255, 255, 255);
+}
+
+SDL_Texture* WidgetPainter::shape_texture(const std::string& sprite, int w, int h, Color color) {
+    std::string key = sprite + '|' + std::to_string(w) + 'x' + std::to_string(h) + '|' + hex(color);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        return it->second;
+    }
+    auto spec_it = specs_.find(sprite);
+    if (spec_it == specs_.end()) {
+        spec_it = specs_.emplace(sprite, parse_sprite(sprite)).first;
+    }
+    Color opaque = color;
+    opaque.a = 1.0F;
+    Pixels pixels = rasterize(spec_it->second, w, h, opaque);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) {
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (pixels.opaque) {
+        opaque_.insert(texture);
+    }
+    textures_[key] = texture;
+    return texture;
+}
+
+TTF_Font* WidgetPainter::font(const std::string& face, int size) {
+    auto key = std::make_pair(face, size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        return it->second;
+    }
+    std::string path = font_dir_ + "/" + face + ".ttf";
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f && face != "DejaVuSans") {
+        path = font_dir_ + "/DejaVuSans.ttf";
+        f = TTF_OpenFont(path.c_str(), size);
+    }
+    if (!f && !font_warning_) {
+        font_warning_ = true;
+        engine::Log::warning("no font at " + path + " (" + TTF_GetError() +
+                             "): labels are not drawn");
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+SDL_Texture* WidgetPainter::text_texture(const std::string& face, int size, const std::string& text,
+                                         int& w, int& h) {
+    std::string key = face + '|' + std::to_string(size) + '|' + text;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        w = it->second.w;
+        h = it->second.h;
+        return it->second.texture;
+    }
+    TTF_Font* f = font(face, size);
+    if (!f) {
+        return nullptr;
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    w = surface->w;
+    h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    texts_[key] = {texture, w, h};
+    return texture;
+}
+
+void WidgetPainter::trim_caches() {
+    // Sizes change when the window is resized and labels change as the game goes: a cache grown
+    // past its bound starts again.
+    if (textures_.size() > 1500) {
+        for (auto& [key, texture] : textures_) {
+            SDL_DestroyTexture(texture);
+        }
+        textures_.clear();
+        opaque_.clear();
+    }
+    if (texts_.size() > 600) {
+        for (auto& [key, text] : texts_) {
+            SDL_DestroyTexture(text.texture);
+        }
+        texts_.clear();
+    }
+}
+
+void WidgetPainter::tick(double dt) {
+    clock_ += dt;
+    for (auto& [key, state] : particles_) {
+        state.alive = false;
+    }
+    for (auto& [key, state] : trails_) {
+        state.alive = false;
+    }
+    auto uniform = [this](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng_);
+    };
+    walk([&](GameObject& o, const Placement& p) {
+        if (auto* trail = o.get_component<engine::TrailRenderer>()) {
+            TrailState& t = trails_[trail];
+            t.alive = true;
+            if (t.points.empty() || distance(t.points.back().first, p.position) > 0.5F) {
+                t.points.emplace_back(p.position, clock_);
+            }
+            std::erase_if(t.points, [&](const auto& q) { return clock_ - q.second > trail->time; });
+        }
+        auto* ps = o.get_component<engine::ParticleSystem>();
+        if (!ps) {
+            return;
+        }
+        ParticleState& s = particles_[ps];
+        s.alive = true;
+        float area_w = p.size.x * std::abs(p.scale.x);
+        float area_h = p.size.y * std::abs(p.scale.y);
+        bool wide = area_w > 300.0F || area_h > 300.0F;
+        auto emit = [&](int count, float speed) {
+            for (int i = 0; i < count && s.particles.size() < 400; ++i) {
+                Particle q;
+                float a = uniform(0.0F, 2.0F * std::numbers::pi_v<float>);
+                float v = uniform(speed * 0.3F, speed);
+                q.position = p.position;
+                if (wide) {
+                    q.position = q.position + Vec2{uniform(-area_w / 2, area_w / 2),
+                                                   uniform(-area_h / 2, area_h / 2)};
+                }
+                q.velocity = {std::cos(a) * v, std::sin(a) * v};
+                q.life = uniform(0.5F, 1.1F);
+                q.size = uniform(10.0F, 28.0F) * (wide ? 1.6F : 1.0F);
+                s.particles.push_back(q);
+            }
+        };
+        if (ps->plays() > s.seen_plays) {
+            emit(wide ? 60 : 24, 260.0F);
+            s.seen_plays = ps->plays();
+        }
+        if (ps->is_playing()) {
+            s.emit_debt += static_cast<float>(dt) * (wide ? 40.0F : 18.0F);
+            int n = static_cast<int>(s.emit_debt);
+            s.emit_debt -= static_cast<float>(n);
+            emit(n, 120.0F);
+        }
+    });
+    for (auto& [key, s] : particles_) {
+        for (Particle& q : s.particles) {
+            q.age += static_cast<float>(dt);
+            q.position = q.position + q.velocity * static_cast<float>(dt);
+            q.velocity = q.velocity * 0.97F;
+        }
+        std::erase_if(s.particles, [](const Particle& q) { return q.age >= q.life; });
+    }
+    std::erase_if(particles_, [](const auto& e) { return !e.second.alive; });
+    std::erase_if(trails_, [](const auto& e) { return !e.second.alive; });
+}
+
+GameObject* WidgetPainter::hit(float px, float py) {
+    Vec2 c = to_canvas(px, py);
+    GameObject* found = nullptr;
+    walk([&](GameObject& o, const Placement& p) {
+        bool widget = o.get_component<engine::Button>() || o.get_component<engine::Toggle>() ||
+                      o.get_component<engine::Slider>();
+        bool blocker = o.get_component<engine::InputBlocker>() != nullptr;
+        if (!widget && !blocker) {
+            return;
+        }
+        float hw = p.size.x * std::abs(p.scale.x) / 2.0F;
+        float hh = p.size.y * std::abs(p.scale.y) / 2.0F;
+        if (std::abs(c.x - p.position.x) <= hw && std::abs(c.y - p.position.y) <= hh) {
+            found = widget ? &o : nullptr;
+        }
+    });
+    return found;
+}
+
+} // namespace sdl

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/engine/Vec2.h"
+#include "platform/sdl/ShapeRaster.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class ParticleSystem;
+class TrailRenderer;
+} // namespace engine
+
+namespace sdl {
+
+// Where an object is on the reference canvas (1080 x 1920, origin at the centre, y up), with
+// the scale, rotation and opacity it inherits from its parents and their animations.
+struct Placement {
+    engine::Vec2 position;
+    engine::Vec2 scale{1.0F, 1.0F};
+    float rotation = 0.0F; // degrees, counter-clockwise
+    float alpha = 1.0F;
+    engine::Vec2 size;
+};
+
+// The canvas position of an object, without animations (for tests and tools).
+Placement placement_of(const engine::GameObject& object);
+
+// Draws the engine's widget tree: images as procedural shapes, labels, lines, trails and
+// particles. The reference canvas is fitted into the output, centred, keeping its
+// proportions. Shapes and labels are rasterised once per size and kept as textures.
+class WidgetPainter {
+public:
+    WidgetPainter(SDL_Renderer* renderer, std::string font_dir);
+    ~WidgetPainter();
+    WidgetPainter(const WidgetPainter&) = delete;
+    WidgetPainter& operator=(const WidgetPainter&) = delete;
+
+    // Lays out and draws the whole scene into an output of this many pixels.
+    void draw(int width, int height);
+    // Moves particles and trails on by one frame.
+    void tick(double dt);
+    // The topmost pressable widget under a pixel of the last drawn output.
+    engine::GameObject* hit(float px, float py);
+
+    engine::Vec2 to_pixels(engine::Vec2 canvas) const;
+    engine::Vec2 to_canvas(float px, float py) const;
+    float pixels_per_unit() const { return scale_; }
+    std::size_t cached_textures() const { return textures_.size(); }
+
+private:
+    struct Particle {
+        engine::Vec2 position;
+        engine::Vec2 velocity;
+        float age = 0.0F;
+        float life = 1.0F;
+        float size = 16.0F;
+    };
+    struct ParticleState {
+        std::vector<Particle> particles;
+        int seen_plays = 0;
+        float emit_debt = 0.0F;
+        bool alive = false;
+    };
+    struct TrailState {
+        std::vector<std::pair<engine::Vec2, double>> points;
+        bool alive = false;
+    };
+
+    using Visitor = std::function<void(engine::GameObject&, const Placement&)>;
+    void walk(const Visitor& visit);
+    void walk_object(engine::GameObject& o, const Placement& parent, const Visitor& visit);
+    void fit(int width, int height);
+
+    SDL_Texture* shape_texture(const std::string& sprite, int w, int h, engine::Color color);
+    SDL_Texture* text_texture(const std::string& face, int size, const std::string& text, int& w,
+                              int& h);
+    TTF_Font* font(const std::string& face, int size);
+    void draw_object(engine::GameObject& o, const Placement& p);
+    void draw_sprite(const std::string& sprite, engine::Color color, const Placement& p,
+                     float fill = 1.0F);
+    void draw_line(const std::vector<engine::Vec2>& canvas_points, float width_px,
+                   engine::Color color);
+    void draw_dot(engine::Vec2 canvas, float size_px, engine::Color color);
+    void trim_caches();
+
+    SDL_Renderer* renderer_;
+    std::string font_dir_;
+    float scale_ = 0.5F;
+    float origin_x_ = 0.0F;
+    float origin_y_ = 0.0F;
+    double clock_ = 0.0;
+    std::unordered_map<std::string, SDL_Texture*> textures_;
+    std::unordered_set<SDL_Texture*> opaque_;
+    std::unordered_map<std::string, SpriteSpec> specs_;
+    struct TextTexture {
+        SDL_Texture* texture;
+        int w;
+        int h;
+    };
+    std::unordered_map<std::string, TextTexture> texts_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    bool font_warning_ = false;
+    std::map<const engine::ParticleSystem*, ParticleState> particles_;
+    std::map<const engine::TrailRenderer*, TrailState> trails_;
+    std::minstd_rand rng_{12345};
+};
+
+} // namespace sdl

@@ -1,0 +1,292 @@
+// The templates of a skin, built from its style: every screen part that a skin dresses.
+// Shapes are drawn by the backend from the sprite description ("ring:w=0.16,glow=1") and the
+// image colour, so a skin is nothing but data.
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Layout.h"
+#include "platform/engine/widgets/LineRenderer.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/TrailRenderer.h"
+#include "ui/ClickButtonHandler.h"
+#include "ui/prefab_actions.h"
+#include "ui/skin.h"
+
+#include <cstdio>
+
+namespace ui {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+std::string hex(Color c) {
+    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buffer;
+}
+
+std::string num(float v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.3g", v);
+    return buffer;
+}
+
+GameObject* child(GameObject& parent, const std::string& name, Vec2 position, Vec2 size) {
+    GameObject* o = GameObject::create(name, &parent);
+    o->rect().position = position;
+    o->rect().size = size;
+    return o;
+}
+
+engine::Image& image(GameObject& o, const std::string& sprite, Color color) {
+    auto& i = o.add_component<engine::Image>();
+    i.sprite = sprite;
+    i.color = color;
+    return i;
+}
+
+engine::Text& text(GameObject& o, const std::string& value, float size, Color color,
+                   const std::string& font) {
+    auto& t = o.add_component<engine::Text>(value);
+    t.font_size = size;
+    t.color = color;
+    t.font = font;
+    return t;
+}
+
+void stretch(engine::RectTransform& r) {
+    r.anchor_min = {0.0F, 0.0F};
+    r.anchor_max = {1.0F, 1.0F};
+    r.size = {1080.0F, 1920.0F};
+}
+
+// A skin button: a rounded plate with a label, the press effect, and `action` on press.
+void make_button(GameObject& o, const skin_style& st, const std::string& font,
+                 const std::string& label, float label_size,
+                 std::function<void(GameObject&)> action = {}) {
+    image(o, "rounded:r=" + num(std::max(st.corner, 0.25F)), st.button);
+    auto& b = o.add_component<engine::Button>();
+    if (action) {
+        b.add_listener([&o, action] { action(o); });
+    }
+    o.add_component<ClickButtonHandler>();
+    GameObject* l = child(o, "label", {}, o.rect().size);
+    text(*l, label, label_size, st.button_text, font);
+}
+
+prefab_actions& actions_of(GameObject& o) {
+    for (GameObject* p = &o; p; p = p->parent()) {
+        if (auto* a = p->get_component<prefab_actions>()) {
+            return *a;
+        }
+    }
+    return o.add_component<prefab_actions>();
+}
+
+std::string mark_sprite(const std::string& shape, const skin_style& st) {
+    std::string s = shape;
+    s += ":w=" + num(st.stroke);
+    if (st.glow) {
+        s += ",glow=1";
+    }
+    return s;
+}
+
+std::string cell_sprite(const skin_style& st) {
+    std::string s =
+        st.cell_shape == "rounded" ? "rounded:r=" + num(st.corner) : st.cell_shape + ":";
+    return s + (s.back() == ':' ? "" : ",") + "inset=0.05";
+}
+
+// An end-of-match card: its title, the line under it, play again and the menu.
+engine::Prefab end_panel(const std::string& name, const std::string& title, Color title_color,
+                         const skin_style& st, const std::string& font, bool with_next_label) {
+    engine::RectTransform r;
+    stretch(r);
+    return {name, r, [=](GameObject& o) {
+                o.add_component<prefab_actions>();
+                GameObject* card = child(o, "card", {0.0F, 0.0F}, {860.0F, 980.0F});
+                image(*card, "rounded:r=0.08", st.panel);
+                GameObject* t = child(*card, "title", {0.0F, 300.0F}, {800.0F, 160.0F});
+                text(*t, title, 110.0F, title_color, font);
+                if (with_next_label) {
+                    GameObject* next =
+                        child(*card, "play_again_text_var", {0.0F, 120.0F}, {800.0F, 90.0F});
+                    text(*next, "NEXT", 56.0F, st.text, font);
+                }
+                GameObject* again = child(*card, "play_again_bt", {0.0F, -90.0F}, {520.0F, 150.0F});
+                make_button(*again, st, font, "PLAY AGAIN", 60.0F,
+                            [](GameObject& b) { actions_of(b).Play_Again_Click(); });
+                GameObject* menu = child(*card, "menu_bt", {0.0F, -290.0F}, {520.0F, 150.0F});
+                make_button(*menu, st, font, "MENU", 60.0F,
+                            [](GameObject& b) { actions_of(b).Back_To_Menu_Click(); });
+            }};
+}
+
+} // namespace
+
+void skin::build_templates() {
+    const skin_style st = style;
+    const std::string font = Text_Font;
+    const Color circle_line = circle_win_line_color;
+    const Color cross_line = cross_win_line_color;
+
+    blank = {"blank", {}, [st](GameObject& cell) {
+                 image(cell, cell_sprite(st), st.cell);
+                 cell.add_component<engine::Button>();
+             }};
+    cross_prefab = {"cross", {}, [st](GameObject& mark) {
+                        image(mark, mark_sprite(st.cross_shape, st), st.cross);
+                    }};
+    circle_prefab = {"circle", {}, [st](GameObject& mark) {
+                         image(mark, mark_sprite(st.circle_shape, st), st.circle);
+                     }};
+    engine::RectTransform small;
+    small.size = {44.0F, 44.0F};
+    circle_in_win_line = {"circle_in_win_line", small, [st](GameObject& mark) {
+                              image(mark, mark_sprite(st.circle_shape, st), st.circle);
+                          }};
+
+    // The turn selector: a plate, the gliding marker, the cross and circle indicators, and the
+    // level block (level label, the marks-in-a-row illustration and its line, the highlight).
+    engine::RectTransform sel;
+    sel.size = {900.0F, 320.0F};
+    selector = {
+        "selector", sel, [st, font, circle_line](GameObject& o) {
+            GameObject* plate = child(o, "plate", {0.0F, 50.0F}, {520.0F, 190.0F});
+            image(*plate, "rounded:r=0.5", Color{st.panel.r, st.panel.g, st.panel.b, 0.7F});
+            GameObject* marker = child(o, "marker", {130.0F, 50.0F}, {176.0F, 176.0F});
+            image(*marker, "ring:w=0.07", st.text);
+            marker->add_component<engine::ParticleSystem>().play_on_awake = true;
+            for (bool cross : {true, false}) {
+                GameObject* side = child(o, cross ? "x_selector" : "o_selector",
+                                         {cross ? -130.0F : 130.0F, 50.0F}, {150.0F, 150.0F});
+                GameObject* glow = child(*side, "highlight", {}, {200.0F, 200.0F});
+                image(*glow, "glow", cross ? st.cross : st.circle);
+                glow->set_active(!cross);
+                GameObject* icon = child(*side, "icon", {}, {110.0F, 110.0F});
+                image(*icon, mark_sprite(cross ? st.cross_shape : st.circle_shape, st),
+                      cross ? st.cross : st.circle);
+            }
+            GameObject* level = child(o, "level_block", {0.0F, -105.0F}, {900.0F, 110.0F});
+            GameObject* label = child(*level, "level_txt", {0.0F, 20.0F}, {400.0F, 70.0F});
+            text(*label, "", 52.0F, st.text, font);
+            auto& bump = label->add_component<engine::Animation>();
+            bump.add_clip("level_up_selector", 0.7F);
+            GameObject* row =
+                child(*level, "panel_win_line_circle", {0.0F, -40.0F}, {660.0F, 44.0F});
+            auto& grid = row->add_component<engine::GridLayoutGroup>();
+            grid.cell_size = {44.0F, 44.0F};
+            grid.spacing = {12.0F, 0.0F};
+            GameObject* line = child(*level, "win_line", {0.0F, -40.0F}, {660.0F, 44.0F});
+            auto& lr = line->add_component<engine::LineRenderer>();
+            lr.width = 6.0F;
+            lr.color = circle_line;
+            line->set_active(false);
+            GameObject* highlight = child(*level, "highlight", {0.0F, 20.0F}, {420.0F, 120.0F});
+            image(*highlight, "glow", circle_line);
+            highlight->set_active(false);
+            o.add_component<engine::Animation>().add_clip("ui_in_skin_change", 0.5F);
+        }};
+
+    engine::RectTransform board_rect;
+    board_rect.size = {900.0F, 900.0F};
+    game_board = {"game_board", board_rect, [st](GameObject& o) {
+                      image(o, "rounded:r=0.04", st.board);
+                      o.add_component<engine::GridLayoutGroup>();
+                      o.add_component<engine::Animation>().add_clip("undo_board_animation", 0.4F);
+                  }};
+    board_win_line = {"board_win_line", board_rect, [st, circle_line, cross_line](GameObject& o) {
+                          auto& line = o.add_component<engine::LineRenderer>();
+                          line.width = 26.0F;
+                          line.color = circle_line;
+                          GameObject* win = child(o, "win_particle", {}, {60.0F, 60.0F});
+                          win->add_component<engine::ParticleSystem>().start_color = circle_line;
+                          win->get_component<engine::ParticleSystem>()->play_on_awake = true;
+                          GameObject* lose = child(o, "lose_particle", {}, {60.0F, 60.0F});
+                          lose->add_component<engine::ParticleSystem>().start_color = cross_line;
+                          lose->get_component<engine::ParticleSystem>()->play_on_awake = true;
+                          GameObject* head = child(o, "head", {}, {70.0F, 70.0F});
+                          auto& trail = head->add_component<engine::TrailRenderer>();
+                          trail.width = 34.0F;
+                          image(*head, "glow", Color{1.0F, 1.0F, 1.0F, 0.9F});
+                          (void)st;
+                      }};
+
+    engine::RectTransform full;
+    stretch(full);
+    background = {"background", full, [st](GameObject& o) {
+                      image(o, st.background_pattern + ":c2=" + hex(st.background2), st.background);
+                  }};
+
+    engine::RectTransform icon_rect;
+    icon_rect.size = {150.0F, 120.0F};
+    back_icon = {"back_bt", icon_rect,
+                 [st, font](GameObject& o) { make_button(o, st, font, "\u25C0", 60.0F); }};
+    settings_icon = {"settings_bt", icon_rect,
+                     [st, font](GameObject& o) { make_button(o, st, font, "\u2699", 70.0F); }};
+    change_theme_bt = {"change_theme_bt", icon_rect,
+                       [st, font](GameObject& o) { make_button(o, st, font, "\u25D0", 70.0F); }};
+    engine::RectTransform undo_rect;
+    undo_rect.size = {220.0F, 120.0F};
+    undo_bt = {"undo_bt", undo_rect,
+               [st, font](GameObject& o) { make_button(o, st, font, "UNDO", 48.0F); }};
+    undo_reward_bt = {"undo_bt_reward", undo_rect,
+                      [st, font](GameObject& o) { make_button(o, st, font, "+1 UNDO", 42.0F); }};
+    blank_bt_image = {"blank_bt_image", undo_rect, [st](GameObject& o) {
+                          image(o, "rounded:r=" + num(std::max(st.corner, 0.25F)), st.button);
+                      }};
+
+    win_panel = end_panel("win_panel", "WIN!", st.circle, st, font, true);
+    lose_panel = end_panel("lose_panel", "LOSS", st.cross, st, font, false);
+    draw_panel = end_panel("draw_panel", "DRAW", st.text, st, font, false);
+
+    skin_unlock_panel = {
+        "skin_unlock_panel", full, [st, font](GameObject& o) {
+            o.add_component<prefab_actions>();
+            o.add_component<engine::Animator>().add_state("unlock_skin_panel");
+            GameObject* card = child(o, "card", {}, {860.0F, 900.0F});
+            image(*card, "rounded:r=0.08", st.panel);
+            GameObject* t = child(*card, "title", {0.0F, 280.0F}, {800.0F, 140.0F});
+            text(*t, "NEW SKIN!", 100.0F, st.circle, font);
+            GameObject* fx = child(o, "unlock_particles", {0.0F, 280.0F}, {400.0F, 200.0F});
+            fx->add_component<engine::ParticleSystem>().start_color = st.circle;
+            GameObject* use = child(*card, "use_skin_bt", {0.0F, -40.0F}, {520.0F, 150.0F});
+            make_button(*use, st, font, "USE IT NOW", 56.0F,
+                        [](GameObject& b) { actions_of(b).change_theme(); });
+            GameObject* ok = child(*card, "ok_bt", {0.0F, -240.0F}, {520.0F, 150.0F});
+            make_button(*ok, st, font, "LATER", 56.0F,
+                        [](GameObject& b) { actions_of(b).new_skin_bt_ok(); });
+        }};
+
+    // The rules panel: the illustration row sits in the second child of its first child.
+    info_panel = {"info_panel", full, [st, font](GameObject& o) {
+                      o.add_component<prefab_actions>();
+                      GameObject* box = child(o, "info_box", {}, {860.0F, 760.0F});
+                      image(*box, "rounded:r=0.08", st.panel);
+                      GameObject* t = child(*box, "title", {0.0F, 250.0F}, {800.0F, 120.0F});
+                      text(*t, "HOW TO WIN", 80.0F, st.text, font);
+                      GameObject* row = child(*box, "marks_row", {0.0F, 90.0F}, {780.0F, 60.0F});
+                      auto& grid = row->add_component<engine::GridLayoutGroup>();
+                      grid.cell_size = {56.0F, 56.0F};
+                      grid.spacing = {10.0F, 0.0F};
+                      GameObject* m = child(*box, "marks_txt_var", {0.0F, -40.0F}, {800.0F, 80.0F});
+                      text(*m, "Get @ in a row to win", 54.0F, st.text, font);
+                      GameObject* ok = child(*box, "info_ok_bt", {0.0F, -230.0F}, {400.0F, 150.0F});
+                      make_button(*ok, st, font, "OK", 64.0F, [](GameObject& b) {
+                          GameObject* panel = &b;
+                          while (panel->parent() && panel->name() != "info_panel") {
+                              panel = panel->parent();
+                          }
+                          actions_of(b).random_player(panel->parent() ? panel->parent() : panel);
+                      });
+                  }};
+}
+
+} // namespace ui
