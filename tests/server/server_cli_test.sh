@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The quorvel-server executable end to end: it starts on an ephemeral loopback port, stops
+# cleanly on SIGTERM, prints the analytics report, and refuses bad settings with a message.
+# Usage: server_cli_test.sh PATH_TO_QUORVEL_SERVER
+set -euo pipefail
+server=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+fail() { echo "FAIL: $*"; cat "$dir/log" 2>/dev/null || true; exit 1; }
+
+"$server" --listen 127.0.0.1:0 --db "$dir/q.db" 2>"$dir/log" &
+pid=$!
+for _ in $(seq 100); do
+    grep -q '"event":"listening"' "$dir/log" && break
+    sleep 0.05
+done
+grep -q '"event":"listening"' "$dir/log" || fail "the server did not start"
+grep -q '"address":"127.0.0.1"' "$dir/log" || fail "not on loopback"
+kill -TERM "$pid"
+wait "$pid" || fail "exit status $? after SIGTERM"
+grep -q '"event":"stopped"' "$dir/log" || fail "no clean stop"
+[ -f "$dir/q.db" ] || fail "no database"
+
+"$server" report --db "$dir/q.db" >"$dir/report" || fail "report failed"
+grep -q "Events per day" "$dir/report" || fail "report has no table"
+
+if "$server" --listen nowhere --db "$dir/q.db" 2>"$dir/log"; then fail "bad --listen accepted"; fi
+grep -q "ADDR:PORT" "$dir/log" || fail "no message for a bad --listen"
+echo '{"rules": 1}' >"$dir/rules.json"
+if "$server" --listen 127.0.0.1:0 --db "$dir/q.db" --rules "$dir/rules.json" 2>"$dir/log"; then
+    fail "bad rules accepted"
+fi
+grep -q "rules" "$dir/log" || fail "no message for bad rules"
+if "$server" report --db "$dir/missing.db" 2>"$dir/log"; then fail "report of no database"; fi
+echo "server cli: ok"
