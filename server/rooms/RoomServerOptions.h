@@ -12,7 +12,7 @@ struct RoomServerOptions {
     // The application identity clients must present; empty accepts any.
     std::string app_id = "quorvel";
     // Largest frame a client may send; a larger one closes its connection.
-    std::size_t max_message_bytes = 16 * 1024;
+    std::size_t max_message_bytes = 128 * 1024;
     // Token bucket per client: sustained frames per second and the burst above it.
     double messages_per_second = 120.0;
     double message_burst = 240.0;
@@ -25,7 +25,7 @@ struct RoomServerOptions {
     std::size_t max_name_bytes = 64; // property names, call names, scene names, versions
     std::size_t max_nick_bytes = 32;
     std::size_t max_args = 16;
-    std::size_t max_string_bytes = 8 * 1024; // one string parameter (a Base64 avatar fits)
+    std::size_t max_string_bytes = 96 * 1024; // one string parameter: a Base64 PNG avatar fits
     // A ping goes out after this long without traffic from the client; a client silent for
     // twice as long is treated as dropped.
     std::chrono::milliseconds ping_interval{5000};

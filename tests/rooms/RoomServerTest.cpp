@@ -202,7 +202,7 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheSendersConnectionWithAReason) 
         {"call without a name", R"({"op":"rpc","view":1,"args":[]})", false, "'name'"},
         {"second hello", R"({"op":"hello","app":"quorvel","version":"1"})", false, "twice"},
         {"binary frame", "{}", true, "binary"},
-        {"frame over the size limit", std::string(20000, ' '), false, ""},
+        {"frame over the size limit", std::string(200000, ' '), false, ""},
     };
     auto host = peer();
     create(*host, 0, 16);

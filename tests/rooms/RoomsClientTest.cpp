@@ -195,7 +195,10 @@ TEST_F(RoomsClientTest, BadCallsAreRefusedWithAReasonAndTheConnectionStays) {
     EXPECT_EQ(runs, 0);
 
     a.client->call_all(1, "X", {1.5F, std::string("ok"), true});
-    EXPECT_EQ(runs, 1);
+    a.client->call_all(1, "X", {std::string("\xff not UTF-8")});
+    EXPECT_EQ(runs, 2);
+    a.client->set_nickname(std::string(31, 'n') + "\xc3\xa9"); // 33 bytes, the last a 2-byte é
+    EXPECT_EQ(a.client->nickname(), std::string(31, 'n'));
     a.client->create_room({2, {}, {"GameMode"}});
     ASSERT_TRUE(pump_until([&] { return a.recorder.lines.size() >= 5; }));
     EXPECT_TRUE(a.client->is_connected_and_ready());

@@ -23,7 +23,20 @@ namespace {
 // costing the connection.
 constexpr std::size_t max_name_bytes = 64;
 constexpr std::size_t max_args = 16;
-constexpr std::size_t max_string_bytes = 8 * 1024;
+constexpr std::size_t max_string_bytes = 96 * 1024;
+constexpr std::size_t max_nick_bytes = 32;
+
+// Cuts at a character boundary, so a long name stays valid UTF-8.
+std::string clip_utf8(const std::string& text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return text;
+    }
+    std::size_t cut = max_bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
+        --cut;
+    }
+    return text.substr(0, cut);
+}
 
 std::optional<std::string> check_value(const RoomValue& value) {
     if (const auto* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
@@ -173,12 +186,14 @@ void RoomsClient::drop_connection() {
 
 void RoomsClient::send(const json& frame) {
     if (connection_) {
-        connection_->send(frame.dump());
+        // Text that is not valid UTF-8 (a name typed on some keyboard, a bad string
+        // parameter) goes out with replacement characters instead of failing the call.
+        connection_->send(frame.dump(-1, ' ', false, json::error_handler_t::replace));
     }
 }
 
 void RoomsClient::set_nickname(const std::string& nickname) {
-    nickname_ = nickname.substr(0, 32);
+    nickname_ = clip_utf8(nickname, max_nick_bytes);
     if (ready_) {
         send({{"op", "nick"}, {"nick", nickname_}});
     }
