@@ -4,14 +4,29 @@
 
 namespace net {
 
+namespace {
+
+// A token the server no longer knows (expired, or revoked elsewhere) ends the session on this
+// device too, so the game sees itself signed out and signs in again instead of failing on.
+void forget_dead_token(const engine::Result<HttpReply>& reply, AuthSession& session,
+                       const std::string& token) {
+    if (reply && reply.value().status == 401 && !token.empty() && session.token() == token) {
+        session.clear();
+    }
+}
+
+} // namespace
+
 NetDatabase::NetDatabase(ClientContext context, std::shared_ptr<AuthSession> session)
     : context_(std::move(context)), session_(std::move(session)) {}
 
 void NetDatabase::get(const std::string& path, ReadCallback done) {
+    auto token = session_->token();
     context_.http->request(
-        "POST", "/v1/db/get", {{"path", path}}, session_->token(),
-        [queue = context_.queue, path,
+        "POST", "/v1/db/get", {{"path", path}}, token,
+        [queue = context_.queue, session = session_, token, path,
          done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+            forget_dead_token(reply, *session, token);
             auto answer = api_result(std::move(reply));
             if (!answer) {
                 deliver_on(queue, std::move(done),
@@ -49,14 +64,17 @@ void NetDatabase::remove(const std::string& path, DoneCallback done) {
 
 void NetDatabase::change(const std::string& target, nlohmann::ordered_json body,
                          DoneCallback done) {
-    context_.http->request(
-        "POST", target, body, session_->token(),
-        [queue = context_.queue, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
-            auto answer = api_result(std::move(reply));
-            deliver_on(queue, std::move(done),
-                       answer ? engine::Result<void>()
-                              : engine::Result<void>(engine::Error{answer.error()}));
-        });
+    auto token = session_->token();
+    context_.http->request("POST", target, body, token,
+                           [queue = context_.queue, session = session_, token,
+                            done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+                               forget_dead_token(reply, *session, token);
+                               auto answer = api_result(std::move(reply));
+                               deliver_on(
+                                   queue, std::move(done),
+                                   answer ? engine::Result<void>()
+                                          : engine::Result<void>(engine::Error{answer.error()}));
+                           });
 }
 
 } // namespace net

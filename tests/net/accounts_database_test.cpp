@@ -126,6 +126,22 @@ TEST_F(AccountsAndDatabase, DataOutlivesAServerRestart) {
     EXPECT_TRUE(sign_in(auth_after, "keep@example.com", "123456"));
 }
 
+TEST_F(AccountsAndDatabase, AnExpiredTokenSignsTheDeviceOut) {
+    auto device_session = session();
+    net::NetAuth auth(context(), device_session);
+    net::NetDatabase db(context(), device_session);
+    auto user = anonymous(auth);
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(write(db, "users/" + user->user_id, "1"));
+
+    server.advance_clock(31LL * 24 * 3600 * 1000); // past the 30-day lifetime
+    auto refused = read(db, "users/" + user->user_id);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the sign-in token is unknown or has expired");
+    EXPECT_FALSE(auth.current_user());
+    EXPECT_TRUE(anonymous(auth)); // and the game can sign in again
+}
+
 TEST_F(AccountsAndDatabase, AnUnreachableServerIsAnErrorNotAHang) {
     auto ctx = context();
     server.stop();
