@@ -6,11 +6,19 @@
 
 namespace ui {
 
+ClickButtonHandler::~ClickButtonHandler() {
+    *alive_ = false;
+}
+
 void ClickButtonHandler::start() {
     start_scale_ = game_object().rect().scale;
     started_ = true;
     if (auto* button = game_object().get_component<engine::Button>()) {
-        button->add_listener([this] { pressed(); });
+        button->add_listener([this, alive = alive_] {
+            if (*alive) {
+                pressed();
+            }
+        });
     }
 }
 
