@@ -68,6 +68,14 @@ TEST(ServerApi, MalformedRequestsGetClearErrorsAndChangeNothing) {
         EXPECT_FALSE(reply.body.value("/error/message"_json_pointer, std::string{}).empty());
     }
 
+    // A client that stalls halfway through its request holds up no one else.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket stalled(io);
+    stalled.connect({boost::asio::ip::make_address("127.0.0.1"), srv.port()});
+    boost::asio::write(stalled,
+                       boost::asio::buffer(std::string("POST /v1/db/get HTTP/1.1\r\nCont")));
+    EXPECT_EQ(post(srv.port(), "/v1/db/get", {{"path", node}}, token).status, 200);
+
     auto garbage = testing_support::send_raw(srv.port(), "NOT HTTP AT ALL\r\n\r\n");
     EXPECT_NE(garbage.find("400"), std::string::npos) << garbage;
 
