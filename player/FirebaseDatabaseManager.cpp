@@ -1,6 +1,5 @@
 #include "player/FirebaseDatabaseManager.h"
 
-#include "match/GameConstants.h"
 #include "platform/engine/Log.h"
 #include "startup/CloudSuite.h"
 
@@ -17,8 +16,7 @@ void FirebaseDatabaseManager::start() {
     if (!CloudSuite::database) {
         handleUserOffline.raise();
         Log::info("Firebase Database is not enable. Try to load or create local save. Error: "
-                  "no database service is attached (database " +
-                  match::GameConstants::FIREBASE_DATABASE_LINK + ")");
+                  "no database service is attached");
         return;
     }
     databaseReference = services::DatabaseRef(*CloudSuite::database, "");

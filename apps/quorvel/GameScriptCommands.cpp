@@ -1,10 +1,15 @@
 #include "apps/quorvel/GameScriptCommands.h"
 
+#include "apps/quorvel/CloudWiring.h"
 #include "match/GameConstants.h"
 #include "match/Game_Engine.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/headless/ScriptDriver.h"
+#include "player/PlayerData.h"
+#include "startup/LaunchScenes.h"
 
 #include <stdexcept>
 #include <string>
@@ -105,11 +110,75 @@ void put_cell(const Args& a, ScriptDriver& d) {
     d.engine().flush_end_of_frame();
 }
 
+bool quick_game_shortcut = false;
+bool cloud_enabled = true;
+
+std::optional<std::string> server_from_environment() {
+    const char* url = std::getenv("QUORVEL_SERVER");
+    return url && *url ? std::optional<std::string>(url) : std::nullopt;
+}
+
+// A finger pressing at one point, moving in a straight line and lifting at another, over
+// `seconds` of game time.
+void swipe(const Args& a, ScriptDriver& d) {
+    if (a.size() != 5) {
+        throw std::runtime_error("usage: swipe X1 Y1 X2 Y2 SECONDS");
+    }
+    const engine::Vec2 from{std::stof(a[0]), std::stof(a[1])};
+    const engine::Vec2 to{std::stof(a[2]), std::stof(a[3])};
+    const double seconds = std::stod(a[4]);
+    const int steps =
+        std::max(1, static_cast<int>(std::lround(seconds / ScriptDriver::frame_time)));
+    engine::Input::pointer_down(from);
+    d.advance_frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        engine::Input::pointer_move(engine::lerp(from, to, static_cast<float>(i) / steps));
+        d.advance_frames(1);
+    }
+    engine::Input::pointer_up();
+    d.advance_frames(1);
+}
+
+// The live player record, as far as a flow needs to see it: the name's shape, how many
+// devices and start-ups it holds, and whether it has a log-out time.
+void print_player(const Args& a, ScriptDriver& d) {
+    if (!a.empty()) {
+        throw std::runtime_error("usage: player");
+    }
+    using player::PlayerData;
+    const std::string name = PlayerData::PlayerName.value_or("(none)");
+    const bool numbered = name.size() > 6 && name.rfind("Player", 0) == 0 &&
+                          name.find_first_not_of("0123456789", 6) == std::string::npos;
+    d.print("PlayerName=" + (numbered ? std::string("Player<number>") : name));
+    d.print("UserID=" + PlayerData::UserID.value_or("(none)"));
+    d.print("DeviceID=" + std::to_string(PlayerData::DeviceID.size()) + " entries");
+    d.print("LogTime=" + std::to_string(PlayerData::LogTime.size()) + " entries");
+    d.print(std::string("LastTimeLogOut=") + (PlayerData::LastTimeLogOut ? "set" : "(none)"));
+}
+
 } // namespace
 
-void start_game() {
-    // Until the launch scenes exist, the game starts straight into a quick game.
+void set_quick_game_shortcut(bool on) {
+    quick_game_shortcut = on;
+}
+
+void set_cloud_enabled(bool on) {
+    cloud_enabled = on;
+}
+
+void start_match() {
     engine::SceneManager::load_scene("Game");
+}
+
+void start_game() {
+    if (quick_game_shortcut) {
+        start_match();
+        return;
+    }
+    if (cloud_enabled) {
+        connect_cloud_suite(engine::Application::persistent_data_path(), server_from_environment());
+    }
+    engine::SceneManager::load_scene(startup::first_scene);
 }
 
 void register_game_script_commands(ScriptDriver& driver) {
@@ -121,8 +190,22 @@ void register_game_script_commands(ScriptDriver& driver) {
         if (!a.empty()) {
             throw std::runtime_error("usage: start");
         }
+        start_match();
+    });
+    driver.register_command("launch", [](const Args& a, ScriptDriver&) {
+        if (!a.empty()) {
+            throw std::runtime_error("usage: launch");
+        }
         start_game();
     });
+    driver.register_command("cloud", [](const Args& a, ScriptDriver&) {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) {
+            throw std::runtime_error("usage: cloud on|off");
+        }
+        set_cloud_enabled(a[0] == "on");
+    });
+    driver.register_command("swipe", swipe);
+    driver.register_command("player", print_player);
 }
 
 } // namespace app

@@ -2,12 +2,16 @@
 
 #include "match/GameScene.h"
 #include "nine_board/SpecialScene.h"
+#include "startup/LaunchScenes.h"
+#include "ui/MenuScene.h"
 
 namespace app {
 
 void register_scenes() {
     match::register_game_scene();
     nine_board::register_special_scene();
+    startup::register_launch_scenes();
+    ui::register_menu_scene();
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "apps/quorvel/DataFolder.h"
 #include "apps/quorvel/GameScriptCommands.h"
 #include "apps/quorvel/SceneRegistry.h"
+#include "apps/quorvel/ViewScriptCommands.h"
 #include "match/GameConstants.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/ScriptDriver.h"
@@ -43,6 +44,7 @@ int run_script(const Options& options, std::istream& script) {
     app::register_scenes();
     headless::ScriptDriver driver(engine, std::cout);
     app::register_game_script_commands(driver);
+    app::register_view_script_commands(driver);
     // Headless with --render draws offscreen (for screenshots); without --headless the script
     // plays in the window, to watch a flow.
     std::unique_ptr<sdl::SdlBackend> backend;
@@ -60,7 +62,8 @@ int run_script(const Options& options, std::istream& script) {
     return driver.run(script);
 }
 
-// The game in its window, starting with a quick game until the menu exists.
+// The game in its window, from its first scene (or straight into a match with the quick-game
+// options).
 int run_window(const Options& options) {
     engine::Engine engine(engine_options_for(options));
     app::register_scenes();
@@ -84,6 +87,8 @@ void apply_quick_game(const Options& options) {
     if (options.two_players) {
         GameConstants::aiMode = false;
     }
+    // Any of these options is a developer's shortcut straight into the match.
+    app::set_quick_game_shortcut(options.board > 0 || options.win > 0 || options.two_players);
 }
 
 } // namespace

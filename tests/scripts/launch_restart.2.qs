@@ -1,0 +1,6 @@
+launch
+wait 4
+scene
+player
+prefs get sessions_number
+quit

@@ -1,0 +1,296 @@
+#include "ui/MenuScene.h"
+
+#include "ads/AdMob_Engine.h"
+#include "match/Game_Statistic.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/InputBlocker.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Toggle.h"
+#include "services/Play_Game_Services.h"
+#include "ui/MenuClickEvent.h"
+#include "ui/Menu_Engine.h"
+#include "ui/SceneKit.h"
+#include "ui/UI_Popup_Controller.h"
+#include "ui/Unlocked_skin_info.h"
+#include "ui/moreApps.h"
+#include "ui/sounds_control.h"
+#include "ui/swipe_menu.h"
+#include "ui/swipe_menu_page.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace ui {
+
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+constexpr int page_count = 19;
+constexpr int levels_per_page = 16;
+// The levels (from 0) whose completion awards skins 1 to 7, spread over the first pages.
+constexpr std::array<int, 7> gift_levels = {4, 14, 29, 44, 59, 79, 99};
+
+struct Menu {
+    Menu_Engine* engine = nullptr;
+    MenuClickEvent* click = nullptr;
+    moreApps* more = nullptr;
+};
+
+sounds_control& build_sound() {
+    GameObject* sounds = GameObject::create("sounds");
+    auto& control = sounds->add_component<sounds_control>();
+    auto& music = GameObject::create("music", sounds)->add_component<engine::AudioSource>();
+    music.loop = true;
+    control.music = &music;
+    control.effects = &GameObject::create("effects", sounds)->add_component<engine::AudioSource>();
+    return control;
+}
+
+// A button that plays the menu's click before doing its work.
+GameObject* menu_button(GameObject* parent, const std::string& name, const std::string& text,
+                        Vec2 position, Menu& m, std::function<void()> action) {
+    return kit::button(
+        parent, name,
+        [click = m.click, action = std::move(action)] {
+            click->play_sound("click");
+            action();
+        },
+        position, {600.0F, 140.0F}, text);
+}
+
+GameObject* toggle(GameObject* parent, const std::string& name, Vec2 position,
+                   std::function<void(engine::Toggle&)> changed) {
+    GameObject* o = kit::node(parent, name, position, {120.0F, 120.0F});
+    o->add_component<engine::Image>().sprite = name;
+    auto& tg = o->add_component<engine::Toggle>();
+    tg.add_listener([&tg, changed = std::move(changed)](bool) { changed(tg); });
+    return o;
+}
+
+void build_top_bar(GameObject* canvas, Menu& m) {
+    GameObject* top = kit::panel(canvas, "top_menu_ui", true, {}, {1080.0F, 200.0F});
+    top->rect().position = {0.0F, 860.0F};
+    top->get_component<engine::InputBlocker>()->set_enabled(false);
+    m.engine->top_menu_ui = top;
+    m.engine->player_name_txt =
+        kit::label(top, "player_name_txt", "", {-250.0F, 0.0F})->get_component<engine::Text>();
+    toggle(top, "music_tg", {300.0F, 0.0F},
+           [click = m.click](engine::Toggle& tg) { click->music_enable(tg); });
+    toggle(top, "sounds_tg", {440.0F, 0.0F},
+           [click = m.click](engine::Toggle& tg) { click->sounds_enable(tg); });
+    kit::button(top, "achievements_bt", [e = m.engine] { e->show_achievements(); }, {20.0F, 0.0F},
+                {120.0F, 120.0F});
+    kit::button(top, "leaderboard_bt", [e = m.engine] { e->show_leaderboard(); }, {160.0F, 0.0F},
+                {120.0F, 120.0F});
+}
+
+void build_main_column(GameObject* canvas, Menu& m) {
+    GameObject* column = kit::node(canvas, "menu_ui", {}, {1080.0F, 1400.0F});
+    column->add_component<engine::Animation>().add_clip("ui_in", 0.5F);
+    column->get_component<engine::Animation>()->add_clip("ui_out", 0.5F);
+    m.engine->menu_ui = column;
+    Menu_Engine* e = m.engine;
+    MenuClickEvent* click = m.click;
+    menu_button(column, "quick_game_bt", "QUICK GAME", {0.0F, 400.0F}, m, [e, click] {
+        click->set_ai(true);
+        click->set_adventure(false);
+        e->change_text_quick_game_and_local("QUICK GAME");
+        e->ui_out_animation(e->menu_ui);
+        e->ui_out_animation(e->top_menu_ui);
+        e->ui_in_animation(e->QuickGameUi);
+    });
+    menu_button(column, "two_players_bt", "TWO PLAYERS", {0.0F, 220.0F}, m, [e, click] {
+        click->set_ai(false);
+        click->set_adventure(false);
+        e->change_text_quick_game_and_local("TWO PLAYERS");
+        e->ui_out_animation(e->menu_ui);
+        e->ui_out_animation(e->top_menu_ui);
+        e->ui_in_animation(e->LocalMultiUi);
+    });
+    menu_button(column, "levels_bt", "LEVELS", {0.0F, 40.0F}, m, [e, click] {
+        click->set_ai(true);
+        click->set_adventure(true);
+        e->ui_out_animation(e->menu_ui);
+        e->ui_in_animation(e->adventure_ui);
+        e->ui_out_animation(e->top_menu_ui);
+    });
+    menu_button(column, "nine_board_bt", "NINE BOARDS", {0.0F, -140.0F}, m,
+                [click] { click->change_scene("special"); });
+    GameObject* soon = kit::label(column, "coming_soon_txt", "COMING SOON", {0.0F, -420.0F});
+    soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F);
+    menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m,
+                [e, soon] { e->multiplayer_online_bt(soon); });
+}
+
+// A board-size panel: the four quick-game boards and the way back.
+GameObject* build_board_panel(GameObject* canvas, const std::string& name,
+                              const std::string& prefix, Menu& m) {
+    GameObject* panel = kit::panel(canvas, name, false);
+    Menu_Engine* e = m.engine;
+    MenuClickEvent* click = m.click;
+    menu_button(panel, prefix + "3x3_bt", "3 x 3", {0.0F, 400.0F}, m,
+                [click] { click->play3x3(); });
+    menu_button(panel, prefix + "6x6_bt", "6 x 6", {0.0F, 220.0F}, m,
+                [click] { click->play6x6(); });
+    menu_button(panel, prefix + "9x9_bt", "9 x 9", {0.0F, 40.0F}, m, [click] { click->play9x9(); });
+    menu_button(panel, prefix + "11x11_bt", "11 x 11", {0.0F, -140.0F}, m,
+                [click] { click->play11x11(); });
+    menu_button(panel, prefix + "back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
+        e->ui_out_animation(panel);
+        e->ui_in_animation(e->menu_ui);
+        e->ui_in_animation(e->top_menu_ui);
+    });
+    return panel;
+}
+
+GameObject* level_button(GameObject* page, int level, swipe_menu& list) {
+    const int b = level % levels_per_page;
+    const Vec2 position{-330.0F + 220.0F * static_cast<float>(b % 4),
+                        330.0F - 220.0F * static_cast<float>(b / 4)};
+    GameObject* bt =
+        kit::node(page, "level_" + std::to_string(level + 1), position, {180.0F, 180.0F});
+    bt->add_component<engine::Image>().sprite = "level_button";
+    bt->add_component<engine::Animation>().add_clip("pop", 0.3F);
+    auto& button = bt->add_component<engine::Button>();
+    button.interactable = false;
+    button.add_listener([&list, &button] { list.play_level(button); });
+    kit::label(bt, "number", "");
+    GameObject* current = kit::node(bt, "current", {}, {180.0F, 180.0F});
+    current->add_component<engine::Image>().sprite = "level_current";
+    current->set_active(false);
+    GameObject* gift = kit::node(bt, "gift", {60.0F, 60.0F}, {60.0F, 60.0F});
+    auto& gift_mark = gift->add_component<engine::Image>();
+    gift_mark.sprite = "gift";
+    gift_mark.set_enabled(std::find(gift_levels.begin(), gift_levels.end(), level) !=
+                          gift_levels.end());
+    return bt;
+}
+
+void build_level_list(GameObject* canvas, Menu& m) {
+    GameObject* panel = kit::panel(canvas, "adventure_ui", false);
+    m.engine->adventure_ui = panel;
+    auto& list = panel->add_component<swipe_menu>();
+    list.Adventure_ui = panel;
+    GameObject* area = kit::node(panel, "levels_area", {0.0F, 100.0F}, {1080.0F, 1000.0F});
+    list.content_levels = kit::node(area, "Content_levels", {0.0F, 0.0F}, {900.0F, 900.0F});
+    list.left_page_holder = kit::node(area, "left_page_holder", {-1080.0F, 0.0F});
+    list.right_page_holder = kit::node(area, "right_page_holder", {1080.0F, 0.0F});
+    for (int p = 0; p < page_count; ++p) {
+        GameObject* page =
+            kit::node(area, "page_" + std::to_string(p + 1), {1080.0F, 0.0F}, {900.0F, 900.0F});
+        auto& pg = page->add_component<swipe_menu_page>();
+        for (int b = 0; b < levels_per_page; ++b) {
+            pg.levels.push_back(
+                level_button(page, p * levels_per_page + b, list)->get_component<engine::Button>());
+        }
+        list.pages.push_back(&pg);
+    }
+    list.indicator_holder = kit::node(panel, "indicator_holder", {0.0F, -500.0F}, {900.0F, 60.0F});
+    list.indicator_icon = {"indicator", {}, [](GameObject& icon) {
+                               icon.rect().size = {40.0F, 40.0F};
+                               icon.add_component<engine::Image>().sprite = "indicator_unselect";
+                               icon.add_component<engine::Animation>().add_clip("pop", 0.3F);
+                           }};
+    GameObject* effect = kit::node(panel, "touch_effect");
+    list.touch_effect = &effect->add_component<engine::ParticleSystem>();
+    Menu_Engine* e = m.engine;
+    menu_button(panel, "play_next_bt", "PLAY", {0.0F, -650.0F}, m, [&list, panel] {
+        list.Play_current_level(*panel->find("play_next_bt")->get_component<engine::Button>());
+    });
+    menu_button(panel, "levels_back_bt", "BACK", {0.0F, -820.0F}, m, [e, panel] {
+        e->ui_out_animation(panel);
+        e->ui_in_animation(e->menu_ui);
+        e->ui_in_animation(e->top_menu_ui);
+    });
+}
+
+void build_rate_us(GameObject* canvas, Menu& m) {
+    GameObject* panel = kit::panel(canvas, "rate_us_menu_ui", false);
+    auto& animator = panel->add_component<engine::Animator>();
+    for (const char* state : {"1", "2", "3", "4", "5"}) {
+        animator.add_state(state);
+    }
+    kit::label(panel, "rate_us_txt", "DO YOU LIKE THE GAME?", {0.0F, 300.0F});
+    for (int star = 1; star <= 5; ++star) {
+        kit::button(panel, "star_" + std::to_string(star),
+                    [more = m.more, star] { more->menu_rate_us(star); },
+                    {-440.0F + 220.0F * static_cast<float>(star - 1), 0.0F}, {180.0F, 180.0F});
+    }
+    m.engine->rate_us_menu_ui = panel;
+    m.more->rate_us_menu_ui = panel;
+    m.more->menu_ui = m.engine->menu_ui;
+    m.more->top_menu_ui = m.engine->top_menu_ui;
+}
+
+void build_skin_popup(GameObject* canvas, Menu& m) {
+    GameObject* popup = kit::panel(canvas, "skin_unlock_popup", false, {"unlock_skin_panel", "out"},
+                                   {900.0F, 900.0F});
+    m.engine->popup_animation = popup->get_component<engine::Animator>();
+    kit::label(popup, "new_skin_txt", "NEW SKIN!", {0.0F, 300.0F});
+    m.engine->skin_name =
+        kit::label(popup, "skin_name", "", {0.0F, 150.0F})->get_component<engine::Text>();
+    Menu_Engine* e = m.engine;
+    kit::button(
+        popup, "skin_accept_bt",
+        [e] {
+            e->change_skin_id();
+            e->disable_skin_panel();
+        },
+        {0.0F, -200.0F}, {400.0F, 140.0F}, "USE IT");
+    kit::button(
+        popup, "skin_close_bt", [e] { e->disable_skin_panel(); }, {0.0F, -380.0F}, {400.0F, 140.0F},
+        "CLOSE");
+}
+
+} // namespace
+
+void build_menu_scene() {
+    // Objects that live for the whole run exist before the menu needs them.
+    match::Game_Statistic::Instance();
+    UI_Popup_Controller::Instance();
+    Unlocked_skin_info::Instance();
+    ads::AdMob_Engine::Instance();
+    game_services::Play_Game_Services::Instance();
+
+    GameObject* canvas = kit::screen();
+    Menu m;
+    GameObject* controller = GameObject::create("Menu_Engine");
+    m.engine = &controller->add_component<Menu_Engine>();
+    m.click = &controller->add_component<MenuClickEvent>();
+    m.more = &controller->add_component<moreApps>();
+    m.engine->event_system = engine::SceneManager::find_path("EventSystem");
+    build_sound();
+
+    GameObject* background = kit::node(canvas, "background", {}, {1080.0F, 1920.0F});
+    background->add_component<engine::Image>().sprite = "background";
+    m.engine->bg_animator = &background->add_component<engine::Animator>();
+    m.engine->bg_animator->add_state("idle");
+
+    build_main_column(canvas, m);
+    m.engine->menu_button_animator = &m.engine->menu_ui->add_component<engine::Animator>();
+    m.engine->menu_button_animator->add_state("idle");
+    build_top_bar(canvas, m);
+    m.engine->quick_or_local_game_txt =
+        kit::label(canvas, "quick_or_local_game_txt", "", {0.0F, 700.0F})
+            ->get_component<engine::Text>();
+    m.engine->QuickGameUi = build_board_panel(canvas, "QuickGameUi", "quick_", m);
+    m.engine->LocalMultiUi = build_board_panel(canvas, "LocalMultiUi", "local_", m);
+    build_level_list(canvas, m);
+    build_rate_us(canvas, m);
+    build_skin_popup(canvas, m);
+}
+
+void register_menu_scene() {
+    engine::SceneManager::register_scene("MenuScene", build_menu_scene);
+}
+
+} // namespace ui

@@ -1,0 +1,267 @@
+#include "ui/swipe_menu.h"
+
+#include "match/GameConstants.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PreferenceStore.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/Services.h"
+#include "ui/Menu_Engine.h"
+#include "ui/Unlocked_skin_info.h"
+#include "ui/sounds_control.h"
+#include "ui/swipe_menu_page.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ui {
+
+using engine::GameObject;
+using engine::Input;
+using engine::Log;
+using match::GameConstants;
+
+namespace {
+
+int shown_number(const engine::Button& bt) {
+    GameObject* label = bt.game_object().child(0);
+    auto* text = label ? label->get_component<engine::Text>() : nullptr;
+    int number = 0;
+    if (text) {
+        std::from_chars(text->text.data(), text->text.data() + text->text.size(), number);
+    }
+    return number;
+}
+
+void play_first_clip(GameObject& object) {
+    if (auto* clips = object.get_component<engine::Animation>()) {
+        clips->play("pop");
+    }
+}
+
+} // namespace
+
+void swipe_menu::start() {
+    try {
+        build_list();
+    } catch (const std::exception& e) {
+        services::Services::game_analytics().error_event(services::ErrorSeverity::Debug,
+                                                         std::string("SWIPE MENU - ") + e.what());
+    }
+}
+
+void swipe_menu::build_list() {
+    // The match scene loads while the player picks a level; a press lets it in.
+    asyncOperation = engine::SceneManager::load_scene_async("Game");
+    asyncOperation->allow_scene_activation = false;
+
+    menu = engine::SceneManager::find_object_of_type<Menu_Engine>();
+    if (Unlocked_skin_info::exists()) {
+        Skin_info = Unlocked_skin_info::Instance();
+        Skin_info->level.clear();
+    }
+    Audio = engine::SceneManager::find_object_of_type<sounds_control>();
+    load();
+
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        pages[p]->level_count_add = static_cast<int>(p * pages[p]->levels.size());
+        pages[p]->rename_levels();
+        pages[p]->unlock_levels();
+    }
+
+    if (indicator_holder) {
+        for (int i = 0; i < indicator_count; ++i) {
+            indicator_icon.instantiate(indicator_holder)->rect().scale = {1.0F, 1.0F};
+        }
+        all_indicators.clear();
+        for (std::size_t i = 0; i < indicator_holder->child_count() && i < indicator_count; ++i) {
+            all_indicators.push_back(indicator_holder->child(i)->get_component<engine::Image>());
+        }
+    }
+
+    id = (GameConstants::current_level * 10) / 160;
+    id_tmp = id;
+    for (int p = 0; p < id && p < static_cast<int>(pages.size()); ++p) {
+        pages[static_cast<std::size_t>(p)]->target = left_page_holder;
+    }
+
+    for (swipe_menu_page* page : pages) {
+        for (std::size_t b = 0; b < page->levels.size(); ++b) {
+            GameObject* gift = page->levels[b]->game_object().child(2);
+            auto* mark = gift ? gift->get_component<engine::Image>() : nullptr;
+            if (mark && mark->enabled() && Skin_info) {
+                Skin_info->level.push_back(static_cast<int>(b) + page->level_count_add);
+            }
+        }
+        page->game_object().set_active(false);
+    }
+
+    refresh_idicator();
+    start_routine(finish_init());
+}
+
+engine::Routine swipe_menu::finish_init() {
+    co_await engine::wait_seconds(0.1);
+    init = true;
+    for (std::size_t p = 1; p < pages.size(); ++p) {
+        pages[p]->game_object().set_active(false);
+    }
+}
+
+void swipe_menu::load() {
+    GameConstants::current_level = engine::Prefs::get_int("current_level");
+}
+
+void swipe_menu::refresh_idicator() {
+    for (engine::Image* indicator : all_indicators) {
+        if (indicator) {
+            indicator->sprite = indicator_unselect;
+        }
+    }
+    if (all_indicators.size() < static_cast<std::size_t>(indicator_count)) {
+        return;
+    }
+    auto select = [this](int index) {
+        engine::Image* indicator = all_indicators[static_cast<std::size_t>(index)];
+        indicator->sprite = indicator_select;
+        play_first_clip(indicator->game_object());
+    };
+    GameObject& tenth = all_indicators[indicator_count - 1]->game_object();
+    if (id >= 0 && id < indicator_count) {
+        select(id);
+        tenth.set_active(true);
+    } else if (id >= indicator_count && id < 2 * indicator_count - 1) {
+        select(id - indicator_count);
+        tenth.set_active(false);
+    }
+}
+
+bool swipe_menu::list_shown() const {
+    return Adventure_ui && Adventure_ui->active_in_hierarchy();
+}
+
+void swipe_menu::reset_gesture() {
+    start_swipe = {};
+    delta_swipe = {};
+    isDraging = false;
+}
+
+void swipe_menu::read_gestures() {
+    tap = swipe_up = swipe_down = swipe_left = swipe_right = false;
+    if (Input::get_pointer_down()) {
+        // A press that has not become a swipe within the time allowed is no swipe at all.
+        const int press = ++gesture_timer_;
+        start_routine([](swipe_menu* self, int serial) -> engine::Routine {
+            co_await engine::wait_seconds(swipe_time);
+            if (self->gesture_timer_ == serial) {
+                self->reset_gesture();
+            }
+        }(this, press));
+        isDraging = true;
+        tap = true;
+        start_swipe = Input::pointer_position();
+    } else if (Input::get_pointer_up()) {
+        reset_gesture();
+    }
+    delta_swipe = isDraging && Input::get_pointer() ? Input::pointer_position() - start_swipe
+                                                    : engine::Vec2{};
+    if (std::hypot(delta_swipe.x, delta_swipe.y) > swipe_distance) {
+        if (std::abs(delta_swipe.x) > std::abs(delta_swipe.y)) {
+            swipe_left = delta_swipe.x < 0.0F;
+            swipe_right = !swipe_left;
+            Log::info(swipe_left ? "left_swipe" : "right_swipe");
+        } else {
+            swipe_down = delta_swipe.y < 0.0F;
+            swipe_up = !swipe_down;
+            Log::info(swipe_down ? "down_swipe" : "up_swipe");
+        }
+        reset_gesture();
+    }
+}
+
+void swipe_menu::flip_pages() {
+    const int last = static_cast<int>(pages.size()) - 1;
+    bool flipped = false;
+    if (swipe_left && id < last && list_shown()) {
+        id_tmp = id;
+        id += 1;
+        flipped = true;
+    } else if (swipe_right && id > 0 && list_shown()) {
+        id_tmp = id;
+        id -= 1;
+        flipped = true;
+    }
+    if (flipped) {
+        if (Audio) {
+            Audio->play_effect(change_pages_clip);
+        }
+        refresh_idicator();
+        for (engine::Button* level : pages[static_cast<std::size_t>(id)]->levels) {
+            play_first_clip(level->game_object());
+        }
+    }
+    if (pages.empty()) {
+        return;
+    }
+    swipe_menu_page* shown = pages[static_cast<std::size_t>(id)];
+    shown->target = content_levels;
+    shown->game_object().set_active(true);
+    if (id_tmp != id && id_tmp >= 0 && id_tmp <= last) {
+        pages[static_cast<std::size_t>(id_tmp)]->target =
+            id_tmp < id ? left_page_holder : right_page_holder;
+    }
+}
+
+void swipe_menu::update() {
+    if (init) {
+        for (swipe_menu_page* page : pages) {
+            if (page->at_target() && page->target != content_levels) {
+                page->game_object().set_active(false);
+            }
+        }
+    }
+    read_gestures();
+    flip_pages();
+}
+
+void swipe_menu::start_level(engine::Button& bt) {
+    GameConstants::aiMode = true;
+    GameConstants::adventure = true;
+    if (touch_effect) {
+        touch_effect->game_object().rect().position = bt.game_object().rect().position;
+        touch_effect->play();
+    }
+    if (asyncOperation && !asyncOperation->is_done) {
+        asyncOperation->allow_scene_activation = true;
+    } else {
+        engine::SceneManager::load_scene("Game");
+    }
+}
+
+void swipe_menu::play_level(engine::Button& bt) {
+    if (change_scene_flag) {
+        return;
+    }
+    change_scene_flag = true;
+    GameConstants::select_level = shown_number(bt);
+    GameConstants::progress = GameConstants::select_level >= GameConstants::current_level + 1;
+    start_level(bt);
+}
+
+void swipe_menu::Play_current_level(engine::Button& bt) {
+    if (change_scene_flag) {
+        return;
+    }
+    change_scene_flag = true;
+    play_first_clip(bt.game_object());
+    GameConstants::select_level = GameConstants::current_level + 1;
+    GameConstants::progress = true;
+    start_level(bt);
+}
+
+} // namespace ui

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Vec2.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class ParticleSystem;
+} // namespace engine
+
+namespace ui {
+
+class Menu_Engine;
+class Unlocked_skin_info;
+class sounds_control;
+class swipe_menu_page;
+
+// The level list: pages of 16 level buttons flipped with a horizontal swipe, a row of page
+// indicators, and the start of a level, which lets in the match scene that the list began
+// loading when it opened. It also tells the skin system which levels carry a gift mark.
+class swipe_menu : public engine::Component {
+public:
+    // A swipe covers more than this many screen pixels within `swipe_time` of the press.
+    static constexpr float swipe_distance = 200.0F;
+    static constexpr double swipe_time = 0.3;
+    static constexpr int indicator_count = 10;
+
+    std::vector<swipe_menu_page*> pages;
+    int id = 0;
+    int id_tmp = 0;
+    engine::GameObject* content_levels = nullptr; // the list's centre ("Content_levels")
+    engine::GameObject* left_page_holder = nullptr;
+    engine::GameObject* right_page_holder = nullptr;
+    engine::GameObject* indicator_holder = nullptr;
+    engine::Prefab indicator_icon;
+    std::vector<engine::Image*> all_indicators;
+    std::string indicator_select = "indicator_select";
+    std::string indicator_unselect = "indicator_unselect";
+    engine::GameObject* Adventure_ui = nullptr;
+    std::string change_pages_clip = "change_page";
+    sounds_control* Audio = nullptr;
+    Unlocked_skin_info* Skin_info = nullptr;
+    Menu_Engine* menu = nullptr;
+    engine::ParticleSystem* touch_effect = nullptr;
+    std::shared_ptr<engine::AsyncOperation> asyncOperation;
+    bool change_scene_flag = false;
+    bool init = false;
+
+    // Gesture state.
+    bool tap = false;
+    bool swipe_up = false;
+    bool swipe_down = false;
+    bool swipe_left = false;
+    bool swipe_right = false;
+    bool isDraging = false;
+    engine::Vec2 start_swipe;
+    engine::Vec2 delta_swipe;
+
+    void start() override;
+    void update() override;
+
+    void play_level(engine::Button& bt);
+    void Play_current_level(engine::Button& bt);
+    void load();
+    void refresh_idicator();
+
+private:
+    void build_list();
+    void read_gestures();
+    void reset_gesture();
+    void flip_pages();
+    void start_level(engine::Button& bt);
+    bool list_shown() const;
+    engine::Routine finish_init();
+
+    int gesture_timer_ = 0;
+};
+
+} // namespace ui

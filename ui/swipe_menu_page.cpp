@@ -1,0 +1,54 @@
+#include "ui/swipe_menu_page.h"
+
+#include "match/GameConstants.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Text.h"
+
+#include <string>
+
+namespace ui {
+
+void swipe_menu_page::rename_levels() {
+    for (std::size_t b = 0; b < levels.size(); ++b) {
+        engine::GameObject* number = levels[b]->game_object().child(0);
+        if (auto* text = number ? number->get_component<engine::Text>() : nullptr) {
+            text->text = std::to_string(static_cast<int>(b) + level_count_add + 1);
+        }
+    }
+}
+
+void swipe_menu_page::unlock_levels() {
+    for (std::size_t b = 0; b < levels.size(); ++b) {
+        const int level = static_cast<int>(b) + level_count_add;
+        const int current_level = match::GameConstants::current_level;
+        levels[b]->interactable = current_level >= level;
+        if (level == current_level) {
+            if (engine::GameObject* mark = levels[b]->game_object().child(1)) {
+                mark->set_active(true);
+            }
+            return;
+        }
+    }
+}
+
+void swipe_menu_page::update() {
+    if (!target) {
+        return;
+    }
+    engine::Vec2& position = game_object().rect().position;
+    const engine::Vec2 goal = target->rect().position;
+    position = engine::lerp(position, goal, 10.0F * engine::Time::delta_time());
+    // Gliding by a fraction of the rest each frame never quite arrives; the last half pixel
+    // is covered at once so that a page that has arrived can be put away.
+    if (engine::distance(position, goal) < 0.5F) {
+        position = goal;
+    }
+}
+
+bool swipe_menu_page::at_target() const {
+    return target && game_object().rect().position == target->rect().position;
+}
+
+} // namespace ui

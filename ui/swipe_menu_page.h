@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+#include <vector>
+
+namespace engine {
+class Button;
+class GameObject;
+} // namespace engine
+
+namespace ui {
+
+// One page of the level list: its level buttons, the index of its first level, and where it
+// is heading (the list's centre or one of the two holders beside it). Each level button has
+// three children: its number label, the current-level mark and the gift mark.
+class swipe_menu_page : public engine::Component {
+public:
+    std::vector<engine::Button*> levels;
+    int level_count_add = 0;
+    engine::GameObject* target = nullptr;
+
+    // Button b shows the number b + level_count_add + 1.
+    void rename_levels();
+    // Levels up to the next one to play are pressable; the next one carries the current mark.
+    void unlock_levels();
+    // Glides toward the target's position.
+    void update() override;
+    bool at_target() const;
+};
+
+} // namespace ui
