@@ -170,8 +170,8 @@ TEST_F(GameServicesClient, AnalyticsEventsOfBothServicesAreStored) {
     analytics.set_current_screen("MenuScene", "MenuScene");
     analytics.design_event("btnClick/PlayBoard_3x3_ai");
     analytics.progression_event(services::ProgressionStatus::Complete, "level_4");
-    analytics.error_event(services::ErrorSeverity::Debug, "FIREBASE DOWNLOAD INFORMATION: x");
-    analytics.ad_event(services::AdAction::Loaded, services::AdType::Interstitial, "admob", "p1");
+    analytics.error_event(services::ErrorSeverity::Debug, "remote values: x");
+    analytics.ad_event(services::AdAction::Loaded, services::AdType::Interstitial, "house", "p1");
     analytics.set_collection_enabled(false);
     analytics.log_event("not collected");
 
