@@ -9,7 +9,10 @@
 #include "player/SaveCipher.h"
 #include "player/TimeText.h"
 #include "startup/InitSceneManager.h"
+#include "startup/LogInConfigLoadObject.h"
+#include "startup/MainDataLoader.h"
 #include "startup/QuorvelLauncher.h"
+#include "startup/RemoteConfigLoadObject.h"
 
 #include <regex>
 
@@ -157,6 +160,26 @@ TEST_F(LaunchSequenceTest, SecondStartupSceneKeepsTheFirstSingletons) {
     EXPECT_EQ(engine::SceneManager::find_objects_of_type<QuorvelLauncher>().size(), 1U);
     EXPECT_EQ(player::PlayerManager::Instance(), manager);
     EXPECT_EQ(PlayerData::LogTime.size(), 1U);
+}
+
+// The load list is not part of start-up; run by hand without a remote configuration service it
+// goes through its steps in order and opens the sign-in popups.
+TEST_F(LaunchSequenceTest, LoadListRunsItsStepsAndOpensTheSignInPopups) {
+    launch();
+    engine::GameObject* popups = engine::GameObject::create("UIController");
+    for (const char* name : {"LogInParentUIElement", "EmailSingInPrefab"}) {
+        engine::GameObject::create(name, popups)->set_active(false);
+    }
+    engine::GameObject* steps = engine::GameObject::create("load steps");
+    auto& remote = steps->add_component<RemoteConfigLoadObject>();
+    auto& sign_in = steps->add_component<LogInConfigLoadObject>();
+    sign_in.LogInParent = popups;
+    sign_in.EmailLoginParent = popups;
+    auto& host = engine::GameObject::create("host")->add_component<MainDataLoader>();
+    host.loadObjects = {&sign_in, &remote};
+    host.LoadObjects();
+    EXPECT_TRUE(popups->find("LogInParentUIElement")->active_self());
+    EXPECT_TRUE(popups->find("EmailSingInPrefab")->active_self());
 }
 
 } // namespace
