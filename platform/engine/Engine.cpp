@@ -287,20 +287,24 @@ void Engine::deliver_scene_awake(Scene& scene) {
 
 void Engine::dispatch_focus(bool focused) {
     focused_ = focused;
-    for (Component* c : active_components()) {
-        if (c->is_active_and_enabled()) {
-            c->on_application_focus(focused);
+    deliver([&] {
+        for (Component* c : active_components()) {
+            if (c->is_active_and_enabled()) {
+                c->on_application_focus(focused);
+            }
         }
-    }
+    });
     flush_end_of_frame();
 }
 
 void Engine::dispatch_pause(bool paused) {
-    for (Component* c : active_components()) {
-        if (c->is_active_and_enabled()) {
-            c->on_application_pause(paused);
+    deliver([&] {
+        for (Component* c : active_components()) {
+            if (c->is_active_and_enabled()) {
+                c->on_application_pause(paused);
+            }
         }
-    }
+    });
     flush_end_of_frame();
 }
 

@@ -46,6 +46,9 @@ public:
     // preference write at the end of the frame.
     void step_frame(double dt);
     bool in_frame() const { return in_frame_; }
+    // True while lifecycle hooks or a press run outside a frame: scene loads and destructions
+    // then wait until they are through.
+    bool delivering() const { return delivering_ > 0; }
 
     void dispatch_focus(bool focused);
     void dispatch_pause(bool paused);

@@ -162,12 +162,17 @@ bool Input::tap(GameObject& target, std::string* why_not) {
     if (const GameObject* blocker = covering_blocker(target)) {
         return refuse("blocked by " + blocker->name());
     }
-    if (button) {
-        button->click();
-    } else {
-        toggle->set_is_on(!toggle->is_on());
-    }
-    Engine::current().flush_end_of_frame();
+    // A press may load another scene or destroy the pressed widget; both wait until every
+    // handler of the press has run.
+    Engine& engine = Engine::current();
+    engine.deliver([&] {
+        if (button) {
+            button->click();
+        } else {
+            toggle->set_is_on(!toggle->is_on());
+        }
+    });
+    engine.flush_end_of_frame();
     return true;
 }
 

@@ -114,8 +114,8 @@ bool PreferenceStore::save() {
         return true;
     }
     nlohmann::json json = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&](const auto& v) { json[key] = v; }, value);
+    for (const auto& entry : values_) {
+        std::visit([&](const auto& v) { json[entry.first] = v; }, entry.second);
     }
     auto written = write_file_atomically(file_, json.dump(2) + "\n");
     if (!written) {

@@ -36,7 +36,7 @@ void SceneManager::load_scene(const std::string& name) {
         return;
     }
     Engine& engine = Engine::current();
-    if (engine.in_frame() || state().building) {
+    if (engine.in_frame() || engine.delivering() || state().building) {
         state().pending_load = name;
     } else {
         engine.perform_load(name);

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/InputBlocker.h"
 
@@ -58,4 +59,19 @@ TEST_F(InputTest, ABlockerDrawnAboveCatchesPressesButNotOnItsOwnChildren) {
     EXPECT_TRUE(tap());
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(ok, 1);
+}
+
+namespace {
+struct Counter : engine::Component {
+    int presses = 0;
+};
+} // namespace
+
+TEST_F(InputTest, APressThatLoadsAnotherSceneLetsEveryHandlerOfThePressRunFirst) {
+    engine::SceneManager::register_scene("Other", [] { GameObject::create("other"); });
+    auto& counter = target->add_component<Counter>();
+    button->add_listener([] { engine::SceneManager::load_scene("Other"); });
+    button->add_listener([&counter] { counter.presses += 1; }); // the scene is still there
+    EXPECT_TRUE(tap());
+    EXPECT_EQ(engine::SceneManager::active_scene().name(), "Other");
 }
