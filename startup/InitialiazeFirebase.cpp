@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/services/Services.h"
 #include "startup/CloudSuite.h"
 
 #include <chrono>
@@ -32,6 +33,7 @@ void InitialiazeFirebase::start() {
         return;
     }
     App = CloudSuite::remote_config;
+    services::Services::analytics().set_collection_enabled(true);
     OnFirebaseInitialiazed.raise();
     App->set_defaults({{"ai_mistake_percent", "50"},
                        {"ai_adapted_to_the_player", "false"},

@@ -10,6 +10,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Toggle.h"
 #include "services/Play_Game_Services.h"
@@ -18,6 +19,7 @@
 #include "ui/SceneKit.h"
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
+#include "ui/custom_game_settings.h"
 #include "ui/moreApps.h"
 #include "ui/sounds_control.h"
 #include "ui/swipe_menu.h"
@@ -123,6 +125,13 @@ void build_main_column(GameObject* canvas, Menu& m) {
         e->ui_in_animation(e->adventure_ui);
         e->ui_out_animation(e->top_menu_ui);
     });
+    menu_button(column, "custom_game_bt", "CUSTOM GAME", {0.0F, -500.0F}, m, [e, click, canvas] {
+        click->set_ai(true);
+        click->set_adventure(false);
+        e->ui_out_animation(e->menu_ui);
+        e->ui_out_animation(e->top_menu_ui);
+        e->ui_in_animation(canvas->find_child("custom_game_ui"));
+    });
     menu_button(column, "nine_board_bt", "NINE BOARDS", {0.0F, -140.0F}, m,
                 [click] { click->change_scene("special"); });
     GameObject* soon = kit::label(column, "coming_soon_txt", "COMING SOON", {0.0F, -420.0F});
@@ -150,6 +159,47 @@ GameObject* build_board_panel(GameObject* canvas, const std::string& name,
         e->ui_in_animation(e->top_menu_ui);
     });
     return panel;
+}
+
+engine::Slider& slider(GameObject* parent, const std::string& name, Vec2 position, float min,
+                       float max) {
+    GameObject* o = kit::node(parent, name, position, {700.0F, 60.0F});
+    o->add_component<engine::Image>().sprite = "bar";
+    auto& sl = o->add_component<engine::Slider>();
+    sl.min_value = min;
+    sl.max_value = max;
+    sl.whole_numbers = true;
+    return sl;
+}
+
+// The custom game: board size, win length and the computer's mistake rate on sliders.
+void build_custom_game(GameObject* canvas, Menu& m) {
+    GameObject* panel = kit::panel(canvas, "custom_game_ui", false);
+    auto& settings = panel->add_component<custom_game_settings>();
+    settings.board_slider = &slider(panel, "board_slider", {0.0F, 500.0F}, 3.0F, 11.0F);
+    settings.board_txt =
+        kit::label(panel, "board_txt", "", {0.0F, 600.0F})->get_component<engine::Text>();
+    settings.line_slider = &slider(panel, "line_slider", {0.0F, 250.0F}, 3.0F, 11.0F);
+    settings.line_txt =
+        kit::label(panel, "line_txt", "", {0.0F, 350.0F})->get_component<engine::Text>();
+    settings.mistake_slider = &slider(panel, "mistake_slider", {0.0F, 0.0F}, 1.0F, 100.0F);
+    settings.mistake_txt =
+        kit::label(panel, "mistake_txt", "", {0.0F, 100.0F})->get_component<engine::Text>();
+    for (engine::Slider* sl :
+         {settings.board_slider, settings.line_slider, settings.mistake_slider}) {
+        sl->add_listener([&settings](float) { settings.change_value(); });
+    }
+    Menu_Engine* e = m.engine;
+    MenuClickEvent* click = m.click;
+    menu_button(panel, "custom_play_bt", "PLAY", {0.0F, -400.0F}, m, [e, click] {
+        e->add_event("custom_game");
+        click->change_scene("Game");
+    });
+    menu_button(panel, "custom_back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
+        e->ui_out_animation(panel);
+        e->ui_in_animation(e->menu_ui);
+        e->ui_in_animation(e->top_menu_ui);
+    });
 }
 
 GameObject* level_button(GameObject* page, int level, swipe_menu& list) {
@@ -285,6 +335,7 @@ void build_menu_scene() {
     m.engine->QuickGameUi = build_board_panel(canvas, "QuickGameUi", "quick_", m);
     m.engine->LocalMultiUi = build_board_panel(canvas, "LocalMultiUi", "local_", m);
     build_level_list(canvas, m);
+    build_custom_game(canvas, m);
     build_rate_us(canvas, m);
     build_skin_popup(canvas, m);
 }

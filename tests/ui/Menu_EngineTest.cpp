@@ -2,6 +2,7 @@
 
 #include "MenuFixture.h"
 #include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Toggle.h"
 #include "ui/MenuClickEvent.h"
 #include "ui/sounds_control.h"
@@ -109,6 +110,27 @@ TEST_F(Menu_EngineTest, RemoteValuesApplyHalfASecondAfterStartWithoutAService) {
     EXPECT_TRUE(logged("FIREBASE-REMOTE_CONFIG - ERROR - AI = 50%"));
     EXPECT_TRUE(logged("Multiplayer Status: False"));
     Menu_Engine::onRemoteConfigFetchComplete.remove(token);
+}
+
+// The custom game plays the sliders' board against the computer; the next menu start puts the
+// remote mistake rate back.
+TEST_F(Menu_EngineTest, CustomGamePlaysTheSlidersBoard) {
+    open_menu();
+    EXPECT_EQ(tap("custom_game_bt"), "ok");
+    wait(0.6);
+    find("board_slider")->get_component<engine::Slider>()->set_value(7.0F);
+    find("line_slider")->get_component<engine::Slider>()->set_value(9.0F);
+    find("mistake_slider")->get_component<engine::Slider>()->set_value(80.0F);
+    EXPECT_EQ(tap("custom_play_bt"), "ok");
+    EXPECT_EQ(match::GameConstants::board_size, 7);
+    EXPECT_EQ(match::GameConstants::win_line_size, 7);
+    EXPECT_EQ(match::GameConstants::ai_mistake_percent, 80);
+    EXPECT_TRUE(match::GameConstants::aiMode);
+    EXPECT_FALSE(match::GameConstants::adventure);
+    EXPECT_EQ(engine::SceneManager::active_scene().name(), "Game");
+    open_menu();
+    EXPECT_EQ(match::GameConstants::ai_mistake_percent,
+              match::GameConstants::ai_oryginal_mistake_percent);
 }
 
 } // namespace
