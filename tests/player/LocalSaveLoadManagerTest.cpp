@@ -63,7 +63,7 @@ TEST_F(LocalSaveLoadManagerTest, EncipheredFileIsOneBase64LineOfWholeBlocks) {
 }
 
 // The file is the standard cipher: a tool outside the game reads it back to the exact text.
-TEST_F(LocalSaveLoadManagerTest, StandardToolDecipheresTheFile) {
+TEST_F(LocalSaveLoadManagerTest, StandardToolDeciphersTheFile) {
     auto& m = manager(true);
     const std::string record = sample_record();
     ASSERT_TRUE(m.SaveGameData(record));
