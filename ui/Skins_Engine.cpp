@@ -27,6 +27,7 @@
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ui {
@@ -253,6 +254,8 @@ void Skins_Engine::apply_skin() {
     replace_prefab(back_icon_menu, S.back_icon);
     replace_prefab(change_theme_bt, S.change_theme_bt);
     replace_prefab(undo_bt, S.undo_bt);
+    // The cells go with the old board; the match controller makes new ones in refresh.
+    std::fill(GE->buttons_board.begin(), GE->buttons_board.end(), nullptr);
     replace_prefab(game_board, S.game_board);
     replace_prefab(board_win_line, S.board_win_line);
     replace_prefab(undo_bt_reward, S.undo_reward_bt);

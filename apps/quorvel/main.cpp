@@ -1,6 +1,7 @@
 #include "apps/quorvel/DataFolder.h"
 #include "apps/quorvel/GameScriptCommands.h"
 #include "apps/quorvel/SceneRegistry.h"
+#include "apps/quorvel/ViewScriptCommands.h"
 #include "match/GameConstants.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/ScriptDriver.h"
@@ -43,6 +44,7 @@ int run_script(const Options& options, std::istream& script) {
     app::register_scenes();
     headless::ScriptDriver driver(engine, std::cout);
     app::register_game_script_commands(driver);
+    app::register_view_script_commands(driver);
     // Headless with --render draws offscreen (for screenshots); without --headless the script
     // plays in the window, to watch a flow.
     std::unique_ptr<sdl::SdlBackend> backend;

@@ -68,19 +68,37 @@ Params parse(const std::string& text) {
     return p;
 }
 
-// One period of a waveform at phase 0..1.
-float wave(const std::string& kind, float phase, std::minstd_rand& noise) {
+enum class Wave { sine, square, triangle, saw, noise };
+
+Wave wave_named(const std::string& kind) {
     if (kind == "square") {
-        return phase < 0.5F ? 0.6F : -0.6F;
+        return Wave::square;
     }
     if (kind == "triangle") {
-        return 4.0F * std::abs(phase - 0.5F) - 1.0F;
+        return Wave::triangle;
     }
     if (kind == "saw") {
-        return (2.0F * phase - 1.0F) * 0.6F;
+        return Wave::saw;
     }
     if (kind == "noise") {
+        return Wave::noise;
+    }
+    return Wave::sine;
+}
+
+// One period of a waveform at phase 0..1.
+float wave(Wave kind, float phase, std::minstd_rand& noise) {
+    switch (kind) {
+    case Wave::square:
+        return phase < 0.5F ? 0.6F : -0.6F;
+    case Wave::triangle:
+        return 4.0F * std::abs(phase - 0.5F) - 1.0F;
+    case Wave::saw:
+        return (2.0F * phase - 1.0F) * 0.6F;
+    case Wave::noise:
         return std::uniform_real_distribution<float>(-1.0F, 1.0F)(noise) * 0.7F;
+    case Wave::sine:
+        break;
     }
     return std::sin(two_pi * phase);
 }
@@ -90,27 +108,37 @@ void add_note(std::vector<float>& mono, double start, double length, float f0, f
               const std::string& kind, float volume, std::minstd_rand& noise, float decay = 5.0F) {
     auto first = static_cast<std::size_t>(start * sample_rate);
     auto count = static_cast<std::size_t>(length * sample_rate);
+    if (count == 0) {
+        return;
+    }
     float phase = 0.0F;
     float held = 0.0F;
+    // Pitch glides and the fall are products per sample, cheaper than a power each time.
+    float f = f0;
+    const float glide = std::pow(f1 / f0, 1.0F / static_cast<float>(count));
+    const Wave shape = wave_named(kind);
+    float fall = 1.0F;
+    const float fall_step = std::exp(-decay / static_cast<float>(count));
     for (std::size_t i = 0; i < count && first + i < mono.size(); ++i) {
         float t = static_cast<float>(i) / sample_rate;
         float u = static_cast<float>(i) / static_cast<float>(count);
-        float f = f0 * std::pow(f1 / f0, u);
         phase += f / sample_rate;
         phase -= std::floor(phase);
         float attack = std::min(1.0F, t / 0.004F);
-        float env = attack * std::exp(-decay * u) * (1.0F - u * u * u);
+        float env = attack * fall * (1.0F - u * u * u);
         float v = 0.0F;
-        if (kind == "noise") {
+        if (shape == Wave::noise) {
             // Noise held for a pitch-long stretch sounds like a filtered hiss at that pitch.
             if (phase < f / sample_rate) {
-                held = wave("noise", 0.0F, noise);
+                held = wave(Wave::noise, 0.0F, noise);
             }
             v = held;
         } else {
-            v = wave(kind, phase, noise);
+            v = wave(shape, phase, noise);
         }
         mono[first + i] += v * env * volume;
+        f *= glide;
+        fall *= fall_step;
     }
 }
 

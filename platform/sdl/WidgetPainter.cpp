@@ -293,9 +293,17 @@ void WidgetPainter::draw_sprite(const std::string& sprite, Color color, const Pl
     if (w < 0.5F || h < 0.5F) {
         return;
     }
-    int iw = std::clamp(static_cast<int>(std::lround(w)), 1, 4096);
-    int ih = std::clamp(static_cast<int>(std::lround(h)), 1, 4096);
-    SDL_Texture* texture = shape_texture(sprite.empty() ? "rect" : sprite, iw, ih, color);
+    // Textures are made at a few sizes only, so that panels growing in and out reuse them; a
+    // plain rectangle is one colour at any size.
+    auto quantize = [](float v) {
+        int n = std::clamp(static_cast<int>(std::lround(v)), 1, 4096);
+        int step = n <= 48 ? 1 : std::max(4, n / 24);
+        return (n + step - 1) / step * step;
+    };
+    bool plain = sprite.empty() || sprite == "rect" || sprite == "panel";
+    int iw = plain ? 4 : quantize(w);
+    int ih = plain ? 4 : quantize(h);
+    SDL_Texture* texture = shape_texture(plain ? "rect" : sprite, iw, ih, color);
     if (!texture) {
         return;
     }

@@ -1,0 +1,167 @@
+// The match screen dressed by the skins controller: cell and mark sizes, the turn selector, the
+// marks-in-a-row illustration, unlocking, and the sound settings.
+#include "match/GameConstants.h"
+#include "match/GameScene.h"
+#include "match/Game_Engine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/PreferenceStore.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Layout.h"
+#include "platform/engine/widgets/LineRenderer.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
+#include "ui/Skins_Engine.h"
+#include "ui/sounds_control.h"
+#include "ui/theme_holder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using G = match::GameConstants;
+
+class MatchScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        G::aiMode = false;
+        G::adventure = false;
+        G::before_win_line_size = 0;
+        match::register_game_scene();
+    }
+    void start(int board, int win) {
+        G::board_size = board;
+        G::win_line_size = win;
+        engine::SceneManager::load_scene("Game");
+        frames(2);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_.step_frame(1.0 / 60.0);
+        }
+    }
+    void tap(const std::string& path) {
+        auto* o = engine::SceneManager::find_path(path);
+        ASSERT_NE(o, nullptr) << path;
+        std::string why;
+        ASSERT_TRUE(engine::Input::tap(*o, &why)) << path << ": " << why;
+    }
+    ui::Skins_Engine& skins() {
+        return *engine::SceneManager::find_object_of_type<ui::Skins_Engine>();
+    }
+    match::Game_Engine& game() {
+        return *engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    }
+
+    engine::Engine engine_{engine::EngineOptions{{}, 1}};
+};
+
+TEST_F(MatchScreen, CellsAndMarksAreSizedFromTheBoardFrame) {
+    start(3, 3);
+    auto* grid = skins().game_board->get_component<engine::GridLayoutGroup>();
+    ASSERT_EQ(skins().game_board->rect().size.x, 900.0F);
+    EXPECT_EQ(grid->cell_size.x, 300.0F);
+    EXPECT_FLOAT_EQ(game().prefab_size, 240.0F);
+    EXPECT_FLOAT_EQ(ui::Skins_Engine::current().circle_prefab.rect.size.x, 240.0F);
+    EXPECT_FLOAT_EQ(ui::Skins_Engine::current().cross_prefab.rect.size.y, 240.0F);
+    // Row 0 is the top row, column 0 the left one.
+    auto* first = engine::SceneManager::find_path("0:0");
+    auto* last = engine::SceneManager::find_path("2:2");
+    EXPECT_EQ(first->rect().position, (engine::Vec2{-300.0F, 300.0F}));
+    EXPECT_EQ(last->rect().position, (engine::Vec2{300.0F, -300.0F}));
+}
+
+TEST_F(MatchScreen, SelectorGlidesToTheSideToMoveWithTheOtherSidesColour) {
+    start(3, 3);
+    tap("info_ok_bt");
+    frames(40);
+    auto& se = skins();
+    engine::GameObject* marker = se.selector->child(1);
+    const ui::skin& look = ui::Skins_Engine::current();
+    auto* particles = marker->get_component<engine::ParticleSystem>();
+    EXPECT_LT(engine::distance(marker->rect().position, se.o_selector->rect().position), 1.0F);
+    EXPECT_EQ(particles->start_color, look.cross_win_line_color);
+    EXPECT_TRUE(se.o_selector->child(0)->active_self());
+    EXPECT_FALSE(se.x_selector->child(0)->active_self());
+    tap("1:1");
+    frames(1);
+    float one_frame = engine::distance(marker->rect().position, se.x_selector->rect().position);
+    EXPECT_GT(one_frame, 100.0F); // it glides, it does not jump
+    frames(60);
+    EXPECT_LT(engine::distance(marker->rect().position, se.x_selector->rect().position), 1.0F);
+    EXPECT_EQ(particles->start_color, look.circle_win_line_color);
+    EXPECT_TRUE(se.x_selector->child(0)->active_self());
+    EXPECT_FALSE(se.o_selector->child(0)->active_self());
+}
+
+TEST_F(MatchScreen, IllustrationShowsAsManyMarksAsTheWinLength) {
+    start(6, 5);
+    frames(10);
+    auto& se = skins();
+    ASSERT_EQ(se.panel_win_line_circle->child_count(), 5U);
+    auto* line = se.win_line->get_component<engine::LineRenderer>();
+    ASSERT_TRUE(se.win_line->active_self());
+    EXPECT_EQ(line->get_position(0), se.panel_win_line_circle->child(0)->rect().position);
+    EXPECT_EQ(line->get_position(1), se.panel_win_line_circle->child(4)->rect().position);
+    EXPECT_LT(line->get_position(0).x, line->get_position(1).x);
+    auto* label = engine::SceneManager::find("marks_txt_var")->get_component<engine::Text>();
+    EXPECT_EQ(label->text, "Get 5 in a row to win");
+    EXPECT_EQ(se.info_panel->find("#0/#1")->child_count(), 5U);
+}
+
+TEST_F(MatchScreen, UnlockingASkinOpensThePanelOnlyOnce) {
+    start(3, 3);
+    auto& se = skins();
+    const std::string key = "skin_" + ui::theme_holder::at(3).skin_name;
+    ASSERT_EQ(engine::Prefs::get_int(key), 0);
+    se.unlocking_new_skin(3);
+    EXPECT_EQ(engine::Prefs::get_int(key), 1);
+    EXPECT_TRUE(game().skin_unlocked_ui->active_self());
+    int sounds = se.Audio->effects->one_shots();
+    game().skin_unlocked_ui->set_active(false);
+    se.unlocking_new_skin(3);
+    EXPECT_FALSE(game().skin_unlocked_ui->active_self());
+    EXPECT_EQ(se.Audio->effects->one_shots(), sounds);
+}
+
+TEST_F(MatchScreen, SoundSettingsSilenceTheChannels) {
+    engine::Prefs::set_int("sounds", 1);
+    engine::Prefs::set_int("music", 1);
+    start(3, 3);
+    auto* sound = engine::SceneManager::find_object_of_type<ui::sounds_control>();
+    tap("info_ok_bt");
+    frames(40);
+    tap("0:0");
+    EXPECT_EQ(sound->effects->one_shots(), 0);
+    EXPECT_FALSE(sound->music->is_playing());
+
+    engine::Prefs::set_int("sounds", 0);
+    engine::Prefs::set_int("music", 0);
+    start(3, 3);
+    sound = engine::SceneManager::find_object_of_type<ui::sounds_control>();
+    frames(40);
+    tap("0:0");
+    EXPECT_GE(sound->effects->one_shots(), 1);
+    EXPECT_TRUE(sound->music->is_playing());
+}
+
+TEST_F(MatchScreen, ASkinChangeDuringLevelPlayKeepsTheLevelLabel) {
+    G::adventure = true;
+    G::progress = true;
+    G::current_level = 6;
+    G::select_level = 7;
+    G::aiMode = true;
+    engine::Prefs::set_int("skin_" + ui::theme_holder::at(1).skin_name, 1);
+    start(3, 3);
+    auto* label = game().level_txt->get_component<engine::Text>();
+    EXPECT_EQ(label->text, "7");
+    skins().change_skin_id(1);
+    EXPECT_EQ(game().level_txt->get_component<engine::Text>()->text, "7");
+    G::adventure = false;
+    G::progress = false;
+    G::current_level = 0;
+    G::select_level = 0;
+}
+
+} // namespace
