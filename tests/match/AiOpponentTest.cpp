@@ -1,3 +1,4 @@
+#include "BoardFixture.h"
 #include "match/Ai_Opponent.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@ using match::Board;
 using match::board_pos;
 
 namespace {
-
-Board make(const std::vector<std::string>& rows, int win) {
-    Board b(static_cast<int>(rows.size()), win);
-    for (int x = 0; x < b.size(); ++x) {
-        for (int y = 0; y < b.size(); ++y) {
-            char c = rows[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            b.set(x, y, c == 'O' ? Board::circle : c == 'X' ? Board::cross : Board::empty);
-        }
-    }
-    return b;
-}
 
 // A careful computer past its opening, with the error interval far away.
 AiState careful() {
@@ -74,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Ai, OpeningTest,
                                            OpeningCase{8, {4, 4}}, OpeningCase{11, {5, 5}}));
 
 TEST(AiOpponentTest, ACarelessFirstMoveIsRandomEvenWithAWinOnTheBoard) {
-    Board b = make({"XX.", "O..", "O.."}, 3);
+    Board b = make_board({"XX.", "O..", "O.."}, 3);
     AiState s = careful();
     s.ai_first_move = true;
     s.mistake_percent = 50;
@@ -85,7 +75,7 @@ TEST(AiOpponentTest, ACarelessFirstMoveIsRandomEvenWithAWinOnTheBoard) {
 }
 
 TEST(AiOpponentTest, CompletesItsOwnLineBeforeBlockingAndLeavesTheBoardAsItWas) {
-    Board b = make({"OO.", "XX.", "..."}, 3);
+    Board b = make_board({"OO.", "XX.", "..."}, 3);
     AiState s = careful();
     Decision run = decide(b, s);
     EXPECT_EQ(run.move.cell, (board_pos{1, 2}));
@@ -95,7 +85,7 @@ TEST(AiOpponentTest, CompletesItsOwnLineBeforeBlockingAndLeavesTheBoardAsItWas) 
 }
 
 TEST(AiOpponentTest, RandomOnlyIgnoresAWinningCell) {
-    Board b = make({"XX.", "O..", "O.."}, 3);
+    Board b = make_board({"XX.", "O..", "O.."}, 3);
     AiState s = careful();
     s.random_moves = true;
     Decision run = decide(b, s, 4);
@@ -104,7 +94,7 @@ TEST(AiOpponentTest, RandomOnlyIgnoresAWinningCell) {
 }
 
 TEST(AiOpponentTest, BlocksTheFirstCellThatWouldCompleteAPlayerLine) {
-    Board b = make({"O.X", "O..", "..."}, 3);
+    Board b = make_board({"O.X", "O..", "..."}, 3);
     AiState s = careful();
     Decision run = decide(b, s);
     EXPECT_EQ(run.move.cell, (board_pos{2, 0}));
@@ -112,7 +102,7 @@ TEST(AiOpponentTest, BlocksTheFirstCellThatWouldCompleteAPlayerLine) {
 }
 
 TEST(AiOpponentTest, VeryEasyLevelsSkipBlockingButStillWin) {
-    Board block = make({"O.X", "O..", "..."}, 3);
+    Board block = make_board({"O.X", "O..", "..."}, 3);
     AiState s = careful();
     s.adventure = true;
     s.current_level = 2; // playing level 3 of 5 very easy ones
@@ -120,14 +110,14 @@ TEST(AiOpponentTest, VeryEasyLevelsSkipBlockingButStillWin) {
     EXPECT_EQ(run.log.front(), "AI-MISTAKE-FIRST 5 LEVELS");
     EXPECT_NE(run.move.cell, (board_pos{2, 0}));
 
-    Board win = make({"O.X", "O.X", "..."}, 3);
+    Board win = make_board({"O.X", "O.X", "..."}, 3);
     Decision won = decide(win, s);
     EXPECT_EQ(won.move.cell, (board_pos{2, 2}));
     EXPECT_EQ(won.log, (std::vector<std::string>{"[AI]-WIN"}));
 }
 
 TEST(AiOpponentTest, ErrorIntervalSkipsBlockingOnceAndRestartsTheCount) {
-    Board b = make({"O.X", "O..", "..."}, 3);
+    Board b = make_board({"O.X", "O..", "..."}, 3);
     AiState s = careful();
     s.mistake_percent = 50;
     s.mistake_interval = 2;
@@ -147,7 +137,7 @@ struct DefenceCase {
 class DefenceTest : public ::testing::TestWithParam<DefenceCase> {};
 
 TEST_P(DefenceTest, TakesTheEndOfAGrowingRun) {
-    Board b = make(GetParam().rows, GetParam().win);
+    Board b = make_board(GetParam().rows, GetParam().win);
     AiState s = careful();
     Decision run = decide(b, s);
     EXPECT_EQ(run.log, (std::vector<std::string>{"[AI]-DEFENCE"}));
@@ -176,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AiOpponentTest, RowAttackOffersOnlyTheFirstCellsOfItsWindow) {
     // Row 0's last feasible window (columns 1..4) holds no cross; row 1's holds the cross at
     // (1,1), so row 1 is attacked, through columns 1..3 only.
-    Board b = make({"X....", ".X...", ".....", ".....", "....."}, 4);
+    Board b = make_board({"X....", ".X...", ".....", ".....", "....."}, 4);
     for (int pick = 0; pick < 3; ++pick) {
         AiState s = careful();
         s.mistake_interval = 1;
@@ -202,7 +192,7 @@ TEST(AiOpponentTest, AnEmptyBoardTiesEveryDirectionAndRowsWin) {
 }
 
 TEST(AiOpponentTest, AFullBoardIsAFailureNotAMove) {
-    Board b = make({"OXO", "XXO", "OOX"}, 3);
+    Board b = make_board({"OXO", "XXO", "OOX"}, 3);
     AiState s = careful();
     s.random_moves = true;
     EXPECT_THROW(decide(b, s), std::runtime_error);

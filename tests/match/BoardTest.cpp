@@ -1,5 +1,7 @@
 #include "match/Board.h"
 
+#include "BoardFixture.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -9,18 +11,6 @@ using match::board_pos;
 using match::LineChoice;
 
 namespace {
-
-// Builds a board from rows of 'O', 'X' and '.'.
-Board make(const std::vector<std::string>& rows, int win) {
-    Board b(static_cast<int>(rows.size()), win);
-    for (int x = 0; x < b.size(); ++x) {
-        for (int y = 0; y < b.size(); ++y) {
-            char c = rows[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            b.set(x, y, c == 'O' ? Board::circle : c == 'X' ? Board::cross : Board::empty);
-        }
-    }
-    return b;
-}
 
 struct LineCase {
     const char* name;
@@ -36,7 +26,7 @@ class LineCheckTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineCheckTest, FindsTheLineAndStoresItsEnds) {
     const LineCase& c = GetParam();
-    Board b = make(c.rows, c.win);
+    Board b = make_board(c.rows, c.win);
     EXPECT_EQ((b.*c.check)(), c.result);
     if (c.result != 0) {
         EXPECT_EQ(b.win_line_start, c.start);
@@ -81,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(BoardTest, ColumnIsFoundBeforeRowWhenOneMarkCompletesBoth) {
-    Board b = make({"O..", "O..", "OOO"}, 3);
+    Board b = make_board({"O..", "O..", "OOO"}, 3);
     EXPECT_TRUE(b.check_win_ai(1));
     EXPECT_EQ(b.win_line_start, (board_pos{0, 0}));
     EXPECT_EQ(b.win_line_end, (board_pos{2, 0}));
@@ -101,7 +91,7 @@ TEST(BoardTest, LineSearchOnAnEmptyBoardTakesTheFirstLineAndItsLastWindow) {
 
 TEST(BoardTest, LaterFeasibleWindowOverwritesTheLineEntryWhateverItsCount) {
     // Row 0 has windows at start 0 (two circles) and start 1 (one circle).
-    Board b = make({"OO...", ".....", ".....", ".....", "....."}, 4);
+    Board b = make_board({"OO...", ".....", ".....", ".....", "....."}, 4);
     LineChoice rows = b.horizontal_attack_best(1);
     EXPECT_EQ(rows.line, 0);
     EXPECT_EQ(rows.start, 1);
@@ -109,7 +99,7 @@ TEST(BoardTest, LaterFeasibleWindowOverwritesTheLineEntryWhateverItsCount) {
 }
 
 TEST(BoardTest, FullBoardWithoutLineHasNoFeasibleWindow) {
-    Board blocked = make({"OXO", "XXO", "OOX"}, 3);
+    Board blocked = make_board({"OXO", "XXO", "OOX"}, 3);
     EXPECT_FALSE(blocked.any_feasible_window());
     LineChoice none = blocked.left_cross_attack_best(1);
     EXPECT_EQ(none.line, -1);
@@ -119,9 +109,9 @@ TEST(BoardTest, FullBoardWithoutLineHasNoFeasibleWindow) {
 
 TEST(BoardTest, EarlyDrawWithOneEmptyCellOn3x3) {
     // Every row, column and diagonal holds both marks although (2,2) is still empty.
-    Board b = make({"OXO", "OXX", "XO."}, 3);
+    Board b = make_board({"OXO", "OXX", "XO."}, 3);
     EXPECT_FALSE(b.any_feasible_window());
-    Board open = make({"OX.", "...", "..."}, 3);
+    Board open = make_board({"OX.", "...", "..."}, 3);
     EXPECT_TRUE(open.any_feasible_window());
 }
 
