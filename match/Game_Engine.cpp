@@ -347,6 +347,9 @@ void Game_Engine::undo_allowance() {
                 Prefs::set_int("before_skin_id", G::skin_id);
             }
             try_skin_flag = true;
+            if (SE) {
+                SE->change_skin_id(Prefs::get_int("Try_skin"));
+            }
             Log::info("TRY SKIN AD IS WATCHED");
         }
         reward->reward_ad_is_watched = false;
@@ -626,8 +629,9 @@ void Game_Engine::skin_unlock_panel_in() {
     for (std::size_t i = 0; i < Skin_info->level.size(); ++i) {
         if (G::current_level == Skin_info->level[i] + 1) {
             Skin_info->skin_unlocked_id = static_cast<int>(i) + 1;
-            ui::Unlocked_skin_info::unlock(Skin_info->skin_unlocked_id);
-            engine::show_panel(skin_unlocked_ui);
+            if (SE) {
+                SE->unlocking_new_skin(Skin_info->skin_unlocked_id); // stores it, opens the panel
+            }
         }
     }
 }
