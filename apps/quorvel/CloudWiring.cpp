@@ -5,11 +5,14 @@
 #include "platform/net/AuthSession.h"
 #include "platform/net/ClientContext.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetAnalytics.h"
 #include "platform/net/NetAuth.h"
 #include "platform/net/NetDatabase.h"
+#include "platform/net/NetGameServices.h"
 #include "platform/net/NetReachability.h"
 #include "platform/net/NetRemoteConfig.h"
 #include "platform/net/ServerConnection.h"
+#include "platform/services/Services.h"
 #include "startup/CloudSuite.h"
 
 #include <memory>
@@ -25,6 +28,7 @@ struct Connection {
     std::unique_ptr<net::NetRemoteConfig> remote_config;
     std::unique_ptr<net::NetDatabase> database;
     std::unique_ptr<net::NetAuth> auth;
+    std::shared_ptr<net::NetAnalytics> analytics;
 };
 
 std::unique_ptr<Connection>& connection() {
@@ -53,6 +57,11 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
     c->remote_config = std::make_unique<net::NetRemoteConfig>(context);
     c->database = std::make_unique<net::NetDatabase>(context, session);
     c->auth = std::make_unique<net::NetAuth>(context, session);
+    // Both analytics services' events and the achievements and leaderboards go to the server.
+    c->analytics = std::make_shared<net::NetAnalytics>(context);
+    services::Services::analytics().attach(c->analytics);
+    services::Services::game_analytics().attach(c->analytics);
+    services::Services::set_game_services(std::make_shared<net::NetGameServices>(context));
     startup::CloudSuite::reachability = c->reachability.get();
     startup::CloudSuite::remote_config = c->remote_config.get();
     startup::CloudSuite::database = c->database.get();
@@ -62,6 +71,11 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
 
 void disconnect_cloud_suite() {
     startup::CloudSuite::detach_all();
+    if (connection() && connection()->analytics) {
+        services::Services::analytics().detach(connection()->analytics);
+        services::Services::game_analytics().detach(connection()->analytics);
+    }
+    services::Services::set_game_services(nullptr);
     connection().reset();
 }
 

@@ -1,3 +1,4 @@
+#include "apps/quorvel/CloudWiring.h"
 #include "apps/quorvel/DataFolder.h"
 #include "apps/quorvel/GameScriptCommands.h"
 #include "apps/quorvel/SceneRegistry.h"
@@ -39,8 +40,17 @@ void explain_no_window(const std::string& why) {
                  "quorvel --headless --script FILE (add --render for screenshots)\n";
 }
 
+// The service clients go before the engine whose main-thread queue they post to.
+struct CloudSession {
+    CloudSession() = default;
+    CloudSession(const CloudSession&) = delete;
+    CloudSession& operator=(const CloudSession&) = delete;
+    ~CloudSession() { app::disconnect_cloud_suite(); }
+};
+
 int run_script(const Options& options, std::istream& script) {
     engine::Engine engine(engine_options_for(options));
+    CloudSession cloud;
     app::register_scenes();
     headless::ScriptDriver driver(engine, std::cout);
     app::register_game_script_commands(driver);
@@ -66,6 +76,7 @@ int run_script(const Options& options, std::istream& script) {
 // options).
 int run_window(const Options& options) {
     engine::Engine engine(engine_options_for(options));
+    CloudSession cloud;
     app::register_scenes();
     auto made = sdl::SdlBackend::create(engine, sdl::BackendOptions{});
     if (!made) {
