@@ -199,7 +199,7 @@ void build_game_scene() {
     // Effects over everything: the skin-change sparkle, the scene fade, and the fade out.
     se.change_skin_particle =
         kit::node(canvas, "change_skin_particle", {0.0F, 200.0F}, {1080.0F, 1400.0F});
-    se.change_skin_particle->add_component<engine::ParticleSystem>().play_on_awake = true;
+    se.change_skin_particle->add_component<engine::ParticleSystem>().loop = false;
     GameObject* fade = kit::node(canvas, "fade_effect", {}, {1080.0F, 1920.0F});
     se.fade_effect = &fade->add_component<ui::Fading>();
     fade->get_component<ui::Fading>()->fade_color = {0.0F, 0.0F, 0.0F, 1.0F};

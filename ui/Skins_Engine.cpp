@@ -413,6 +413,9 @@ void Skins_Engine::select(int id) {
     if (change_skin_particle) {
         change_skin_particle->set_active(false);
         change_skin_particle->set_active(true);
+        if (auto* ps = change_skin_particle->get_component<engine::ParticleSystem>()) {
+            ps->play();
+        }
     }
     selector_anim = true;
     change_skin_flag = true;

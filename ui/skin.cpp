@@ -117,7 +117,10 @@ std::string sound_description(const json& value, const std::string& field, const
                 if (!n.is_number_integer()) {
                     throw bad_field(field + "." + key + ": expected whole numbers");
                 }
-                list += (list.empty() ? "" : "/") + std::to_string(n.get<int>());
+                if (!list.empty()) {
+                    list += '/';
+                }
+                list += std::to_string(n.get<int>());
             }
             out += list;
         } else if (v.is_number_integer()) {

@@ -256,7 +256,9 @@ void skin::build_templates() {
             GameObject* t = child(*card, "title", {0.0F, 280.0F}, {800.0F, 140.0F});
             text(*t, "NEW SKIN!", 100.0F, st.circle, font);
             GameObject* fx = child(o, "unlock_particles", {0.0F, 280.0F}, {400.0F, 200.0F});
-            fx->add_component<engine::ParticleSystem>().start_color = st.circle;
+            auto& burst = fx->add_component<engine::ParticleSystem>();
+            burst.start_color = st.circle;
+            burst.loop = false;
             GameObject* use = child(*card, "use_skin_bt", {0.0F, -40.0F}, {520.0F, 150.0F});
             make_button(*use, st, font, "USE IT NOW", 56.0F,
                         [](GameObject& b) { actions_of(b).change_theme(); });

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 
@@ -54,6 +55,7 @@ Placement child_placement(const GameObject& o, const Placement& parent) {
     p.scale = {parent.scale.x * r.scale.x, parent.scale.y * r.scale.y};
     p.rotation = parent.rotation + r.rotation;
     p.alpha = parent.alpha;
+    p.animated = parent.animated;
     p.size = stretched(r) && o.parent() ? parent.size : r.size;
     return p;
 }
@@ -74,6 +76,7 @@ void apply_animation(const GameObject& o, Placement& p) {
     }
     float t = std::clamp(a->normalized_time(), 0.0F, 1.0F);
     const std::string& clip = a->current_clip();
+    p.animated = true;
     float ease = 1.0F - (1.0F - t) * (1.0F - t);
     if (clip == "ui_in" || clip == "ui_in_skin_change") {
         p.alpha *= ease;
@@ -134,6 +137,9 @@ WidgetPainter::~WidgetPainter() {
     for (auto& [key, text] : texts_) {
         SDL_DestroyTexture(text.texture);
     }
+    for (auto& [key, layer] : layers_) {
+        SDL_DestroyTexture(layer.texture);
+    }
     for (auto& [key, f] : fonts_) {
         if (f) {
             TTF_CloseFont(f);
@@ -184,9 +190,127 @@ void WidgetPainter::walk_object(GameObject& o, const Placement& parent, const Vi
     if (p.scale.x == 0.0F || p.scale.y == 0.0F || p.alpha <= 0.002F) {
         return;
     }
+    if (drawing_ && o.get_component<engine::GridLayoutGroup>() && draw_cached_layer(o, p)) {
+        return;
+    }
     visit(o, p);
     for (std::size_t i = 0; i < o.children().size(); ++i) {
         walk_object(*o.children()[i], p, visit);
+    }
+}
+
+std::size_t WidgetPainter::layer_signature(GameObject& o, const Placement& p) {
+    // Everything that shows in the layer: placement, size and look of every object in it.
+    std::size_t h = 1469598103934665603ULL;
+    auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ULL; };
+    auto mixf = [&mix](float v) { mix(std::hash<float>{}(v)); };
+    auto colour = [&mixf](Color c) {
+        mixf(c.r);
+        mixf(c.g);
+        mixf(c.b);
+        mixf(c.a);
+    };
+    mixf(p.size.x * p.scale.x);
+    mixf(p.size.y * p.scale.y);
+    mixf(scale_);
+    Placement top = p;
+    top.position = {};
+    std::function<void(GameObject&, const Placement&, bool)> visit =
+        [&](GameObject& g, const Placement& parent, bool root) {
+            if (g.is_destroyed() || !g.active_self()) {
+                return;
+            }
+            Placement q = root ? parent : child_placement(g, parent);
+            mix(reinterpret_cast<std::uintptr_t>(&g));
+            mixf(q.position.x);
+            mixf(q.position.y);
+            mixf(q.size.x * q.scale.x);
+            mixf(q.size.y * q.scale.y);
+            mixf(q.rotation);
+            if (auto* a = g.get_component<engine::Animation>(); a && a->is_playing()) {
+                mix(0xA11Eu);
+                mixf(a->normalized_time());
+            }
+            if (auto* i = g.get_component<engine::Image>()) {
+                mix(std::hash<std::string>{}(i->sprite));
+                colour(i->color);
+                mixf(i->fill_amount);
+            }
+            if (auto* t = g.get_component<engine::Text>()) {
+                mix(std::hash<std::string>{}(t->text));
+                colour(t->color);
+                mixf(t->font_size);
+            }
+            for (const auto& c : g.children()) {
+                visit(*c, q, false);
+            }
+        };
+    visit(o, top, true);
+    return h;
+}
+
+bool WidgetPainter::draw_cached_layer(GameObject& o, const Placement& p) {
+    if (p.animated || p.rotation != 0.0F || p.alpha < 0.999F || p.scale.x <= 0.0F ||
+        p.scale.y <= 0.0F) {
+        return false;
+    }
+    int w = static_cast<int>(std::lround(p.size.x * p.scale.x * scale_));
+    int h = static_cast<int>(std::lround(p.size.y * p.scale.y * scale_));
+    if (w < 8 || h < 8 || w > 4096 || h > 4096) {
+        return false;
+    }
+    // The output's clear must not land in the layer.
+    settle_clear();
+    Layer& layer = layers_[&o];
+    layer.used = true;
+    std::size_t signature = layer_signature(o, p);
+    Vec2 centre = to_pixels(p.position);
+    SDL_FRect dst{std::round(centre.x - static_cast<float>(w) / 2.0F),
+                  std::round(centre.y - static_cast<float>(h) / 2.0F), static_cast<float>(w),
+                  static_cast<float>(h)};
+    if (!layer.texture || layer.w != w || layer.h != h || layer.signature != signature) {
+        if (layer.texture && (layer.w != w || layer.h != h)) {
+            SDL_DestroyTexture(layer.texture);
+            layer.texture = nullptr;
+        }
+        if (!layer.texture) {
+            layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!layer.texture) {
+                return false;
+            }
+            SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+            layer.w = w;
+            layer.h = h;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) {
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        // Draw the subtree with the layer's top left corner as the output's.
+        float ox = origin_x_;
+        float oy = origin_y_;
+        origin_x_ -= dst.x;
+        origin_y_ -= dst.y;
+        draw_subtree(o, p);
+        origin_x_ = ox;
+        origin_y_ = oy;
+        SDL_SetRenderTarget(renderer_, previous);
+        layer.signature = signature;
+    }
+    settle_clear();
+    SDL_RenderCopyF(renderer_, layer.texture, nullptr, &dst);
+    return true;
+}
+
+void WidgetPainter::draw_subtree(GameObject& o, const Placement& p) {
+    draw_object(o, p);
+    for (std::size_t i = 0; i < o.children().size(); ++i) {
+        walk_object(*o.children()[i], p,
+                    [this](GameObject& g, const Placement& q) { draw_object(g, q); });
     }
 }
 
@@ -199,11 +323,35 @@ void WidgetPainter::draw(int width, int height) {
     if (auto* camera = engine::SceneManager::find_object_of_type<engine::Camera>()) {
         clear = camera->background;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, byte(clear.r), byte(clear.g), byte(clear.b), 255);
-    SDL_RenderClear(renderer_);
+    clear_color_ = clear;
+    clear_pending_ = true;
+    out_w_ = width;
+    out_h_ = height;
+    for (auto& [key, layer] : layers_) {
+        layer.used = false;
+    }
+    drawing_ = true;
     walk([this](GameObject& o, const Placement& p) { draw_object(o, p); });
+    drawing_ = false;
+    settle_clear();
+    std::erase_if(layers_, [](auto& e) {
+        if (!e.second.used) {
+            SDL_DestroyTexture(e.second.texture);
+        }
+        return !e.second.used;
+    });
     trim_caches();
+}
+
+void WidgetPainter::settle_clear() {
+    if (!clear_pending_) {
+        return;
+    }
+    clear_pending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, byte(clear_color_.r), byte(clear_color_.g),
+                           byte(clear_color_.b), 255);
+    SDL_RenderClear(renderer_);
 }
 
 void WidgetPainter::draw_object(GameObject& o, const Placement& p) {
@@ -277,6 +425,7 @@ void WidgetPainter::draw_object(GameObject& o, const Placement& p) {
                       centre.y - static_cast<float>(h) * k / 2.0F, static_cast<float>(w) * k,
                       static_cast<float>(h) * k};
         Color c = text->color;
+        settle_clear();
         SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
         SDL_SetTextureAlphaMod(texture, byte(c.a * p.alpha));
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
@@ -293,19 +442,52 @@ void WidgetPainter::draw_sprite(const std::string& sprite, Color color, const Pl
     if (w < 0.5F || h < 0.5F) {
         return;
     }
-    // Textures are made at a few sizes only, so that panels growing in and out reuse them; a
-    // plain rectangle is one colour at any size.
-    auto quantize = [](float v) {
+    Vec2 centre = to_pixels(p.position);
+    SDL_FRect dst{centre.x - w / 2.0F, centre.y - h / 2.0F, w, h};
+    bool plain = sprite.empty() || sprite == "rect" || sprite == "panel";
+    if (plain && p.rotation == 0.0F) {
+        settle_clear();
+        // A plain rectangle is a fill.
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   color.a >= 0.999F ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b),
+                               byte(color.a));
+        dst.w *= std::clamp(fill, 0.0F, 1.0F);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    // Pictures are made at the size they are drawn, which copies fastest; while a clip grows
+    // or shrinks them they are made at a few sizes only and scaled, so that a panel coming in
+    // does not make a picture every frame.
+    auto quantize = [&](float v) {
         int n = std::clamp(static_cast<int>(std::lround(v)), 1, 4096);
+        if (!p.animated) {
+            return n;
+        }
         int step = n <= 48 ? 1 : std::max(4, n / 24);
         return (n + step - 1) / step * step;
     };
-    bool plain = sprite.empty() || sprite == "rect" || sprite == "panel";
     int iw = plain ? 4 : quantize(w);
     int ih = plain ? 4 : quantize(h);
+    if (!p.animated) {
+        dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(iw),
+               static_cast<float>(ih)};
+    }
     SDL_Texture* texture = shape_texture(plain ? "rect" : sprite, iw, ih, color);
     if (!texture) {
         return;
+    }
+    if (clear_pending_) {
+        // An opaque picture over the whole output (the background) makes the clear needless.
+        bool covers = dst.x <= 0.0F && dst.y <= 0.0F &&
+                      dst.x + dst.w >= static_cast<float>(out_w_) &&
+                      dst.y + dst.h >= static_cast<float>(out_h_);
+        if (covers && opaque_.contains(texture) && color.a >= 0.999F && p.rotation == 0.0F &&
+            fill >= 1.0F) {
+            clear_pending_ = false;
+        } else {
+            settle_clear();
+        }
     }
     SDL_SetTextureAlphaMod(texture, byte(color.a));
     // Opaque pictures drawn fully opaque are copied without blending, which is much cheaper.
@@ -313,13 +495,11 @@ void WidgetPainter::draw_sprite(const std::string& sprite, Color color, const Pl
         SDL_SetTextureBlendMode(texture,
                                 color.a >= 0.999F ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    Vec2 centre = to_pixels(p.position);
-    SDL_FRect dst{centre.x - w / 2.0F, centre.y - h / 2.0F, w, h};
     SDL_Rect src{0, 0, iw, ih};
     if (fill < 1.0F) {
         src.w =
             std::max(1, static_cast<int>(static_cast<float>(iw) * std::clamp(fill, 0.0F, 1.0F)));
-        dst.w = w * std::clamp(fill, 0.0F, 1.0F);
+        dst.w *= std::clamp(fill, 0.0F, 1.0F);
     }
     SDL_RendererFlip flip = p.scale.x < 0.0F ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     if (p.rotation == 0.0F && flip == SDL_FLIP_NONE) {
@@ -333,6 +513,7 @@ void WidgetPainter::draw_line(const std::vector<Vec2>& pts, float width_px, Colo
     if (width_px < 0.5F || color.a <= 0.002F) {
         return;
     }
+    settle_clear();
     SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
         Vec2 a = to_pixels(pts[i]);
@@ -371,15 +552,19 @@ void WidgetPainter::draw_dot(Vec2 canvas, float size_px, Color color) {
     if (size_px < 1.0F || color.a <= 0.002F) {
         return;
     }
-    // One white glow texture, tinted per dot.
-    SDL_Texture* glow = shape_texture("glow", 32, 32, {1.0F, 1.0F, 1.0F, 1.0F});
+    settle_clear();
+    // White glows at whole even sizes, tinted per dot, copied without scaling.
+    int d = std::clamp(static_cast<int>(std::lround(size_px / 2.0F)) * 2, 2, 256);
+    SDL_Texture* glow = shape_texture("glow", d, d, {1.0F, 1.0F, 1.0F, 1.0F});
     if (!glow) {
         return;
     }
     SDL_SetTextureColorMod(glow, byte(color.r), byte(color.g), byte(color.b));
     SDL_SetTextureAlphaMod(glow, byte(color.a));
     Vec2 q = to_pixels(canvas);
-    SDL_FRect dst{q.x - size_px / 2.0F, q.y - size_px / 2.0F, size_px, size_px};
+    SDL_FRect dst{std::round(q.x - static_cast<float>(d) / 2.0F),
+                  std::round(q.y - static_cast<float>(d) / 2.0F), static_cast<float>(d),
+                  static_cast<float>(d)};
     SDL_RenderCopyF(renderer_, glow, nullptr, &dst);
     SDL_SetTextureColorMod(glow, 255, 255, 255);
 }
@@ -396,12 +581,19 @@ SDL_Texture* WidgetPainter::shape_texture(const std::string& sprite, int w, int 
     Color opaque = color;
     opaque.a = 1.0F;
     Pixels pixels = rasterize(spec_it->second, w, h, opaque);
+    // ARGB is the layout of the offscreen surface: copies need no conversion.
+    std::vector<Uint32> argb(static_cast<std::size_t>(w * h));
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* q = &pixels.rgba[i * 4];
+        argb[i] = static_cast<Uint32>(q[3]) << 24 | static_cast<Uint32>(q[0]) << 16 |
+                  static_cast<Uint32>(q[1]) << 8 | static_cast<Uint32>(q[2]);
+    }
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) {
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), w * 4);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     if (pixels.opaque) {
         opaque_.insert(texture);
@@ -525,7 +717,7 @@ void WidgetPainter::tick(double dt) {
             emit(wide ? 60 : 24, 260.0F);
             s.seen_plays = ps->plays();
         }
-        if (ps->is_playing()) {
+        if (ps->is_playing() && ps->loop) {
             s.emit_debt += static_cast<float>(dt) * (wide ? 40.0F : 18.0F);
             int n = static_cast<int>(s.emit_debt);
             s.emit_debt -= static_cast<float>(n);

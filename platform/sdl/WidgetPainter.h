@@ -29,6 +29,7 @@ struct Placement {
     float rotation = 0.0F; // degrees, counter-clockwise
     float alpha = 1.0F;
     engine::Vec2 size;
+    bool animated = false; // under a playing clip that changes its size
 };
 
 // The canvas position of an object, without animations (for tests and tools).
@@ -78,6 +79,11 @@ private:
     using Visitor = std::function<void(engine::GameObject&, const Placement&)>;
     void walk(const Visitor& visit);
     void walk_object(engine::GameObject& o, const Placement& parent, const Visitor& visit);
+    // Draws a board (an object laying out a grid) from a picture of it made when it last
+    // changed; false when it is moving and must be drawn piece by piece.
+    bool draw_cached_layer(engine::GameObject& o, const Placement& p);
+    std::size_t layer_signature(engine::GameObject& o, const Placement& p);
+    void draw_subtree(engine::GameObject& o, const Placement& p);
     void fit(int width, int height);
 
     SDL_Texture* shape_texture(const std::string& sprite, int w, int h, engine::Color color);
@@ -112,6 +118,21 @@ private:
     std::map<const engine::ParticleSystem*, ParticleState> particles_;
     std::map<const engine::TrailRenderer*, TrailState> trails_;
     std::minstd_rand rng_{12345};
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        std::size_t signature = 0;
+        bool used = false;
+    };
+    std::map<const engine::GameObject*, Layer> layers_;
+    bool drawing_ = false;
+    // The output is cleared before the first thing drawn, unless that covers all of it.
+    void settle_clear();
+    bool clear_pending_ = false;
+    engine::Color clear_color_;
+    int out_w_ = 0;
+    int out_h_ = 0;
 };
 
 } // namespace sdl

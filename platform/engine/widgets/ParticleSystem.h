@@ -10,6 +10,8 @@ class ParticleSystem : public Component {
 public:
     Color start_color;
     bool play_on_awake = false;
+    // A looping effect emits while it plays; one that does not loop bursts once per play().
+    bool loop = true;
 
     void play() {
         playing_ = true;
