@@ -16,6 +16,7 @@
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/engine/widgets/Panel.h"
 #include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Toggle.h"
 #include "platform/engine/widgets/TrailRenderer.h"
 #include "ui/DarkenBoard.h"
@@ -74,6 +75,15 @@ GameObject* build_end_panel(GameObject* canvas, const std::string& name, const s
     return panel;
 }
 
+// The screen's own buttons outside the skin's parts: dark plates with light labels.
+GameObject* dark_button(GameObject* button) {
+    button->get_component<engine::Image>()->color = {0.2F, 0.22F, 0.3F, 1.0F};
+    if (auto* label = button->get_component_in_children<engine::Text>(true)) {
+        label->color = {1.0F, 1.0F, 1.0F, 1.0F};
+    }
+    return button;
+}
+
 // The skin list: one item per skin (built by the skins controller) and a close button.
 void build_skin_list(GameObject* skins_ui, ui::Skins_Engine& se) {
     kit::label(skins_ui, "skins_title", "SKINS", {0.0F, 760.0F});
@@ -82,9 +92,9 @@ void build_skin_list(GameObject* skins_ui, ui::Skins_Engine& se) {
     grid.cell_size = {300.0F, 330.0F};
     grid.spacing = {20.0F, 20.0F};
     grid.constraint_count = 3;
-    kit::button(
+    dark_button(kit::button(
         skins_ui, "close_skins_bt", [&se] { se.close_skin_menu(); }, {0.0F, -720.0F},
-        {400.0F, 140.0F}, "CLOSE");
+        {400.0F, 140.0F}, "CLOSE"));
 }
 
 // The settings of the match screen: music and sound effects on or off.
@@ -121,9 +131,9 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
         kit::label(row, "caption", key == std::string("music") ? "MUSIC" : "SOUNDS",
                    {-330.0F, 0.0F});
     }
-    kit::button(
+    dark_button(kit::button(
         settings_ui, "close_settings_bt", [&se] { se.close_settings(); }, {0.0F, -300.0F},
-        {400.0F, 140.0F}, "CLOSE");
+        {400.0F, 140.0F}, "CLOSE"));
 }
 
 } // namespace

@@ -76,20 +76,8 @@ void prefab_actions::reward_ad_skin(const std::string& obj_name) {
         Log::error("skin list item '" + obj_name + "' names no skin of the list");
         return;
     }
-    // The trial itself belongs to the match: it asks for the video and, once it was
-    // watched, switches to the skin for this match.
-    Log::info("SKIN NR:" + std::to_string(id));
-    Prefs::set_int("Try_skin", id);
-    if (auto* reward = ads::AdMob_Engine::Instance()->reward) {
-        reward->id = 1;
-        if (reward->reward_ad_is_ready) {
-            reward->show_reward_ad();
-        } else {
-            reward->download_reward_ad();
-            if (auto* ge = game()) {
-                engine::show_panel(ge->reward_ui);
-            }
-        }
+    if (auto* ge = game()) {
+        ge->try_skin(id);
     }
 }
 

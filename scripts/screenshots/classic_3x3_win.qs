@@ -1,0 +1,15 @@
+# Classic skin, 3x3: the circles win on the diagonal; the line has reached its last cell.
+set aiMode false
+set board_size 3
+set win_line_size 3
+start
+frames 2
+tap info_ok_bt
+wait 1.4
+tap 0:0
+tap 0:1
+tap 1:1
+tap 0:2
+tap 2:2
+wait 1.1
+screenshot OUT/classic_3x3_win.png
