@@ -10,8 +10,10 @@
 #include "ui/ClickButtonHandler.h"
 #include "ui/DarkenBoard.h"
 #include "ui/Fading.h"
+#include "ui/RandomRotation.h"
 #include "ui/custom_game_settings.h"
 #include "ui/disableaudiolist.h"
+#include "ui/fish.h"
 #include "ui/menuscaller.h"
 #include "ui/soundbuttononof.h"
 
@@ -146,6 +148,41 @@ TEST_F(Components, PressedButtonShrinksToHalfAndComesBack) {
     EXPECT_EQ(o->rect().scale, (engine::Vec2{1.0F, 1.0F}));
     frames(7);
     EXPECT_EQ(o->rect().scale, (engine::Vec2{2.0F, 2.0F}));
+}
+
+TEST_F(Components, RandomRotationTurnsSquaresByQuartersOnly) {
+    for (int i = 0; i < 40; ++i) {
+        GameObject* square = GameObject::create("square");
+        square->add_component<ui::RandomRotation>();
+        GameObject* round = GameObject::create("round");
+        round->add_component<ui::RandomRotation>().IsCircle = true;
+        frames(1);
+        int quarter = static_cast<int>(square->rect().rotation);
+        EXPECT_EQ(quarter % 90, 0);
+        EXPECT_GE(quarter, 0);
+        EXPECT_LT(quarter, 360);
+        float any = round->rect().rotation;
+        EXPECT_GE(any, 0.0F);
+        EXPECT_LT(any, 360.0F);
+        EXPECT_EQ(any, static_cast<float>(static_cast<int>(any)));
+    }
+}
+
+TEST_F(Components, FishTurnsBackBeyondTheEdge) {
+    GameObject* o = GameObject::create("fish");
+    auto& f = o->add_component<ui::fish>();
+    frames(1);
+    EXPECT_GE(o->rect().size.x, 70.0F);
+    EXPECT_LT(o->rect().size.x, 220.0F);
+    o->rect().position = {1000.0F, 0.0F};
+    frames(1);
+    EXPECT_TRUE(f.turning_back);
+    EXPECT_EQ(f.heading, 90.0F);
+    // Heading 90 is to the left (forward is the object's up direction): it swims back in.
+    o->rect().rotation = 90.0F;
+    float x = o->rect().position.x;
+    frames(5);
+    EXPECT_LT(o->rect().position.x, x);
 }
 
 TEST(menuscaller, OffsetsByResolution) {
