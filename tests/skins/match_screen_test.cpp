@@ -3,6 +3,7 @@
 #include "match/GameConstants.h"
 #include "match/GameScene.h"
 #include "match/Game_Engine.h"
+#include "match/Game_Statistic.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using G = match::GameConstants;
+using engine::GameObject;
 
 class MatchScreen : public ::testing::Test {
 protected:
@@ -146,22 +148,41 @@ TEST_F(MatchScreen, SoundSettingsSilenceTheChannels) {
     EXPECT_TRUE(sound->music->is_playing());
 }
 
-TEST_F(MatchScreen, ASkinChangeDuringLevelPlayKeepsTheLevelLabel) {
+TEST_F(MatchScreen, LevelUpCountsOnceAndASkinChangeKeepsTheLabel) {
     G::adventure = true;
     G::progress = true;
     G::current_level = 6;
     G::select_level = 7;
     G::aiMode = true;
-    engine::Prefs::set_int("skin_" + ui::theme_holder::at(1).skin_name, 1);
+    G::ai_mistake_percent = 50;
+    int level_ups = 0;
+    engine_.log().add_sink([&level_ups](engine::LogLevel, const std::string& line) {
+        level_ups += line == "LEVEL UP !!!!!!" ? 1 : 0;
+    });
+    // Right after a won round the label shows the old level and counts up to the new one.
+    match::Game_Statistic::Instance()->before_round_win = true;
     start(3, 3);
-    auto* label = game().level_txt->get_component<engine::Text>();
-    EXPECT_EQ(label->text, "7");
+    auto label = [this] { return game().level_txt->get_component<engine::Text>()->text; };
+    EXPECT_EQ(level_ups, 1);
+    EXPECT_EQ(label(), "7");
+    frames(60);
+    GameObject* highlight = skins().selector->find("#4/#3");
+    EXPECT_TRUE(highlight->active_self());
+    engine::Prefs::set_int("skin_" + ui::theme_holder::at(1).skin_name, 1);
     skins().change_skin_id(1);
-    EXPECT_EQ(game().level_txt->get_component<engine::Text>()->text, "7");
-    G::adventure = false;
+    frames(60);
+    EXPECT_EQ(label(), "7");
+    EXPECT_EQ(level_ups, 1);
+    // Replaying an earlier level shows that level.
     G::progress = false;
+    G::select_level = 3;
+    G::current_level = 6;
+    start(3, 3);
+    EXPECT_EQ(label(), "3");
+    G::adventure = false;
     G::current_level = 0;
     G::select_level = 0;
+    match::Game_Statistic::Instance()->before_round_win = false;
 }
 
 } // namespace
