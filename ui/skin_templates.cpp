@@ -134,6 +134,8 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
 void skin::build_templates() {
     const skin_style st = style;
     const std::string font = Text_Font;
+    // Icons are glyphs that every skin's face may not have.
+    const std::string icon_font = "DejaVuSans-Bold";
     const Color circle_line = circle_win_line_color;
     const Color cross_line = cross_win_line_color;
 
@@ -227,12 +229,15 @@ void skin::build_templates() {
 
     engine::RectTransform icon_rect;
     icon_rect.size = {150.0F, 120.0F};
-    back_icon = {"back_bt", icon_rect,
-                 [st, font](GameObject& o) { make_button(o, st, font, "\u25C0", 60.0F); }};
-    settings_icon = {"settings_bt", icon_rect,
-                     [st, font](GameObject& o) { make_button(o, st, font, "\u2699", 70.0F); }};
-    change_theme_bt = {"change_theme_bt", icon_rect,
-                       [st, font](GameObject& o) { make_button(o, st, font, "\u25D0", 70.0F); }};
+    back_icon = {"back_bt", icon_rect, [st, icon_font](GameObject& o) {
+                     make_button(o, st, icon_font, "\u25C0", 60.0F);
+                 }};
+    settings_icon = {"settings_bt", icon_rect, [st, icon_font](GameObject& o) {
+                         make_button(o, st, icon_font, "\u2699", 70.0F);
+                     }};
+    change_theme_bt = {"change_theme_bt", icon_rect, [st, icon_font](GameObject& o) {
+                           make_button(o, st, icon_font, "\u25D0", 70.0F);
+                       }};
     engine::RectTransform undo_rect;
     undo_rect.size = {220.0F, 120.0F};
     undo_bt = {"undo_bt", undo_rect,
