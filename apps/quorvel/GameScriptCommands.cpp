@@ -186,15 +186,11 @@ void register_game_script_commands(ScriptDriver& driver) {
     driver.register_command("get", get_field);
     driver.register_command("board", print_board);
     driver.register_command("put", put_cell);
+    // As a player starting the app: the first scene and the whole launch chain (or, with the
+    // quick-game options, straight into the match).
     driver.register_command("start", [](const Args& a, ScriptDriver&) {
         if (!a.empty()) {
             throw std::runtime_error("usage: start");
-        }
-        start_match();
-    });
-    driver.register_command("launch", [](const Args& a, ScriptDriver&) {
-        if (!a.empty()) {
-            throw std::runtime_error("usage: launch");
         }
         start_game();
     });

@@ -2,7 +2,7 @@
 set aiMode false
 set board_size 3
 set win_line_size 3
-start
+load Game
 frames 2
 tap info_ok_bt
 wait 1.4

@@ -2,7 +2,7 @@
 prefs set skin_Forest 1
 prefs set skin_Arcade 1
 set aiMode false
-start
+load Game
 frames 2
 tap info_ok_bt
 wait 1.4

@@ -3,7 +3,7 @@ prefs set skin_id 4
 set aiMode false
 set board_size 6
 set win_line_size 5
-start
+load Game
 frames 2
 tap info_ok_bt
 wait 1.4

@@ -3,7 +3,7 @@
 set aiMode false
 set board_size 3
 set win_line_size 3
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 0.6

@@ -1,7 +1,7 @@
 # Against a careful computer (error rate 10) on 3x3: it moves first, 1.5 s after the scene
 # starts, in the centre, and answers every move 0.75 s later.
 set ai_mistake_percent 10
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 1.45

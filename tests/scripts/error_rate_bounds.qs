@@ -1,7 +1,7 @@
 # Error rates outside 1..100 (a bad remote value, a custom game) never break the computer:
 # the rate is clamped where it divides.
 set ai_mistake_percent 0
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 2

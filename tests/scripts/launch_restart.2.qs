@@ -1,4 +1,4 @@
-launch
+start
 wait 4
 scene
 player

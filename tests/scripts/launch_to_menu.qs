@@ -1,7 +1,7 @@
 # A new player starts the game: the first scene and its loading bar, start-up, "Main", the
 # menu; a quick game back to the quick-game panel; the level list, level 1 won, and back to the
 # level list with level 2 as the one to play.
-launch
+start
 frames 1
 scene
 wait 0.1

@@ -3,7 +3,7 @@
 set adventure true
 set select_level 1
 set ai_adapted_to_the_player true
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 2

@@ -4,7 +4,7 @@ set adventure true
 set current_level 4
 set select_level 5
 set ai_mistake_percent 50
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 2

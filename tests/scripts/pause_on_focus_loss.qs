@@ -1,7 +1,7 @@
 # Losing the focus opens the pause screen with the "FromBackground" interstitial; the board
 # cannot be played under it until the player resumes.
 set aiMode false
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 0.5

@@ -1,6 +1,6 @@
 # The rules panel shows when the win length differs from the previous match's.
 set aiMode false
-start
+load Game
 frames 1
 visible info_ui
 load Game

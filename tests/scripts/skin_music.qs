@@ -2,7 +2,7 @@
 # music switched off a skin change keeps the silence.
 prefs set skin_Neon 1
 set aiMode false
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 2
@@ -13,7 +13,7 @@ tap Canvas/skins_ui/skin_holder/#1
 wait 2
 audio
 prefs set music 1
-start
+load Game
 frames 1
 audio
 tap change_theme_bt

@@ -4,18 +4,18 @@ prefs set Try_skin 3
 prefs set before_skin_id 1
 prefs set skin_id 3
 set aiMode false
-start
+load Game
 frames 2
 skin
 prefs get skin_id
 prefs get Try_skin
 prefs set skin_id 2
-start
+load Game
 frames 2
 skin
 prefs get skin_id
 # A stored index beyond the skin list shows skin 0 and says so.
 prefs set skin_id 42
-start
+load Game
 frames 2
 skin

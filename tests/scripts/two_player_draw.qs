@@ -1,7 +1,7 @@
 # Two people on 3x3 play to a position where neither side can complete a line any more,
 # with one cell still empty: the match is drawn at once.
 set aiMode false
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 0.5

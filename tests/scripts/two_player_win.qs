@@ -2,7 +2,7 @@
 set aiMode false
 set board_size 3
 set win_line_size 3
-start
+load Game
 frames 1
 visible info_ui
 # The rules panel covers the board until it is dismissed.

@@ -1,7 +1,7 @@
 # A new player has three undos. Undo takes back the last two marks and gives the move to the
 # circle side; with one mark on the board it does nothing.
 set aiMode false
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 0.5

@@ -1,7 +1,7 @@
 # After a restart the spent allowance is still spent: the next match starts with the refill
 # button, and undo does nothing.
 set aiMode false
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 0.5

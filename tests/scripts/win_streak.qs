@@ -1,6 +1,6 @@
 # Three wins in a row, then a loss: the streak counts the wins that followed a win.
 set aiMode false
-start
+load Game
 frames 1
 tap info_ok_bt
 wait 0.5
