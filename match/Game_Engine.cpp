@@ -676,16 +676,21 @@ void Game_Engine::create_board(int size) {
     }
     board = Board(size, G::win_line_size);
     buttons_board.assign(static_cast<std::size_t>(size * size), nullptr);
-    const ui::skin& look = ui::Skins_Engine::current();
     for (int i = 0; i < size; ++i) {
         for (int j = 0; j < size; ++j) {
-            GameObject* object = look.blank.instantiate(SE->game_board);
-            object->set_name(std::to_string(i) + ":" + std::to_string(j));
-            auto* button = object->get_component<engine::Button>();
-            button->add_listener([this, button] { put_block_player(*button); });
-            buttons_board[static_cast<std::size_t>(i * size + j)] = button;
+            buttons_board[static_cast<std::size_t>(i * size + j)] = make_cell(i, j);
         }
     }
+}
+
+// A copy of the skin's blank cell under the board, named "row:column", placing a mark when
+// pressed.
+engine::Button* Game_Engine::make_cell(int i, int j) {
+    GameObject* object = ui::Skins_Engine::current().blank.instantiate(SE->game_board);
+    object->set_name(std::to_string(i) + ":" + std::to_string(j));
+    auto* button = object->get_component<engine::Button>();
+    button->add_listener([this, button] { put_block_player(*button); });
+    return button;
 }
 
 void Game_Engine::refresh() {
@@ -700,10 +705,7 @@ void Game_Engine::refresh() {
             if (buttons_board[index]) {
                 GameObject::destroy(&buttons_board[index]->game_object());
             }
-            GameObject* object = look.blank.instantiate(SE->game_board);
-            object->set_name(std::to_string(i) + ":" + std::to_string(j));
-            auto* button = object->get_component<engine::Button>();
-            button->add_listener([this, button] { put_block_player(*button); });
+            engine::Button* button = make_cell(i, j);
             button->interactable = board.at(i, j) == Board::empty;
             buttons_board[index] = button;
         }

@@ -131,6 +131,7 @@ public:
 
 private:
     engine::Button* cell(int x, int y) const;
+    engine::Button* make_cell(int i, int j);
     void place_mark(int x, int y, int mark);
     void undo_allowance();
     void adapt_difficulty(bool won);
