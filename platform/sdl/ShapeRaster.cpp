@@ -36,11 +36,11 @@ Color SpriteSpec::color(const std::string& key, Color fallback) const {
 }
 
 SpriteSpec parse_sprite(std::string_view text) {
-    SpriteSpec spec;
+    SpriteSpec sprite;
     auto colon = text.find(':');
-    spec.shape = std::string(text.substr(0, colon));
+    sprite.shape = std::string(text.substr(0, colon));
     if (colon == std::string_view::npos) {
-        return spec;
+        return sprite;
     }
     std::string_view rest = text.substr(colon + 1);
     while (!rest.empty()) {
@@ -48,11 +48,11 @@ SpriteSpec parse_sprite(std::string_view text) {
         std::string_view item = rest.substr(0, comma);
         auto eq = item.find('=');
         if (eq != std::string_view::npos) {
-            spec.params[std::string(item.substr(0, eq))] = std::string(item.substr(eq + 1));
+            sprite.params[std::string(item.substr(0, eq))] = std::string(item.substr(eq + 1));
         }
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     }
-    return spec;
+    return sprite;
 }
 
 Color Pixels::at(int x, int y) const {
@@ -107,26 +107,27 @@ std::vector<engine::Vec2> star_points(float outer, float inner) {
     return pts;
 }
 
-Inside shape_of(const SpriteSpec& spec, float w, float h) {
+Inside shape_of(const SpriteSpec& sprite, float w, float h) {
     float s = std::min(w, h);
     float hw = w / 2.0F;
     float hh = h / 2.0F;
-    float inset = spec.number("inset", 0.0F) * s;
-    const std::string& k = spec.shape;
+    float inset = sprite.number("inset", 0.0F) * s;
+    const std::string& k = sprite.shape;
     if (k == "rounded" || k == "button" || k == "cell" || k == "board") {
-        float r = spec.number("r", k == "button" ? 0.3F : k == "board" ? 0.04F : 0.18F) * s;
+        float r = sprite.number("r", k == "button" ? 0.3F : k == "board" ? 0.04F : 0.18F) * s;
         return [=](float x, float y) { return in_rounded(x, y, hw - inset, hh - inset, r); };
     }
     if (k == "frame") {
-        float r = spec.number("r", 0.1F) * s;
-        float t = spec.number("w", 0.04F) * s;
+        float r = sprite.number("r", 0.1F) * s;
+        float t = sprite.number("w", 0.04F) * s;
         return [=](float x, float y) {
             return in_rounded(x, y, hw, hh, r) &&
                    !in_rounded(x, y, hw - t, hh - t, std::max(0.0F, r - t));
         };
     }
     if (k == "disc" || k == "badge" || k == "audioon") {
-        float r = s / 2.0F - inset - (k == "disc" && spec.params.contains("w") ? 0.08F * s : 0.0F);
+        float r =
+            s / 2.0F - inset - (k == "disc" && sprite.params.contains("w") ? 0.08F * s : 0.0F);
         return [=](float x, float y) { return x * x + y * y <= r * r; };
     }
     if (k == "audiooff") {
@@ -138,7 +139,7 @@ Inside shape_of(const SpriteSpec& spec, float w, float h) {
         };
     }
     if (k == "ring" || k == "circle") {
-        float t = spec.number("w", 0.16F) * s;
+        float t = sprite.number("w", 0.16F) * s;
         float outer = s * 0.42F;
         return [=](float x, float y) {
             float d = std::hypot(x, y);
@@ -146,7 +147,7 @@ Inside shape_of(const SpriteSpec& spec, float w, float h) {
         };
     }
     if (k == "cross") {
-        float t = spec.number("w", 0.16F) * s / 2.0F;
+        float t = sprite.number("w", 0.16F) * s / 2.0F;
         float a = s * 0.33F;
         return [=](float x, float y) {
             return capsule_distance(x, y, -a, -a, a, a) <= t ||
@@ -207,13 +208,13 @@ Color mix(Color a, Color b, float t) {
 
 // Backgrounds: a vertical gradient from the colour (top) to c2 (bottom) with a pattern in a
 // tint between them.
-bool background_pixels(const SpriteSpec& spec, Pixels& p, Color color) {
-    const std::string& k = spec.shape;
+bool background_pixels(const SpriteSpec& sprite, Pixels& p, Color color) {
+    const std::string& k = sprite.shape;
     if (k != "gradient" && k != "background" && k != "dots" && k != "stripes" && k != "grid" &&
         k != "waves") {
         return false;
     }
-    Color c2 = spec.color("c2", color * 0.85F);
+    Color c2 = sprite.color("c2", color * 0.85F);
     float unit = static_cast<float>(std::max(8, p.width / 12));
     for (int y = 0; y < p.height; ++y) {
         float t = p.height > 1 ? static_cast<float>(y) / static_cast<float>(p.height - 1) : 0.0F;
@@ -284,19 +285,19 @@ void add_glow(Pixels& p, const std::vector<float>& mask, Color color) {
 
 } // namespace
 
-Pixels rasterize(const SpriteSpec& spec, int width, int height, Color color) {
+Pixels rasterize(const SpriteSpec& sprite, int width, int height, Color color) {
     Pixels p;
     p.width = std::max(1, width);
     p.height = std::max(1, height);
     p.rgba.assign(static_cast<std::size_t>(p.width * p.height * 4), 0);
-    if (spec.draws_nothing()) {
+    if (sprite.draws_nothing()) {
         return p;
     }
-    if (background_pixels(spec, p, color)) {
+    if (background_pixels(sprite, p, color)) {
         p.opaque = color.a >= 1.0F;
         return p;
     }
-    if (spec.shape == "glow") {
+    if (sprite.shape == "glow") {
         float cx = static_cast<float>(p.width) / 2.0F;
         float cy = static_cast<float>(p.height) / 2.0F;
         for (int y = 0; y < p.height; ++y) {
@@ -311,11 +312,11 @@ Pixels rasterize(const SpriteSpec& spec, int width, int height, Color color) {
     }
     float fw = static_cast<float>(p.width);
     float fh = static_cast<float>(p.height);
-    Inside inside = shape_of(spec, fw, fh);
-    bool switch_shape = spec.shape == "switch_on" || spec.shape == "switch_off";
-    Color body = spec.shape == "switch_on"    ? Color{0.25F, 0.75F, 0.4F, color.a}
-                 : spec.shape == "switch_off" ? Color{0.6F, 0.6F, 0.62F, color.a}
-                                              : color;
+    Inside inside = shape_of(sprite, fw, fh);
+    bool switch_shape = sprite.shape == "switch_on" || sprite.shape == "switch_off";
+    Color body = sprite.shape == "switch_on"    ? Color{0.25F, 0.75F, 0.4F, color.a}
+                 : sprite.shape == "switch_off" ? Color{0.6F, 0.6F, 0.62F, color.a}
+                                                : color;
     std::vector<float> mask(static_cast<std::size_t>(p.width * p.height));
     bool all = true;
     auto sample = [&](float px, float py) { return inside(px - fw / 2.0F, fh / 2.0F - py); };
@@ -345,7 +346,7 @@ Pixels rasterize(const SpriteSpec& spec, int width, int height, Color color) {
             Color c = body;
             if (switch_shape) {
                 // The knob sits right when on, left when off.
-                float kx = spec.shape == "switch_on" ? fw * 0.7F : fw * 0.3F;
+                float kx = sprite.shape == "switch_on" ? fw * 0.7F : fw * 0.3F;
                 if (std::hypot(fx + 0.5F - kx, fy + 0.5F - fh / 2.0F) < fh * 0.32F) {
                     c = {1.0F, 1.0F, 1.0F, color.a};
                 }
@@ -355,7 +356,7 @@ Pixels rasterize(const SpriteSpec& spec, int width, int height, Color color) {
             put(p, x, y, c, coverage);
         }
     }
-    if (spec.number("glow", 0.0F) > 0.0F) {
+    if (sprite.number("glow", 0.0F) > 0.0F) {
         add_glow(p, mask, color);
         all = false;
     }

@@ -37,6 +37,6 @@ struct Pixels {
 };
 
 // Draws a sprite at a pixel size in the given colour, anti-aliased.
-Pixels rasterize(const SpriteSpec& spec, int width, int height, engine::Color color);
+Pixels rasterize(const SpriteSpec& sprite, int width, int height, engine::Color color);
 
 } // namespace sdl

@@ -8,11 +8,11 @@
 namespace {
 
 TEST(SpriteSpec, ReadsShapeAndParameters) {
-    sdl::SpriteSpec spec = sdl::parse_sprite("ring:w=0.2,glow=1,c2=ff0080");
-    EXPECT_EQ(spec.shape, "ring");
-    EXPECT_FLOAT_EQ(spec.number("w", 0.0F), 0.2F);
-    EXPECT_FLOAT_EQ(spec.number("missing", 7.0F), 7.0F);
-    engine::Color c2 = spec.color("c2", {});
+    sdl::SpriteSpec sprite = sdl::parse_sprite("ring:w=0.2,glow=1,c2=ff0080");
+    EXPECT_EQ(sprite.shape, "ring");
+    EXPECT_FLOAT_EQ(sprite.number("w", 0.0F), 0.2F);
+    EXPECT_FLOAT_EQ(sprite.number("missing", 7.0F), 7.0F);
+    engine::Color c2 = sprite.color("c2", {});
     EXPECT_FLOAT_EQ(c2.r, 1.0F);
     EXPECT_FLOAT_EQ(c2.g, 0.0F);
     EXPECT_EQ(sdl::parse_sprite("rect").params.size(), 0U);
