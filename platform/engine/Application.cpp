@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 
 #include <fstream>
+#include <map>
 
 namespace engine {
 
@@ -47,8 +48,10 @@ void Application::open_url(const std::string& url) {
 
 // A random identifier made once per data folder, standing in for the phone's device id.
 std::string Application::device_unique_identifier() {
-    static std::string cached;
+    // One identifier per data folder, read once.
+    static std::map<std::filesystem::path, std::string> known;
     const auto& dir = persistent_data_path();
+    std::string& cached = known[dir];
     if (!cached.empty()) {
         return cached;
     }
