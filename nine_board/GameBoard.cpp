@@ -1,6 +1,6 @@
 #include "nine_board/GameBoard.h"
 
-#include "nine_board/Special_Engine.h"
+#include "nine_board/NineBoard_Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"

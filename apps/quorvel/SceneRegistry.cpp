@@ -1,7 +1,7 @@
 #include "apps/quorvel/SceneRegistry.h"
 
 #include "match/GameScene.h"
-#include "nine_board/SpecialScene.h"
+#include "nine_board/NineBoardScene.h"
 #include "startup/LaunchScenes.h"
 #include "ui/MenuScene.h"
 

@@ -1,5 +1,5 @@
 #include "Fixtures.h"
-#include "nine_board/Special_Match.h"
+#include "nine_board/NineBoard_Match.h"
 
 #include <gtest/gtest.h>
 

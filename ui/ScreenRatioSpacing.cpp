@@ -1,4 +1,4 @@
-#include "ui/AspectSpacing.h"
+#include "ui/ScreenRatioSpacing.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"

@@ -1,5 +1,5 @@
 #include "Fixtures.h"
-#include "nine_board/Special_Ai.h"
+#include "nine_board/NineBoard_Ai.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "nine_board/Special_Progress.h"
+#include "nine_board/NineBoard_Progress.h"
 
 #include <gtest/gtest.h>
 

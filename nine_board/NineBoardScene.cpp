@@ -1,8 +1,8 @@
-#include "nine_board/SpecialScene.h"
+#include "nine_board/NineBoardScene.h"
 
 #include "ads/AdMob_Engine.h"
 #include "nine_board/GameBoard.h"
-#include "nine_board/Special_Engine.h"
+#include "nine_board/NineBoard_Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/AudioSource.h"

@@ -1,4 +1,4 @@
-#include "nine_board/Special_Ai_Controller.h"
+#include "nine_board/NineBoard_Ai_Controller.h"
 
 #include <array>
 

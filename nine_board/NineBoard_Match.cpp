@@ -1,6 +1,6 @@
-#include "nine_board/Special_Match.h"
+#include "nine_board/NineBoard_Match.h"
 
-#include "nine_board/Special_Ai_Controller.h"
+#include "nine_board/NineBoard_Ai_Controller.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nine_board/Marks.h"
-#include "nine_board/Special_Match.h"
+#include "nine_board/NineBoard_Match.h"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nine_board/Special_Match.h"
+#include "nine_board/NineBoard_Match.h"
 
 #include <optional>
 #include <string>

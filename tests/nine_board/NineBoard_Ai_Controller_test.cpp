@@ -1,5 +1,5 @@
 #include "Fixtures.h"
-#include "nine_board/Special_Ai_Controller.h"
+#include "nine_board/NineBoard_Ai_Controller.h"
 
 #include <gtest/gtest.h>
 

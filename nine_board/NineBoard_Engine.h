@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nine_board/Marks.h"
-#include "nine_board/Special_Match.h"
+#include "nine_board/NineBoard_Match.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Routine.h"
