@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Engine.h"
+#include "tests/support/TestDataFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ protected:
     ~EngineFixture() override { std::filesystem::remove_all(dir_); }
 
     engine::EngineOptions options() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-engine-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = quorvel_test::fresh_data_folder("engine-test");
         engine::EngineOptions o;
         o.data_dir = dir_;
         o.seed = 7;

@@ -3,6 +3,7 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/services/Services.h"
 #include "services/Play_Game_Services.h"
+#include "tests/support/TestDataFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -31,10 +32,7 @@ struct EventLog : services::Analytics {
 class StatisticsTest : public ::testing::Test {
 protected:
     StatisticsTest() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-stats-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = quorvel_test::fresh_data_folder("stats");
         services::Services::analytics().attach(events_);
         match::Game_Statistic::day_of_year = [this] { return today_; };
     }

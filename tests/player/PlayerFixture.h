@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "player/PlayerData.h"
+#include "tests/support/TestDataFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,11 +26,7 @@ protected:
     }
 
     engine::EngineOptions options() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-player-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = quorvel_test::fresh_data_folder("player-test");
         engine::EngineOptions o;
         o.data_dir = dir_;
         o.seed = 1;

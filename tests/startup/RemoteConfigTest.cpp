@@ -12,6 +12,7 @@
 #include "startup/CloudSuite.h"
 #include "startup/InitialiazeFirebase.h"
 #include "startup/RemoteValues.h"
+#include "tests/support/TestDataFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -30,10 +31,7 @@ using match::GameConstants;
 class RemoteConfigTest : public ::testing::Test {
 protected:
     RemoteConfigTest() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-remote-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = quorvel_test::fresh_data_folder("remote-test");
         std::filesystem::create_directories(dir_ / "server");
         engine::EngineOptions o;
         o.data_dir = dir_;

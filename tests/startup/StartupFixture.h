@@ -7,6 +7,7 @@
 #include "startup/CloudSuite.h"
 #include "startup/LaunchScenes.h"
 #include "startup/MainGameParametrData.h"
+#include "tests/support/TestDataFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@ namespace startup::testing {
 class StartupFixture : public ::testing::Test {
 protected:
     StartupFixture() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-startup-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = quorvel_test::fresh_data_folder("startup-test");
         MainGameParametrData::register_build_asset();
     }
     ~StartupFixture() override {

@@ -6,6 +6,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "tests/support/TestDataFolder.h"
 #include "ui/MenuScene.h"
 
 #include <filesystem>
@@ -21,10 +22,7 @@ namespace ui::testing {
 class MenuFixture : public ::testing::Test {
 protected:
     MenuFixture() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvel-menu-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = quorvel_test::fresh_data_folder("menu-test");
         engine::EngineOptions o;
         o.data_dir = dir_;
         o.seed = 1;
