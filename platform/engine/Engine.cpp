@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <stdexcept>
 
@@ -29,6 +30,21 @@ void collect(GameObject& object, std::vector<Component*>& out) {
         collect(*child, out);
     }
 }
+
+// The components of the active objects of some scenes, in execution order, then hierarchy order.
+std::vector<Component*> components_of(std::initializer_list<Scene*> scenes) {
+    std::vector<Component*> all;
+    for (Scene* scene : scenes) {
+        for (std::size_t i = 0; i < scene->roots().size(); ++i) {
+            collect(*scene->roots()[i], all);
+        }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
+        return a->execution_order() < b->execution_order();
+    });
+    return all;
+}
+
 } // namespace
 
 Engine::Engine(EngineOptions options)
@@ -66,16 +82,7 @@ Engine* Engine::current_or_null() {
 }
 
 std::vector<Component*> Engine::active_components() {
-    std::vector<Component*> all;
-    for (Scene* scene : {scenes_.active.get(), scenes_.kept.get()}) {
-        for (std::size_t i = 0; i < scene->roots().size(); ++i) {
-            collect(*scene->roots()[i], all);
-        }
-    }
-    std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
-        return a->execution_order() < b->execution_order();
-    });
-    return all;
+    return components_of({scenes_.active.get(), scenes_.kept.get()});
 }
 
 void Engine::on_component_added(Component& component) {
@@ -266,13 +273,7 @@ void Engine::perform_load(const std::string& name) {
 }
 
 void Engine::deliver_scene_awake(Scene& scene) {
-    std::vector<Component*> all;
-    for (std::size_t i = 0; i < scene.roots().size(); ++i) {
-        collect(*scene.roots()[i], all);
-    }
-    std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
-        return a->execution_order() < b->execution_order();
-    });
+    std::vector<Component*> all = components_of({&scene});
     deliver([&] {
         for (Component* c : all) {
             if (!c->game_object().is_destroyed() && c->game_object().active_in_hierarchy()) {
