@@ -4,7 +4,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 shift || true
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+# ccache, when installed, makes rebuilds of unchanged files (other build folders, other clones)
+# nearly free.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" "$@" >/dev/null
 # The server's translation units need up to 2 GiB each under the sanitizers: run no more
 # compilers at once than the memory holds, and no more than there are cores.
 mem_kib=$(awk '/MemAvailable/ {print $2}' /proc/meminfo)
@@ -12,4 +18,6 @@ jobs=$((mem_kib / (2 * 1024 * 1024)))
 cores=$(nproc)
 ((jobs > cores)) && jobs=$cores
 ((jobs < 1)) && jobs=1
+# QUORVEL_JOBS caps it further, for machines shared by several builds.
+if [ -n "${QUORVEL_JOBS:-}" ] && ((QUORVEL_JOBS < jobs)); then jobs=$QUORVEL_JOBS; fi
 cmake --build "$build" -j "$jobs"
