@@ -1,6 +1,6 @@
 #include "platform/net/NetDatabase.h"
 
-#include "server/http/JsonLimits.h"
+#include "platform/protocol/JsonLimits.h"
 
 namespace net {
 
@@ -44,7 +44,7 @@ void NetDatabase::get(const std::string& path, ReadCallback done) {
 void NetDatabase::set_raw_json(const std::string& path, const std::string& json,
                                DoneCallback done) {
     nlohmann::ordered_json value(nlohmann::ordered_json::value_t::discarded);
-    if (server::json_nesting_depth(json) <= server::max_json_depth) {
+    if (protocol::json_nesting_depth(json) <= protocol::max_json_depth) {
         value = nlohmann::ordered_json::parse(json, nullptr, false);
     }
     if (value.is_discarded()) {

@@ -1,9 +1,9 @@
 #include "server/config/RemoteConfigService.h"
 
 #include "platform/engine/AtomicFile.h"
+#include "platform/protocol/JsonLimits.h"
 #include "server/ServerLog.h"
 #include "server/http/ApiError.h"
-#include "server/http/JsonLimits.h"
 
 namespace server {
 
@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 std::optional<Json> values_as_text(const std::string& content, std::string& why) {
-    if (json_nesting_depth(content) > max_json_depth) {
+    if (protocol::json_nesting_depth(content) > protocol::max_json_depth) {
         why = "nested too deeply";
         return std::nullopt;
     }

@@ -1,8 +1,8 @@
 #include "server/http/ApiRouter.h"
 
+#include "platform/protocol/JsonLimits.h"
 #include "server/ServerLog.h"
 #include "server/http/ApiError.h"
-#include "server/http/JsonLimits.h"
 #include "server/store/SqliteDb.h"
 
 namespace server {
@@ -13,8 +13,8 @@ nlohmann::ordered_json parse_body(const std::string& body) {
     if (body.empty()) {
         return nlohmann::ordered_json::object();
     }
-    if (json_nesting_depth(body) > max_json_depth) {
-        throw bad_request("the body nests deeper than " + std::to_string(max_json_depth) +
+    if (protocol::json_nesting_depth(body) > protocol::max_json_depth) {
+        throw bad_request("the body nests deeper than " + std::to_string(protocol::max_json_depth) +
                           " levels");
     }
     auto parsed = nlohmann::ordered_json::parse(body, nullptr, false);

@@ -1,6 +1,6 @@
 #include "server/rooms/RoomRelay.h"
 
-#include "platform/net/rooms/RoomsWire.h"
+#include "platform/protocol/RoomsWire.h"
 
 #include <fmt/format.h>
 #include <random>

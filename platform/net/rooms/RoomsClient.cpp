@@ -4,7 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/rooms/RoomsConnection.h"
-#include "platform/net/rooms/RoomsWire.h"
+#include "platform/protocol/RoomsWire.h"
 
 #include <algorithm>
 #include <boost/asio/post.hpp>

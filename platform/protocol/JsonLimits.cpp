@@ -1,8 +1,8 @@
-#include "server/http/JsonLimits.h"
+#include "platform/protocol/JsonLimits.h"
 
 #include <algorithm>
 
-namespace server {
+namespace protocol {
 
 std::size_t json_nesting_depth(std::string_view text) {
     std::size_t depth = 0;
@@ -31,4 +31,4 @@ std::size_t json_nesting_depth(std::string_view text) {
     return deepest;
 }
 
-} // namespace server
+} // namespace protocol

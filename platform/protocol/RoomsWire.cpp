@@ -1,4 +1,4 @@
-#include "platform/net/rooms/RoomsWire.h"
+#include "platform/protocol/RoomsWire.h"
 
 #include <cmath>
 #include <fmt/format.h>
