@@ -118,27 +118,6 @@ std::optional<std::string> server_from_environment() {
     return url && *url ? std::optional<std::string>(url) : std::nullopt;
 }
 
-// A finger pressing at one point, moving in a straight line and lifting at another, over
-// `seconds` of game time.
-void swipe(const Args& a, ScriptDriver& d) {
-    if (a.size() != 5) {
-        throw std::runtime_error("usage: swipe X1 Y1 X2 Y2 SECONDS");
-    }
-    const engine::Vec2 from{std::stof(a[0]), std::stof(a[1])};
-    const engine::Vec2 to{std::stof(a[2]), std::stof(a[3])};
-    const double seconds = std::stod(a[4]);
-    const int steps =
-        std::max(1, static_cast<int>(std::lround(seconds / ScriptDriver::frame_time)));
-    engine::Input::pointer_down(from);
-    d.advance_frames(1);
-    for (int i = 1; i <= steps; ++i) {
-        engine::Input::pointer_move(engine::lerp(from, to, static_cast<float>(i) / steps));
-        d.advance_frames(1);
-    }
-    engine::Input::pointer_up();
-    d.advance_frames(1);
-}
-
 // The live player record, as far as a flow needs to see it: the name's shape, how many
 // devices and start-ups it holds, and whether it has a log-out time.
 void print_player(const Args& a, ScriptDriver& d) {
@@ -200,7 +179,6 @@ void register_game_script_commands(ScriptDriver& driver) {
         }
         set_cloud_enabled(a[0] == "on");
     });
-    driver.register_command("swipe", swipe);
     driver.register_command("player", print_player);
 }
 

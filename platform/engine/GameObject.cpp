@@ -2,13 +2,34 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
 
 #include <algorithm>
 #include <charconv>
 
 namespace engine {
 
-GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
+namespace {
+std::uint64_t next_object_id = 1;
+} // namespace
+
+GameObject::GameObject(std::string name, Scene* scene)
+    : name_(std::move(name)), id_(next_object_id++), scene_(scene) {}
+
+GameObject* ObjectHandle::get() const {
+    if (id_ == 0) {
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    for (GameObject* root : SceneManager::roots()) {
+        root->visit([&](GameObject& o) {
+            if (!found && o.id() == id_ && !o.is_destroyed()) {
+                found = &o;
+            }
+        });
+    }
+    return found;
+}
 
 GameObject::~GameObject() {
     // Children first, then the components, so a component never outlives the objects below it.

@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ public:
     bool active_in_hierarchy() const;
     void set_active(bool value);
     bool is_destroyed() const { return destroyed_; }
+    // A number no other object of this run ever has: what a reference kept across frames holds
+    // (see ObjectHandle), since the object may be freed meanwhile.
+    std::uint64_t id() const { return id_; }
 
     RectTransform& rect() { return rect_; }
     const RectTransform& rect() const { return rect_; }
@@ -116,6 +120,7 @@ private:
     std::unique_ptr<GameObject> detach();
 
     std::string name_;
+    std::uint64_t id_;
     std::string tag_ = "Untagged";
     bool active_self_ = true;
     bool destroyed_ = false;
@@ -124,6 +129,22 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+};
+
+// A reference to an object that may be destroyed (or its scene unloaded) while it is held:
+// it finds the object again among the live ones, and finds nothing once it is gone.
+class ObjectHandle {
+public:
+    ObjectHandle() = default;
+    explicit ObjectHandle(const GameObject* object) : id_(object ? object->id() : 0) {}
+
+    // The live object, or nullptr.
+    GameObject* get() const;
+    bool empty() const { return id_ == 0; }
+    void reset() { id_ = 0; }
+
+private:
+    std::uint64_t id_ = 0;
 };
 
 } // namespace engine

@@ -2,11 +2,17 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/HitTest.h"
+#include "platform/engine/Placement.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/InputBlocker.h"
+#include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Toggle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -78,6 +84,9 @@ struct Pointer {
     Vec2 position;
     std::uint64_t down_frame = ~std::uint64_t{0};
     std::uint64_t up_frame = ~std::uint64_t{0};
+    std::uint64_t back_frame = ~std::uint64_t{0};
+    // Held across frames, so a handle: the scene may be unloaded under a held finger.
+    ObjectHandle pressed;
 };
 
 Pointer& pointer() {
@@ -95,6 +104,20 @@ std::uint64_t seeing_frame() {
     return e.in_frame() ? e.time().frame_count : e.time().frame_count + 1;
 }
 
+// A slider follows the pointer along its width.
+void drag_slider(GameObject& o, Vec2 position) {
+    auto* slider = o.get_component<Slider>();
+    if (!slider || !slider->interactable || !slider->enabled()) {
+        return;
+    }
+    Placement p = placement_of(o);
+    Vec2 c = Screen::to_canvas(position);
+    float half = p.extent().x / 2.0F;
+    float t = half > 0.0F ? (c.x - (p.position.x - half)) / (2.0F * half) : 0.0F;
+    slider->set_value(slider->min_value +
+                      std::clamp(t, 0.0F, 1.0F) * (slider->max_value - slider->min_value));
+}
+
 } // namespace
 
 void Input::pointer_down(Vec2 position) {
@@ -102,18 +125,67 @@ void Input::pointer_down(Vec2 position) {
     p.held = true;
     p.position = position;
     p.down_frame = seeing_frame();
+    GameObject* target = hit_test(Screen::to_canvas(position));
+    p.pressed = ObjectHandle(target);
+    if (target) {
+        drag_slider(*target, position);
+    }
 }
 
 void Input::pointer_move(Vec2 position) {
-    pointer().position = position;
+    Pointer& p = pointer();
+    p.position = position;
+    if (!p.held) {
+        return;
+    }
+    if (GameObject* target = p.pressed.get()) {
+        drag_slider(*target, position);
+    }
 }
 
-void Input::pointer_up() {
+bool Input::pointer_up(Vec2 position, std::string* why_not) {
     Pointer& p = pointer();
-    if (p.held) {
-        p.held = false;
-        p.up_frame = seeing_frame();
+    if (!p.held) {
+        if (why_not) {
+            *why_not = "not pressed";
+        }
+        return false;
     }
+    p.position = position;
+    p.held = false;
+    p.up_frame = seeing_frame();
+    GameObject* pressed = p.pressed.get();
+    p.pressed.reset();
+    // A press counts where it began and ended on the same widget.
+    GameObject* released = hit_test(Screen::to_canvas(position));
+    if (!pressed || released != pressed) {
+        if (why_not) {
+            *why_not = released || pressed ? "released elsewhere" : "nothing pressable there";
+        }
+        return false;
+    }
+    if (pressed->get_component<Slider>() && !pressed->get_component<Button>() &&
+        !pressed->get_component<Toggle>()) {
+        return true; // the drag itself was the press
+    }
+    return press(*pressed, why_not, false);
+}
+
+bool Input::pointer_up() {
+    return pointer_up(pointer().position);
+}
+
+GameObject* Input::pressed() {
+    Pointer& p = pointer();
+    return p.held ? p.pressed.get() : nullptr;
+}
+
+void Input::back_key() {
+    pointer().back_frame = seeing_frame();
+}
+
+bool Input::get_back_down() {
+    return pointer().back_frame == Engine::current().time().frame_count;
 }
 
 bool Input::get_pointer_down() {
@@ -133,6 +205,10 @@ Vec2 Input::pointer_position() {
 }
 
 bool Input::tap(GameObject& target, std::string* why_not) {
+    return press(target, why_not, true);
+}
+
+bool Input::press(GameObject& target, std::string* why_not, bool check_cover) {
     auto refuse = [&](std::string reason) {
         if (why_not) {
             *why_not = std::move(reason);
@@ -159,7 +235,7 @@ bool Input::tap(GameObject& target, std::string* why_not) {
     if (!dispatcher_on()) {
         return refuse("input locked");
     }
-    if (const GameObject* blocker = covering_blocker(target)) {
+    if (const GameObject* blocker = check_cover ? covering_blocker(target) : nullptr) {
         return refuse("blocked by " + blocker->name());
     }
     // A press may load another scene or destroy the pressed widget; both wait until every

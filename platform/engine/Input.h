@@ -16,18 +16,35 @@ public:
     // Presses the widget on `target`; false (with the reason) when nothing reacted.
     static bool tap(GameObject& target, std::string* why_not = nullptr);
 
-    // The pointer (a finger or the mouse's main button) in screen pixels, for gestures such as
-    // swipes. A backend reports presses, moves and releases as they happen; a press or release
-    // reported between frames is seen by the next frame's updates.
+    // The pointer (a finger or the mouse's main button) in screen pixels. It is the one path
+    // of every press, from the window and from scripts alike: going down hit-tests the widget
+    // under it (what is drawn on top there), moving drags a slider it went down on, and coming
+    // up over the widget it went down on presses that widget as `tap` does. Gestures such as
+    // swipes read it too; a press or release reported between frames is seen by the next
+    // frame's updates.
     static void pointer_down(Vec2 position);
     static void pointer_move(Vec2 position);
-    static void pointer_up();
+    // True when the release pressed a widget (`why_not` tells why it did not).
+    static bool pointer_up(Vec2 position, std::string* why_not = nullptr);
+    static bool pointer_up();
+    // The widget the held pointer went down on, or nullptr (also once it was destroyed).
+    static GameObject* pressed();
     // True during the frame in which the pointer went down (or up).
     static bool get_pointer_down();
     static bool get_pointer_up();
     // True while the pointer is held.
     static bool get_pointer();
     static Vec2 pointer_position();
+
+    // The back key (Escape in the window, the system back of a phone): reported by a backend,
+    // seen by the next frame's updates, which close the topmost panel or go back a screen.
+    static void back_key();
+    static bool get_back_down();
+
+private:
+    // The checks and delivery of a press; a pointer's hit test already found what is on top,
+    // so only `tap` checks for blockers by drawing order.
+    static bool press(GameObject& target, std::string* why_not, bool check_cover);
 };
 
 } // namespace engine

@@ -2,13 +2,17 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/HitTest.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Placement.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/headless/ScriptAnalyticsPrinter.h"
 #include "platform/services/Services.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -75,7 +79,47 @@ bool visible(const engine::GameObject& o) {
     return true;
 }
 
+// Where the player sees an object (animations included), or nothing when it is not drawn.
+std::optional<engine::Placement> shown_placement(const engine::GameObject& target) {
+    engine::lay_out_scenes();
+    std::optional<engine::Placement> found;
+    engine::walk_shown([&](engine::GameObject& o, const engine::Placement& p) {
+        if (&o == &target) {
+            found = p;
+        }
+        return !found;
+    });
+    return found;
+}
+
 } // namespace
+
+engine::Vec2 ScriptDriver::screen_point(const std::string& x, const std::string& y) {
+    auto number = [](const std::string& text) {
+        std::size_t used = 0;
+        float v = std::stof(text, &used);
+        if (used != text.size() || !std::isfinite(v)) {
+            throw std::runtime_error("not a coordinate: " + text);
+        }
+        return v;
+    };
+    // Reference-canvas pixels (origin top left, y down) to the canvas, then to the screen.
+    engine::Vec2 canvas{number(x) - engine::canvas_width / 2.0F,
+                        engine::canvas_height / 2.0F - number(y)};
+    return engine::Screen::to_screen(canvas);
+}
+
+void ScriptDriver::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / frame_time)));
+    engine::Input::pointer_down(from);
+    advance_frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        engine::Input::pointer_move(engine::lerp(from, to, static_cast<float>(i) / steps));
+        advance_frames(1);
+    }
+    engine::Input::pointer_up(to);
+    advance_frames(1);
+}
 
 struct ScriptDriver::Printers {
     std::shared_ptr<ScriptAnalyticsPrinter> first;
@@ -222,13 +266,50 @@ void ScriptDriver::register_builtins() {
         }
         engine::SceneManager::load_scene(a[0]);
     });
+    // A finger on the widget's centre: pressed and lifted there, through the hit test, so a
+    // widget hidden or covered by another is not pressed (nor is what covers it).
     register_command("tap", [need, find_or_fail](const Args& a, ScriptDriver& d) {
         need(a, 1, "tap PATH");
-        if (auto* o = find_or_fail(a[0], d)) {
-            if (!engine::Input::tap(*o)) {
-                d.print("tap ignored: " + a[0]);
-            }
+        engine::GameObject* o = find_or_fail(a[0], d);
+        if (!o) {
+            return;
         }
+        auto placed = shown_placement(*o);
+        if (!placed || engine::hit_test(placed->position) != o) {
+            d.print("tap ignored: " + a[0]);
+            return;
+        }
+        engine::Vec2 at = engine::Screen::to_screen(placed->position);
+        engine::Input::pointer_down(at);
+        if (!engine::Input::pointer_up(at)) {
+            d.print("tap ignored: " + a[0]);
+        }
+    });
+    register_command("click", [need](const Args& a, ScriptDriver& d) {
+        need(a, 2, "click X Y");
+        engine::Vec2 at = screen_point(a[0], a[1]);
+        engine::Input::pointer_down(at);
+        if (!engine::Input::pointer_up(at)) {
+            d.print("click ignored: " + a[0] + " " + a[1]);
+        }
+    });
+    register_command("drag", [](const Args& a, ScriptDriver& d) {
+        if (a.size() != 4 && a.size() != 5) {
+            throw std::runtime_error("usage: drag X1 Y1 X2 Y2 [SECONDS]");
+        }
+        double seconds = 0.2;
+        if (a.size() == 5) {
+            auto s = parse_seconds(a[4]);
+            if (!s || *s > 60.0) {
+                throw std::runtime_error("drag wants at most 60 seconds");
+            }
+            seconds = *s;
+        }
+        d.drag(screen_point(a[0], a[1]), screen_point(a[2], a[3]), seconds);
+    });
+    register_command("back", [need](const Args& a, ScriptDriver&) {
+        need(a, 0, "back");
+        engine::Input::back_key();
     });
     register_command("wait", [need](const Args& a, ScriptDriver& d) {
         need(a, 1, "wait SECONDS");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/Vec2.h"
+
 #include <functional>
 #include <istream>
 #include <map>
@@ -50,6 +52,13 @@ public:
     void advance_frames(int frames);
 
     static constexpr double frame_time = 1.0 / 60.0;
+
+    // A point given in pixels of the 1080 x 1920 reference screen (origin top left, y down),
+    // in pixels of the actual screen.
+    static engine::Vec2 screen_point(const std::string& x, const std::string& y);
+    // A finger going down at `from`, moving in a straight line and lifting at `to` over
+    // `seconds` of game time (a frame at each end).
+    void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
 
     // Runs after every frame the driver steps: a window draws and paces the frame there, an
     // offscreen renderer keeps its effects moving.

@@ -5,7 +5,6 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/widgets/Slider.h"
 #include "platform/headless/ScriptDriver.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
@@ -14,6 +13,8 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sdl {
 
@@ -142,9 +143,8 @@ void SdlBackend::after_frame(double dt) {
 }
 
 void SdlBackend::press(float px, float py) {
-    if (engine::GameObject* target = painter_->hit(px, py)) {
-        engine::Input::tap(*target);
-    }
+    engine::Input::pointer_down({px, py});
+    engine::Input::pointer_up({px, py});
 }
 
 bool SdlBackend::pump_events() {
@@ -160,18 +160,9 @@ bool SdlBackend::pump_events() {
             density_y = static_cast<float>(out_h_) / static_cast<float>(wh);
         }
     }
-    auto slide = [this](engine::GameObject* o, float px, float py) {
-        auto* slider = o ? o->get_component<engine::Slider>() : nullptr;
-        if (!slider || !slider->interactable || !slider->enabled()) {
-            return;
-        }
-        Placement p = placement_of(*o);
-        engine::Vec2 c = painter_->to_canvas(px, py);
-        float half = p.size.x * std::abs(p.scale.x) / 2.0F;
-        float t = half > 0.0F ? (c.x - (p.position.x - half)) / (2.0F * half) : 0.0F;
-        slider->set_value(slider->min_value +
-                          std::clamp(t, 0.0F, 1.0F) * (slider->max_value - slider->min_value));
-        (void)py;
+    // Window coordinates to output pixels (a high-density display has more pixels than points).
+    auto at = [&](int x, int y) {
+        return engine::Vec2{static_cast<float>(x) * density_x, static_cast<float>(y) * density_y};
     };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -186,30 +177,26 @@ bool SdlBackend::pump_events() {
                 update_output_size();
             }
             break;
+        // Fingers arrive as mouse events too (SDL_HINT_TOUCH_MOUSE_EVENTS).
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                float px = static_cast<float>(e.button.x) * density_x;
-                float py = static_cast<float>(e.button.y) * density_y;
-                pressed_ = painter_->hit(px, py);
-                slide(pressed_, px, py);
+                engine::Input::pointer_down(at(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (pressed_ && (e.motion.state & SDL_BUTTON_LMASK)) {
-                slide(pressed_, static_cast<float>(e.motion.x) * density_x,
-                      static_cast<float>(e.motion.y) * density_y);
+            if (e.motion.state & SDL_BUTTON_LMASK) {
+                engine::Input::pointer_move(at(e.motion.x, e.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                float px = static_cast<float>(e.button.x) * density_x;
-                float py = static_cast<float>(e.button.y) * density_y;
-                engine::GameObject* released = painter_->hit(px, py);
-                // A press counts where it began and ended on the same widget.
-                if (released && released == pressed_ && !released->is_destroyed()) {
-                    engine::Input::tap(*released);
-                }
-                pressed_ = nullptr;
+                engine::Input::pointer_up(at(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0 &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+                engine::Input::back_key();
             }
             break;
         default:
@@ -279,6 +266,104 @@ void SdlBackend::attach(headless::ScriptDriver& driver) {
             }
             d.print("screenshot " + file.filename().string());
         });
+    register_pixel_commands(driver);
+}
+
+namespace {
+
+// A rectangle of output pixels, from two corners given on the reference screen.
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+Region region_of(const headless::ScriptDriver::Args& a, int width, int height) {
+    engine::Vec2 p = headless::ScriptDriver::screen_point(a[0], a[1]);
+    engine::Vec2 q = headless::ScriptDriver::screen_point(a[2], a[3]);
+    auto clamp_x = [width](float v) { return std::clamp(static_cast<int>(v), 0, width); };
+    auto clamp_y = [height](float v) { return std::clamp(static_cast<int>(v), 0, height); };
+    Region r{clamp_x(std::min(p.x, q.x)), clamp_y(std::min(p.y, q.y)), clamp_x(std::max(p.x, q.x)),
+             clamp_y(std::max(p.y, q.y))};
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) {
+        throw std::runtime_error("the region is empty or off the screen");
+    }
+    return r;
+}
+
+std::string hex_colour(const Pixels& pixels, int x, int y) {
+    const auto* px = &pixels.rgba[static_cast<std::size_t>((y * pixels.width + x) * 4)];
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", px[0], px[1], px[2]);
+    return text;
+}
+
+} // namespace
+
+// What the player sees, for flows that check that a press changed the picture: the colour of
+// one point, and whether a region looks different from when it was last snapped.
+void SdlBackend::register_pixel_commands(headless::ScriptDriver& driver) {
+    using Args = headless::ScriptDriver::Args;
+    driver.register_command("pixel", [this](const Args& a, headless::ScriptDriver& d) {
+        if (a.size() != 2) {
+            throw std::runtime_error("usage: pixel X Y");
+        }
+        render();
+        Pixels pixels = read_pixels();
+        engine::Vec2 p = headless::ScriptDriver::screen_point(a[0], a[1]);
+        int x = static_cast<int>(p.x);
+        int y = static_cast<int>(p.y);
+        if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) {
+            throw std::runtime_error("the point is off the screen");
+        }
+        d.print("pixel " + a[0] + " " + a[1] + "=" + hex_colour(pixels, x, y));
+    });
+    driver.register_command("snap", [this](const Args& a, headless::ScriptDriver& d) {
+        if (a.size() != 5) {
+            throw std::runtime_error("usage: snap NAME X1 Y1 X2 Y2");
+        }
+        render();
+        Snap snap;
+        snap.pixels = read_pixels();
+        Region r = region_of({a.begin() + 1, a.end()}, snap.pixels.width, snap.pixels.height);
+        snap.x0 = r.x0;
+        snap.y0 = r.y0;
+        snap.x1 = r.x1;
+        snap.y1 = r.y1;
+        snaps_[a[0]] = std::move(snap);
+        (void)d;
+    });
+    driver.register_command("changed", [this](const Args& a, headless::ScriptDriver& d) {
+        if (a.size() != 1) {
+            throw std::runtime_error("usage: changed NAME");
+        }
+        auto it = snaps_.find(a[0]);
+        if (it == snaps_.end()) {
+            d.fail("no snap named '" + a[0] + "'");
+            return;
+        }
+        render();
+        Pixels now = read_pixels();
+        const Snap& before = it->second;
+        if (now.width != before.pixels.width || now.height != before.pixels.height) {
+            d.print("changed " + a[0] + "=true");
+            return;
+        }
+        // A press shows as a clear change; a particle or a fading glint is not one.
+        long differing = 0;
+        long total = 0;
+        for (int y = before.y0; y < before.y1; ++y) {
+            for (int x = before.x0; x < before.x1; ++x) {
+                auto i = static_cast<std::size_t>((y * now.width + x) * 4);
+                int diff = 0;
+                for (int c = 0; c < 3; ++c) {
+                    diff = std::max(diff, std::abs(now.rgba[i + c] - before.pixels.rgba[i + c]));
+                }
+                differing += diff > 24 ? 1 : 0;
+                ++total;
+            }
+        }
+        bool changed = differing * 100 >= total; // at least 1% of the region
+        d.print("changed " + a[0] + "=" + (changed ? "true" : "false"));
+    });
 }
 
 } // namespace sdl

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,9 @@ struct BackendOptions {
 };
 
 // The game in a window: a portrait window (resizable, high-density aware) that shows the
-// engine's widget tree at 60 frames per second, turns mouse and touch presses into taps on the
-// widgets, and plays the scenes' sound. Offscreen, the same drawing goes into a surface, for
-// screenshots and the frame benchmark.
+// engine's widget tree at 60 frames per second, passes mouse and touch presses, moves and releases
+// to the engine's pointer, and plays the scenes' sound. Offscreen, the same drawing goes into a
+// surface, for screenshots and the frame benchmark.
 class SdlBackend {
 public:
     static engine::Result<std::unique_ptr<SdlBackend>> create(engine::Engine& engine,
@@ -58,19 +59,21 @@ public:
     // The interactive loop: frames at 60 per second until the window closes or the game quits.
     int run();
     // Lets a script drive the game here: it draws (in a window) after every frame the script
-    // steps, and adds the command `screenshot FILE.png`.
+    // steps, and adds the commands `screenshot FILE.png`, `pixel X Y`, `snap NAME X1 Y1 X2 Y2`
+    // and `changed NAME`.
     void attach(headless::ScriptDriver& driver);
 
     WidgetPainter& painter() { return *painter_; }
     int output_width() const { return out_w_; }
     int output_height() const { return out_h_; }
     bool offscreen() const { return options_.offscreen; }
-    // A press at a pixel of the output, as a finger would make it.
+    // A press and release at a pixel of the output, as a finger would make it.
     void press(float px, float py);
 
 private:
     SdlBackend(engine::Engine& engine, BackendOptions options);
     engine::Result<void> init();
+    void register_pixel_commands(headless::ScriptDriver& driver);
     void update_output_size();
 
     engine::Engine& engine_;
@@ -83,7 +86,12 @@ private:
     int out_w_ = 0;
     int out_h_ = 0;
     Uint64 frame_start_ = 0;
-    engine::GameObject* pressed_ = nullptr;
+    // Regions of earlier frames kept by the script command `snap`.
+    struct Snap {
+        Pixels pixels;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    std::map<std::string, Snap> snaps_;
     bool video_ = false;
     bool ttf_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/sdl/WidgetPainter.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/HitTest.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
@@ -30,69 +31,8 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float canvas_w = 1080.0F;
-constexpr float canvas_h = 1920.0F;
-
-Vec2 rotate(Vec2 v, float degrees) {
-    if (degrees == 0.0F) {
-        return v;
-    }
-    float a = degrees * std::numbers::pi_v<float> / 180.0F;
-    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
-}
-
-bool stretched(const engine::RectTransform& r) {
-    return r.anchor_min.x == 0.0F && r.anchor_min.y == 0.0F && r.anchor_max.x == 1.0F &&
-           r.anchor_max.y == 1.0F;
-}
-
-Placement child_placement(const GameObject& o, const Placement& parent) {
-    const auto& r = o.rect();
-    Placement p;
-    p.position =
-        parent.position +
-        rotate({r.position.x * parent.scale.x, r.position.y * parent.scale.y}, parent.rotation);
-    p.scale = {parent.scale.x * r.scale.x, parent.scale.y * r.scale.y};
-    p.rotation = parent.rotation + r.rotation;
-    p.alpha = parent.alpha;
-    p.animated = parent.animated;
-    p.size = stretched(r) && o.parent() ? parent.size : r.size;
-    return p;
-}
-
-// Panels come and go with their clips: "ui_in" fades and grows in, "ui_out" the reverse, and
-// a panel whose last clip took it out stays out until another clip plays.
-void apply_animation(const GameObject& o, Placement& p) {
-    auto* a = o.get_component<engine::Animation>();
-    if (!a) {
-        return;
-    }
-    if (!a->is_playing()) {
-        const std::string& last = a->last_clip();
-        if (last == "ui_out" || last == "info_panel_out") {
-            p.alpha = 0.0F;
-        }
-        return;
-    }
-    float t = std::clamp(a->normalized_time(), 0.0F, 1.0F);
-    const std::string& clip = a->current_clip();
-    p.animated = true;
-    float ease = 1.0F - (1.0F - t) * (1.0F - t);
-    if (clip == "ui_in" || clip == "ui_in_skin_change") {
-        p.alpha *= ease;
-        float k = 0.9F + 0.1F * ease;
-        p.scale = p.scale * k;
-    } else if (clip == "ui_out" || clip == "info_panel_out") {
-        p.alpha *= 1.0F - ease;
-        float k = 1.0F - 0.1F * ease;
-        p.scale = p.scale * k;
-    } else if (clip == "undo_board_animation") {
-        p.rotation += 3.0F * std::sin(t * std::numbers::pi_v<float> * 4.0F) * (1.0F - t);
-    } else if (clip == "level_up_selector") {
-        float k = 1.0F + 0.35F * std::sin(t * std::numbers::pi_v<float>);
-        p.scale = p.scale * k;
-    }
-}
+constexpr float canvas_w = engine::canvas_width;
+constexpr float canvas_h = engine::canvas_height;
 
 std::string hex(Color c) {
     auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
@@ -113,19 +53,6 @@ Uint8 byte(float v) {
 }
 
 } // namespace
-
-Placement placement_of(const GameObject& object) {
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        chain.push_back(o);
-    }
-    Placement p;
-    p.size = {canvas_w, canvas_h};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        p = child_placement(**it, p);
-    }
-    return p;
-}
 
 WidgetPainter::WidgetPainter(SDL_Renderer* renderer, std::string font_dir)
     : renderer_(renderer), font_dir_(std::move(font_dir)) {}
@@ -161,42 +88,15 @@ Vec2 WidgetPainter::to_canvas(float px, float py) const {
     return {(px - origin_x_) / scale_, (origin_y_ - py) / scale_};
 }
 
+// A board (an object laying out a grid) is drawn from its cached picture while it is still.
 void WidgetPainter::walk(const Visitor& visit) {
-    std::vector<GameObject*> roots = engine::SceneManager::roots();
-    // Drawing roots with a higher sort order come later, in front.
-    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
-        auto order = [](GameObject* o) {
-            auto* c = o->get_component<engine::Canvas>();
-            return c ? c->sort_order : 0;
-        };
-        return order(a) < order(b);
+    engine::walk_shown([&](GameObject& o, const Placement& p) {
+        if (drawing_ && o.get_component<engine::GridLayoutGroup>() && draw_cached_layer(o, p)) {
+            return false;
+        }
+        visit(o, p);
+        return true;
     });
-    Placement top;
-    top.size = {canvas_w, canvas_h};
-    for (GameObject* root : roots) {
-        walk_object(*root, top, visit);
-    }
-}
-
-void WidgetPainter::walk_object(GameObject& o, const Placement& parent, const Visitor& visit) {
-    if (o.is_destroyed() || !o.active_self()) {
-        return;
-    }
-    if (auto* canvas = o.get_component<engine::Canvas>(); canvas && !canvas->enabled()) {
-        return;
-    }
-    Placement p = child_placement(o, parent);
-    apply_animation(o, p);
-    if (p.scale.x == 0.0F || p.scale.y == 0.0F || p.alpha <= 0.002F) {
-        return;
-    }
-    if (drawing_ && o.get_component<engine::GridLayoutGroup>() && draw_cached_layer(o, p)) {
-        return;
-    }
-    visit(o, p);
-    for (std::size_t i = 0; i < o.children().size(); ++i) {
-        walk_object(*o.children()[i], p, visit);
-    }
 }
 
 std::size_t WidgetPainter::layer_signature(GameObject& o, const Placement& p) {
@@ -309,8 +209,10 @@ bool WidgetPainter::draw_cached_layer(GameObject& o, const Placement& p) {
 void WidgetPainter::draw_subtree(GameObject& o, const Placement& p) {
     draw_object(o, p);
     for (std::size_t i = 0; i < o.children().size(); ++i) {
-        walk_object(*o.children()[i], p,
-                    [this](GameObject& g, const Placement& q) { draw_object(g, q); });
+        engine::walk_shown_from(*o.children()[i], p, [this](GameObject& g, const Placement& q) {
+            draw_object(g, q);
+            return true;
+        });
     }
 }
 
@@ -369,7 +271,7 @@ void WidgetPainter::draw_object(GameObject& o, const Placement& p) {
         std::vector<Vec2> pts;
         for (Vec2 local : line->points) {
             pts.push_back(p.position +
-                          rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotation));
+                          engine::rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotation));
         }
         Color c = displayable(line->color);
         c.a *= p.alpha;
@@ -737,22 +639,7 @@ void WidgetPainter::tick(double dt) {
 }
 
 GameObject* WidgetPainter::hit(float px, float py) {
-    Vec2 c = to_canvas(px, py);
-    GameObject* found = nullptr;
-    walk([&](GameObject& o, const Placement& p) {
-        bool widget = o.get_component<engine::Button>() || o.get_component<engine::Toggle>() ||
-                      o.get_component<engine::Slider>();
-        bool blocker = o.get_component<engine::InputBlocker>() != nullptr;
-        if (!widget && !blocker) {
-            return;
-        }
-        float hw = p.size.x * std::abs(p.scale.x) / 2.0F;
-        float hh = p.size.y * std::abs(p.scale.y) / 2.0F;
-        if (std::abs(c.x - p.position.x) <= hw && std::abs(c.y - p.position.y) <= hh) {
-            found = widget ? &o : nullptr;
-        }
-    });
-    return found;
+    return engine::hit_test(to_canvas(px, py));
 }
 
 } // namespace sdl

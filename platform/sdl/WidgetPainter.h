@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Placement.h"
 #include "platform/engine/Vec2.h"
 #include "platform/sdl/ShapeRaster.h"
 
@@ -21,19 +22,8 @@ class TrailRenderer;
 
 namespace sdl {
 
-// Where an object is on the reference canvas (1080 x 1920, origin at the centre, y up), with
-// the scale, rotation and opacity it inherits from its parents and their animations.
-struct Placement {
-    engine::Vec2 position;
-    engine::Vec2 scale{1.0F, 1.0F};
-    float rotation = 0.0F; // degrees, counter-clockwise
-    float alpha = 1.0F;
-    engine::Vec2 size;
-    bool animated = false; // under a playing clip that changes its size
-};
-
-// The canvas position of an object, without animations (for tests and tools).
-Placement placement_of(const engine::GameObject& object);
+using engine::Placement;
+using engine::placement_of;
 
 // Draws the engine's widget tree: images as procedural shapes, labels, lines, trails and
 // particles. The reference canvas is fitted into the output, centred, keeping its
@@ -78,7 +68,6 @@ private:
 
     using Visitor = std::function<void(engine::GameObject&, const Placement&)>;
     void walk(const Visitor& visit);
-    void walk_object(engine::GameObject& o, const Placement& parent, const Visitor& visit);
     // Draws a board (an object laying out a grid) from a picture of it made when it last
     // changed; false when it is moving and must be drawn piece by piece.
     bool draw_cached_layer(engine::GameObject& o, const Placement& p);

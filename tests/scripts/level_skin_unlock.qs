@@ -14,7 +14,7 @@ put 0 2 o
 put 0 3 .
 put 4 4 x
 tap 0:3
-wait 1.3
+wait 2   # the win panel comes in 1.3 s after the win, then fades in
 get current_level
 tap play_again_bt
 active skin_unlocked_ui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/engine/Vec2.h"
+
+namespace engine {
+
+class GameObject;
+
+// The topmost pressable widget (button, toggle or slider) drawn under a point of the reference
+// canvas, or nullptr when nothing pressable is there or an enabled input blocker is drawn over
+// it. It is the one hit test of every press: the window's mouse and fingers and the script
+// driver's taps, clicks and drags.
+GameObject* hit_test(Vec2 canvas_point);
+
+// Runs the layout groups of every scene, so that objects are where they will be drawn even
+// when no frame was drawn since they were added.
+void lay_out_scenes();
+
+} // namespace engine
