@@ -1,6 +1,7 @@
 #include "server/rooms/RoomRelay.h"
 
 #include "platform/protocol/RoomsWire.h"
+#include "platform/protocol/Utf8.h"
 
 #include <fmt/format.h>
 #include <random>
@@ -112,7 +113,8 @@ void RoomRelay::on_frame(const SessionPtr& session, std::string_view text) {
         result = Error{"'op' is missing"};
     } else if (auto handler = handlers().find(op->get<std::string>());
                handler == handlers().end()) {
-        result = Error{fmt::format("unknown op '{}'", op->get<std::string>().substr(0, 32))};
+        result = Error{fmt::format("unknown op '{}'",
+                                   protocol::clip_utf8(op->get_ref<const std::string&>(), 32))};
     } else if (!session->greeted() && handler->first != "hello") {
         result = Error{"hello expected"};
     } else {
@@ -173,8 +175,9 @@ Result<void> RoomRelay::on_nick(const SessionPtr& session, const json& msg) {
         return Error{nick.error()};
     }
     session->nickname = *nick;
-    if (Room* room = lobby_.find(session->room)) {
-        room->find(session->actor)->nickname = *nick;
+    Room* room = lobby_.find(session->room);
+    if (RoomMember* member = room ? room->find(session->actor) : nullptr) {
+        member->nickname = *nick;
         broadcast(*room, {{"op", "nick"}, {"actor", session->actor}, {"nick", *nick}},
                   session->actor);
     }
@@ -259,6 +262,12 @@ Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
     if (session->room != 0 || !member || member->rejoin_token != *token) {
         send(session, {{"op", "rejoin_failed"},
                        {"reason", session->room != 0 ? "already in a room" : "no such place"}});
+        return {};
+    }
+    if (room->app_version() != session->app_version) {
+        // A build that speaks another version of the game's calls must not take a place in a
+        // match of this one, not even its own old place.
+        send(session, {{"op", "rejoin_failed"}, {"reason", "other application version"}});
         return {};
     }
     if (member->missed_too_much) {

@@ -35,6 +35,9 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
     if (ec) {
         return;
     }
+    // Frames are small and answered at once; without this each waits for the peer's delayed
+    // acknowledgement of the one before.
+    moved.set_option(tcp::no_delay(true), ec);
     boost::asio::post(strand_, [relay = relay_, moved = std::move(moved),
                                 request = std::move(request)]() mutable {
         relay->admit(std::move(moved), std::move(request));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/protocol/RoomsLimits.h"
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -7,12 +9,11 @@
 namespace rooms {
 
 // Limits and timings of the rooms relay. The defaults suit a public server; tests shorten the
-// timings and benchmarks lift the rate limit.
-struct RoomServerOptions {
+// timings and benchmarks lift the rate limit. The limits on what a frame may hold are the
+// protocol's own, shared with the client.
+struct RoomServerOptions : RoomsLimits {
     // The application identity clients must present; empty accepts any.
     std::string app_id = "quorvel";
-    // Largest frame a client may send; a larger one closes its connection.
-    std::size_t max_message_bytes = 128 * 1024;
     // Token bucket per client: sustained frames per second and the burst above it.
     double messages_per_second = 120.0;
     double message_burst = 240.0;
@@ -20,12 +21,6 @@ struct RoomServerOptions {
     std::size_t max_queued_bytes = 1024 * 1024;
     std::size_t max_connections = 4096;
     std::size_t max_rooms = 2048;
-    int max_players_per_room = 16;
-    std::size_t max_properties = 8;
-    std::size_t max_name_bytes = 64; // property names, call names, scene names, versions
-    std::size_t max_nick_bytes = 32;
-    std::size_t max_args = 16;
-    std::size_t max_string_bytes = 96 * 1024; // one string parameter: a Base64 PNG avatar fits
     // A ping goes out after this long without traffic from the client; a client silent for
     // twice as long is treated as dropped.
     std::chrono::milliseconds ping_interval{5000};

@@ -1,5 +1,8 @@
 #include "server/rooms/RoomSession.h"
 
+#include "platform/protocol/RoomsLimits.h"
+#include "platform/protocol/Utf8.h"
+
 #include <boost/asio/post.hpp>
 
 namespace rooms {
@@ -9,9 +12,10 @@ namespace websocket = beast::websocket;
 
 namespace {
 
-// A close frame's reason is at most 123 bytes.
+// A close frame's reason is at most 123 bytes, and must stay valid UTF-8: reasons quote what
+// the client sent.
 std::string clip_reason(std::string_view reason) {
-    return std::string(reason.substr(0, 123));
+    return std::string(protocol::clip_utf8(reason, max_close_reason_bytes));
 }
 
 } // namespace

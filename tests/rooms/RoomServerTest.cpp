@@ -222,6 +222,13 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheSendersConnectionWithAReason) 
     host->expect("left");
 }
 
+TEST_F(RoomServerTest, CloseReasonQuotingTheClientIsCutOnACharacterBoundary) {
+    auto p = peer();
+    // The quoted op is cut at 32 bytes, which falls inside the two-byte character.
+    p->send({{"op", std::string(31, 'x') + "\u00e9tage"}});
+    EXPECT_EQ(p->wait_closed(), std::make_pair(1008, "unknown op '" + std::string(31, 'x') + "'"));
+}
+
 TEST_F(RoomServerTest, RequestsBeforeHelloAndForeignApplicationsAreTurnedAway) {
     WirePeer early(server_.port());
     early.send({{"op", "create"}, {"max_players", 2}});
@@ -264,6 +271,10 @@ TEST_F(RoomServerTest, DroppedMemberRejoinsItsPlaceWithItsTokenOnly) {
     auto thief = peer();
     thief->send({{"op", "rejoin"}, {"room", place["room"]}, {"actor", 2}, {"token", "guess"}});
     thief->expect("rejoin_failed");
+    auto other_build = peer("guest", "2");
+    other_build->send(
+        {{"op", "rejoin"}, {"room", place["room"]}, {"actor", 2}, {"token", place["token"]}});
+    EXPECT_EQ(other_build->expect("rejoin_failed")["reason"], "other application version");
 
     auto back = peer("guest");
     back->send(

@@ -4,7 +4,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/rooms/RoomsConnection.h"
+#include "platform/protocol/RoomsLimits.h"
 #include "platform/protocol/RoomsWire.h"
+#include "platform/protocol/Utf8.h"
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
@@ -21,22 +23,10 @@ namespace {
 
 // The server's limits, checked here too so a bad call is refused with a clear error instead of
 // costing the connection.
-constexpr std::size_t max_name_bytes = 64;
-constexpr std::size_t max_args = 16;
-constexpr std::size_t max_string_bytes = 96 * 1024;
-constexpr std::size_t max_nick_bytes = 32;
-
-// Cuts at a character boundary, so a long name stays valid UTF-8.
-std::string clip_utf8(const std::string& text, std::size_t max_bytes) {
-    if (text.size() <= max_bytes) {
-        return text;
-    }
-    std::size_t cut = max_bytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
-        --cut;
-    }
-    return text.substr(0, cut);
-}
+constexpr std::size_t max_name_bytes = default_rooms_limits.max_name_bytes;
+constexpr std::size_t max_args = default_rooms_limits.max_args;
+constexpr std::size_t max_string_bytes = default_rooms_limits.max_string_bytes;
+constexpr std::size_t max_nick_bytes = default_rooms_limits.max_nick_bytes;
 
 std::optional<std::string> check_value(const RoomValue& value) {
     if (const auto* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
@@ -193,7 +183,7 @@ void RoomsClient::send(const json& frame) {
 }
 
 void RoomsClient::set_nickname(const std::string& nickname) {
-    nickname_ = clip_utf8(nickname, max_nick_bytes);
+    nickname_ = std::string(protocol::clip_utf8(nickname, max_nick_bytes));
     if (ready_) {
         send({{"op", "nick"}, {"nick", nickname_}});
     }
@@ -438,7 +428,9 @@ void RoomsClient::on_joined(const json& m) {
     info.name = text_of(m, "room");
     info.max_players = int_of(m, "max_players");
     info.is_open = m.value("open", true);
-    if (auto props = RoomsWire::properties_from_json(m.value("props", json::object()), 64, 64)) {
+    if (auto props =
+            RoomsWire::properties_from_json(m.value("props", json::object()),
+                                            default_rooms_limits.max_properties, max_name_bytes)) {
         info.custom_properties = *props;
     }
     room_ = info;
