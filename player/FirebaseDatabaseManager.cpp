@@ -1,26 +1,25 @@
 #include "player/FirebaseDatabaseManager.h"
 
 #include "platform/engine/Log.h"
-#include "startup/CloudSuite.h"
+#include "platform/services/Services.h"
 
 namespace player {
 
 using engine::Log;
-using startup::CloudSuite;
 
 void FirebaseDatabaseManager::start() {
     if (!is_instance() || started_) {
         return;
     }
     started_ = true;
-    if (!CloudSuite::database) {
+    if (!services::Services::database()) {
         handleUserOffline.raise();
         Log::info("Firebase Database is not enable. Try to load or create local save. Error: "
                   "no database service is attached");
         return;
     }
-    databaseReference = services::DatabaseRef(*CloudSuite::database, "");
-    if (CloudSuite::online()) {
+    databaseReference = services::DatabaseRef(*services::Services::database(), "");
+    if (services::Services::online()) {
         Log::info("Database Enable");
         databaseEnable.raise();
     } else {

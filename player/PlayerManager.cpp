@@ -5,17 +5,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/services/Services.h"
 #include "player/FirebaseDatabaseManager.h"
 #include "player/LocalSaveLoadManager.h"
 #include "player/PlayerData.h"
-#include "startup/CloudSuite.h"
 
 #include <fmt/format.h>
 
 namespace player {
 
 using engine::Log;
-using startup::CloudSuite;
 
 void PlayerManager::on_enable() {
     if (is_instance() && !initialised_) {
@@ -25,7 +24,7 @@ void PlayerManager::on_enable() {
 }
 
 void PlayerManager::Init() {
-    auto parameters = startup::MainGameParametrData::load("MainGameData");
+    auto parameters = player::MainGameParametrData::load("MainGameData");
     if (parameters) {
         MainGameData = *parameters;
         if (MainGameData.isUsingLocalSave) {
@@ -125,7 +124,7 @@ std::string PlayerManager::GetPlayerData(const std::string& customData) const {
 }
 
 void PlayerManager::SaveGameData() {
-    if (CloudSuite::online() && CloudSuite::database) {
+    if (services::Services::online() && services::Services::database()) {
         SavePlayerData();
     }
     if (LocalSaveLoadManager) {
@@ -143,7 +142,7 @@ void PlayerManager::SavePlayerData() {
         match::GameConstants::FIREBASE_DATABASE_PLAYER_SAVE_PARENT.empty()) {
         return;
     }
-    services::DatabaseRef(*CloudSuite::database,
+    services::DatabaseRef(*services::Services::database(),
                           match::GameConstants::FIREBASE_DATABASE_PLAYER_SAVE_PARENT)
         .child("users")
         .child(*PlayerData::UserID)

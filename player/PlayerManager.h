@@ -4,9 +4,9 @@
 #include "platform/engine/MonoSingleton.h"
 #include "platform/services/Database.h"
 #include "player/DevicesData.h"
+#include "player/MainGameParametrData.h"
 #include "player/PlayerSaveData.h"
 #include "player/TimeText.h"
-#include "startup/MainGameParametrData.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ public:
     static const char* singleton_name() { return "PlayerManager"; }
 
     static inline engine::Event playerCreated;
-    static inline startup::MainGameParametrData MainGameData;
+    static inline player::MainGameParametrData MainGameData;
     static inline std::optional<std::string> FirebaseUserID;
     static inline DevicesData DevicesDatas;
 

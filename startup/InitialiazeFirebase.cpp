@@ -3,7 +3,6 @@
 #include "platform/engine/Log.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Services.h"
-#include "startup/CloudSuite.h"
 
 #include <chrono>
 #include <fmt/chrono.h>
@@ -26,13 +25,13 @@ void InitialiazeFirebase::start() {
         return;
     }
     started_ = true;
-    dependencyStatus =
-        CloudSuite::available() ? DependencyStatus::Available : DependencyStatus::Unavailable;
+    dependencyStatus = services::Services::cloud_available() ? DependencyStatus::Available
+                                                             : DependencyStatus::Unavailable;
     if (dependencyStatus != DependencyStatus::Available) {
         Log::info("NIE DZIALA FIREBASE");
         return;
     }
-    App = CloudSuite::remote_config;
+    App = services::Services::remote_config();
     services::Services::analytics().set_collection_enabled(true);
     OnFirebaseInitialiazed.raise();
     App->set_defaults({{"ai_mistake_percent", "50"},
@@ -41,7 +40,7 @@ void InitialiazeFirebase::start() {
                        {"event_skin_unlocking", "0"},
                        {"interstital_back_request_time", "20"}});
     Log::info("RemoteConfig configured and ready!");
-    if (CloudSuite::online()) {
+    if (services::Services::online()) {
         Log::info("Fetching data...");
         services::RemoteConfig* config = App;
         config->fetch(std::chrono::seconds(0),

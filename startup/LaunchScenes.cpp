@@ -6,12 +6,12 @@
 #include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Text.h"
 #include "player/FirebaseDatabaseManager.h"
+#include "player/MainGameParametrData.h"
 #include "player/PlayerManager.h"
 #include "startup/InitSceneManager.h"
 #include "startup/InitialiazeFirebase.h"
 #include "startup/LIVE.h"
 #include "startup/MainDataLoader.h"
-#include "startup/MainGameParametrData.h"
 #include "startup/QuorvelLauncher.h"
 #include "startup/VersionLabel.h"
 #include "ui/SceneKit.h"
@@ -19,6 +19,7 @@
 namespace startup {
 
 using engine::GameObject;
+using player::MainGameParametrData;
 namespace kit = ui::kit;
 
 namespace {

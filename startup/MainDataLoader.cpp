@@ -4,15 +4,17 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
 #include "player/TimeText.h"
-#include "startup/CloudSuite.h"
 #include "startup/LoadObject.h"
 
 namespace startup {
 
 using match::GameConstants;
+using player::build_type_name;
+using player::BuildType;
 
 namespace {
 
@@ -54,7 +56,7 @@ void MainDataLoader::LoadObjects() {
     for (LoadObject* step : loadObjects) {
         step->Init();
     }
-    services::RemoteConfig* config = CloudSuite::remote_config;
+    services::RemoteConfig* config = services::Services::remote_config();
     if (!config) {
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "player/MainGameParametrData.h"
 #include "startup/BaseObject.h"
-#include "startup/MainGameParametrData.h"
 
 #include <vector>
 
@@ -15,10 +15,10 @@ class LoadObject;
 class MainDataLoader : public BaseObject {
 public:
     MainDataLoader() = default;
-    explicit MainDataLoader(const startup::MainGameParametrData& parameters)
+    explicit MainDataLoader(const player::MainGameParametrData& parameters)
         : MainGameParametrData(parameters) {}
 
-    startup::MainGameParametrData MainGameParametrData;
+    player::MainGameParametrData MainGameParametrData;
     // Load steps run by LoadObjects; start-up itself does not run them.
     std::vector<LoadObject*> loadObjects;
 

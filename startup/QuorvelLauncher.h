@@ -2,7 +2,7 @@
 
 #include "platform/engine/MonoSingleton.h"
 #include "platform/engine/Prefab.h"
-#include "startup/MainGameParametrData.h"
+#include "player/MainGameParametrData.h"
 
 namespace startup {
 
@@ -12,7 +12,7 @@ class QuorvelLauncher : public engine::MonoSingleton<QuorvelLauncher> {
 public:
     static const char* singleton_name() { return "QuorvelLauncher"; }
 
-    startup::MainGameParametrData MainGameParametrData;
+    player::MainGameParametrData MainGameParametrData;
     engine::Prefab MainDataLoader;
 
     void on_enable() override;

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/services/RemoteConfig.h"
-#include "startup/CloudSuite.h"
+#include "platform/services/Services.h"
 
 #include <chrono>
 #include <fmt/chrono.h>
@@ -14,7 +14,7 @@ using engine::Log;
 
 void RemoteConfigLoadObject::Init() {
     LoadObject::Init();
-    services::RemoteConfig* config = CloudSuite::remote_config;
+    services::RemoteConfig* config = services::Services::remote_config();
     if (!config) {
         Log::error("no remote configuration service is attached");
         finishRemoteLoading.raise();
@@ -24,7 +24,7 @@ void RemoteConfigLoadObject::Init() {
                           {"isAnonLogInActive", "true"},
                           {"isNewUpdate", "false"},
                           {"isEmailLogInActive", "true"}});
-    if (!CloudSuite::online()) {
+    if (!services::Services::online()) {
         finishRemoteLoading.raise();
         return;
     }

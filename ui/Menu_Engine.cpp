@@ -15,8 +15,7 @@
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "services/Play_Game_Services.h"
-#include "startup/CloudSuite.h"
-#include "startup/RemoteValues.h"
+#include "ui/RemoteValues.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/theme_holder.h"
 
@@ -298,14 +297,14 @@ engine::Routine Menu_Engine::remote_config_download_info() {
             (*skins)[i].is_unlocked = Unlocked_skin_info::is_unlocked(static_cast<int>(i));
         }
     }
-    services::RemoteConfig* config = startup::CloudSuite::remote_config;
+    services::RemoteConfig* config = services::Services::remote_config();
     auto read = [config](const std::string& key) {
         return config ? config->get_string(key) : std::string{};
     };
-    startup::RemoteValues::Screens screens{
+    RemoteValues::Screens screens{
         [this](const std::string& list) { return unlock_event_skins(list); },
         [this](const std::string& value) { show_rate_us(value); }};
-    if (auto applied = startup::RemoteValues::apply(read, screens); !applied) {
+    if (auto applied = RemoteValues::apply(read, screens); !applied) {
         Log::error("FIREBASE DOWNLOAD INFORMATION: " + applied.error());
         services::Services::game_analytics().error_event(
             services::ErrorSeverity::Debug, "FIREBASE DOWNLOAD INFORMATION: " + applied.error());

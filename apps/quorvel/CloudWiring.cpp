@@ -1,76 +1,70 @@
 #include "apps/quorvel/CloudWiring.h"
 
+#include "apps/quorvel/BuiltInServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/net/AuthSession.h"
-#include "platform/net/ClientContext.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/NetAnalytics.h"
-#include "platform/net/NetAuth.h"
-#include "platform/net/NetDatabase.h"
-#include "platform/net/NetGameServices.h"
-#include "platform/net/NetReachability.h"
-#include "platform/net/NetRemoteConfig.h"
-#include "platform/net/ServerConnection.h"
+#include "platform/net/NetServices.h"
 #include "platform/services/Services.h"
-#include "startup/CloudSuite.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace app {
 
 namespace {
 
-struct Connection {
-    net::ServerConnection server;
-    std::shared_ptr<net::HttpClient> http;
-    std::unique_ptr<net::NetReachability> reachability;
-    std::unique_ptr<net::NetRemoteConfig> remote_config;
-    std::unique_ptr<net::NetDatabase> database;
-    std::unique_ptr<net::NetAuth> auth;
-    std::shared_ptr<net::NetAnalytics> analytics;
-};
+std::optional<std::string>& server_option() {
+    static std::optional<std::string> url;
+    return url;
+}
 
-std::unique_ptr<Connection>& connection() {
-    static std::unique_ptr<Connection> c;
+std::unique_ptr<net::NetServices>& connection() {
+    static std::unique_ptr<net::NetServices> c;
     return c;
 }
 
+void attach(const net::NetServices& net) {
+    // Both analytics services' events and the achievements and leaderboards go to the server.
+    services::Services::analytics().attach(net.analytics);
+    services::Services::game_analytics().attach(net.analytics);
+    services::Services::set_game_services(net.game_services);
+    services::Services::set_reachability(net.reachability);
+    services::Services::set_remote_config(net.remote_config);
+    services::Services::set_database(net.database);
+    services::Services::set_auth(net.auth);
+}
+
 } // namespace
+
+void set_server_option(std::optional<std::string> url) {
+    server_option() = std::move(url);
+}
+
+std::optional<std::string> configured_server() {
+    if (server_option()) {
+        return server_option();
+    }
+    const char* url = std::getenv("QUORVEL_SERVER");
+    return url && *url ? std::optional<std::string>(url) : std::nullopt;
+}
 
 void connect_cloud_suite(const std::filesystem::path& data_dir,
                          const std::optional<std::string>& server_url) {
     if (connection()) {
         return;
     }
-    auto server = net::ServerConnection::open(server_url, data_dir);
-    if (!server) {
-        engine::Log::warning("No game server (" + server.error() + "); playing offline");
+    auto net = net::NetServices::start(server_url, data_dir, engine::Engine::current().main_queue(),
+                                       start_built_in_server);
+    if (!net) {
+        engine::Log::warning("No game server (" + net.error() + "); playing offline");
         return;
     }
-    auto c = std::make_unique<Connection>();
-    c->server = std::move(*server);
-    c->http = std::make_shared<net::HttpClient>(c->server.address);
-    auto context = net::ClientContext::for_current_engine(c->http, data_dir);
-    auto session = std::make_shared<net::AuthSession>(data_dir / "auth-session.json");
-    c->reachability = std::make_unique<net::NetReachability>(c->http);
-    c->remote_config = std::make_unique<net::NetRemoteConfig>(context);
-    c->database = std::make_unique<net::NetDatabase>(context, session);
-    c->auth = std::make_unique<net::NetAuth>(context, session);
-    // Both analytics services' events and the achievements and leaderboards go to the server.
-    c->analytics = std::make_shared<net::NetAnalytics>(context);
-    services::Services::analytics().attach(c->analytics);
-    services::Services::game_analytics().attach(c->analytics);
-    services::Services::set_game_services(std::make_shared<net::NetGameServices>(context));
-    startup::CloudSuite::reachability = c->reachability.get();
-    startup::CloudSuite::remote_config = c->remote_config.get();
-    startup::CloudSuite::database = c->database.get();
-    startup::CloudSuite::auth = c->auth.get();
-    connection() = std::move(c);
+    attach(**net);
+    connection() = std::move(*net);
 }
 
 void disconnect_cloud_suite() {
-    startup::CloudSuite::detach_all();
+    services::Services::detach_cloud();
     if (connection() && connection()->analytics) {
         services::Services::analytics().detach(connection()->analytics);
         services::Services::game_analytics().detach(connection()->analytics);

@@ -6,10 +6,15 @@
 
 namespace app {
 
-// Connects the game to its backend server (the one named by QUORVEL_SERVER, one already
-// running for this data folder, or a built-in one started now) and attaches the clients of
-// its services to the cloud suite that start-up uses. When no server can be had, nothing is
-// attached and the game plays from the device alone, saying why in the log.
+// The server the game was told to use: the --server option when given, else the environment
+// variable QUORVEL_SERVER (for runs started by scripts that cannot pass options), else none.
+void set_server_option(std::optional<std::string> url);
+std::optional<std::string> configured_server();
+
+// Connects the game to its backend server (the one given, one already running for this data
+// folder, or a built-in one started now) with net::NetServices, and attaches its clients to
+// services::Services. When no server can be had, nothing is attached and the game plays from
+// the device alone, saying why in the log.
 void connect_cloud_suite(const std::filesystem::path& data_dir,
                          const std::optional<std::string>& server_url);
 // Detaches and closes the clients (and a built-in server) again.

@@ -113,11 +113,6 @@ void put_cell(const Args& a, ScriptDriver& d) {
 bool quick_game_shortcut = false;
 bool cloud_enabled = true;
 
-std::optional<std::string> server_from_environment() {
-    const char* url = std::getenv("QUORVEL_SERVER");
-    return url && *url ? std::optional<std::string>(url) : std::nullopt;
-}
-
 // The live player record, as far as a flow needs to see it: the name's shape, how many
 // devices and start-ups it holds, and whether it has a log-out time.
 void print_player(const Args& a, ScriptDriver& d) {
@@ -155,7 +150,7 @@ void start_game() {
         return;
     }
     if (cloud_enabled) {
-        connect_cloud_suite(engine::Application::persistent_data_path(), server_from_environment());
+        connect_cloud_suite(engine::Application::persistent_data_path(), configured_server());
     }
     engine::SceneManager::load_scene(startup::first_scene);
 }

@@ -6,6 +6,7 @@
 #include "match/GameConstants.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/ScriptDriver.h"
+#include "platform/net/ServerAddress.h"
 #include "platform/sdl/SdlBackend.h"
 
 #include <CLI/CLI.hpp>
@@ -24,6 +25,7 @@ struct Options {
     int win = 0;
     bool two_players = false;
     bool render = false;
+    std::optional<std::string> server;
 };
 
 engine::EngineOptions engine_options_for(const Options& options) {
@@ -118,8 +120,16 @@ int main(int argc, char** argv) {
     cli.add_flag("--two-players", options.two_players, "two people on one device");
     cli.add_flag("--render", options.render,
                  "with --headless: draw offscreen, so that scripts can take screenshots");
+    cli.add_option("--server", options.server,
+                   "URL of the game server, http://HOST:PORT (default: $QUORVEL_SERVER, else one "
+                   "this machine runs, else a built-in one)")
+        ->check([](const std::string& url) {
+            auto address = net::ServerAddress::parse(url);
+            return address ? std::string() : address.error();
+        });
     CLI11_PARSE(cli, argc, argv);
     apply_quick_game(options);
+    app::set_server_option(options.server);
 
     if (!options.script.empty()) {
         if (options.script == "-") {

@@ -1,7 +1,7 @@
 #include "platform/net/NetGameServices.h"
 
 #include "platform/engine/AtomicFile.h"
-#include "server/accounts/Secrets.h"
+#include "platform/protocol/RandomIds.h"
 
 namespace net {
 
@@ -66,7 +66,7 @@ std::string NetGameServices::device_secret() {
         }
         engine::keep_aside(file);
     }
-    auto secret = server::Secrets::random_token();
+    auto secret = protocol::random_token();
     if (!engine::write_file_atomically(file, nlohmann::json{{"device_secret", secret}}.dump())) {
         return {};
     }

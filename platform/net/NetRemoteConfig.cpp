@@ -2,7 +2,7 @@
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
-#include "server/accounts/Secrets.h"
+#include "platform/protocol/RandomIds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +34,7 @@ NetRemoteConfig::NetRemoteConfig(ClientContext context)
     : context_(std::move(context)), file_(context_.data_dir / "remote-config.json") {
     load();
     if (state_->client_id.empty()) {
-        state_->client_id = server::Secrets::random_id(16);
+        state_->client_id = protocol::random_id(16);
         save();
     }
 }

@@ -61,7 +61,8 @@ std::optional<ServerAddress> running_server(const fs::path& data_dir) {
 } // namespace
 
 engine::Result<ServerConnection> ServerConnection::open(const std::optional<std::string>& url,
-                                                        const fs::path& data_dir) {
+                                                        const fs::path& data_dir,
+                                                        const LocalServerStarter& starter) {
     if (url) {
         auto address = ServerAddress::parse(*url);
         if (!address) {
@@ -73,7 +74,7 @@ engine::Result<ServerConnection> ServerConnection::open(const std::optional<std:
     if (auto address = running_server(data_dir)) {
         return ServerConnection{*address, nullptr};
     }
-    auto embedded = EmbeddedServer::start(data_dir);
+    auto embedded = EmbeddedServer::start(data_dir, starter);
     if (!embedded) {
         return engine::Error{embedded.error()};
     }

@@ -1,6 +1,28 @@
 #include "platform/services/Services.h"
 
+#include "platform/services/Auth.h"
+#include "platform/services/Database.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/RemoteConfig.h"
+
 namespace services {
+
+namespace {
+
+struct Backends {
+    std::shared_ptr<GameServices> game_services;
+    std::shared_ptr<Database> database;
+    std::shared_ptr<RemoteConfig> remote_config;
+    std::shared_ptr<Reachability> reachability;
+    std::shared_ptr<Auth> auth;
+};
+
+Backends& backends() {
+    static Backends all;
+    return all;
+}
+
+} // namespace
 
 AnalyticsFanout& Services::analytics() {
     static AnalyticsFanout fanout;
@@ -12,19 +34,60 @@ GameAnalyticsFanout& Services::game_analytics() {
     return fanout;
 }
 
-namespace {
-std::shared_ptr<GameServices>& game_services_backend() {
-    static std::shared_ptr<GameServices> backend;
-    return backend;
-}
-} // namespace
-
 GameServices* Services::game_services() {
-    return game_services_backend().get();
+    return backends().game_services.get();
 }
 
 void Services::set_game_services(std::shared_ptr<GameServices> backend) {
-    game_services_backend() = std::move(backend);
+    backends().game_services = std::move(backend);
+}
+
+Database* Services::database() {
+    return backends().database.get();
+}
+
+RemoteConfig* Services::remote_config() {
+    return backends().remote_config.get();
+}
+
+Reachability* Services::reachability() {
+    return backends().reachability.get();
+}
+
+Auth* Services::auth() {
+    return backends().auth.get();
+}
+
+void Services::set_database(std::shared_ptr<Database> backend) {
+    backends().database = std::move(backend);
+}
+
+void Services::set_remote_config(std::shared_ptr<RemoteConfig> backend) {
+    backends().remote_config = std::move(backend);
+}
+
+void Services::set_reachability(std::shared_ptr<Reachability> backend) {
+    backends().reachability = std::move(backend);
+}
+
+void Services::set_auth(std::shared_ptr<Auth> backend) {
+    backends().auth = std::move(backend);
+}
+
+bool Services::online() {
+    return reachability() && reachability()->reachable();
+}
+
+bool Services::cloud_available() {
+    return database() && remote_config() && reachability();
+}
+
+void Services::detach_cloud() {
+    Backends& all = backends();
+    all.database.reset();
+    all.remote_config.reset();
+    all.reachability.reset();
+    all.auth.reset();
 }
 
 } // namespace services

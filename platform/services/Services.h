@@ -7,8 +7,18 @@
 
 namespace services {
 
-// Where game code finds the outside services. The application wires real backends into these
-// at start; each stays usable (doing nothing) until a backend is attached.
+class Auth;
+class Database;
+class Reachability;
+class RemoteConfig;
+
+// Where game code finds the outside services: the one registry of them. The application wires
+// real backends into these at start (apps/quorvel/CloudWiring) and detaches them before it
+// closes them; tests attach their own. Every backend is held shared, so none is destroyed
+// while the registry still hands it out.
+//
+// A service left unattached reads as nullptr (the analytics fan-outs as sinks with no
+// listener): the game then runs on its local copy and built-in settings.
 class Services {
 public:
     static AnalyticsFanout& analytics();
@@ -16,6 +26,23 @@ public:
     // The game-services backend (achievements, leaderboards), or nullptr while none is wired.
     static GameServices* game_services();
     static void set_game_services(std::shared_ptr<GameServices> backend);
+
+    // The cloud services of start-up, the player record and the menu.
+    static Database* database();
+    static RemoteConfig* remote_config();
+    static Reachability* reachability();
+    static Auth* auth();
+    static void set_database(std::shared_ptr<Database> backend);
+    static void set_remote_config(std::shared_ptr<RemoteConfig> backend);
+    static void set_reachability(std::shared_ptr<Reachability> backend);
+    static void set_auth(std::shared_ptr<Auth> backend);
+
+    // The network test: the services can be reached right now (never waits).
+    static bool online();
+    // Every cloud service that start-up needs is attached.
+    static bool cloud_available();
+    // Detaches the four cloud services (analytics and game services stay as they are).
+    static void detach_cloud();
 };
 
 } // namespace services

@@ -1,5 +1,7 @@
 #include "server/accounts/Secrets.h"
 
+#include "platform/protocol/RandomIds.h"
+
 #include <sodium.h>
 #include <stdexcept>
 #include <vector>
@@ -13,23 +15,11 @@ void Secrets::initialise() {
 }
 
 std::string Secrets::random_token(std::size_t bytes) {
-    std::vector<unsigned char> raw(bytes);
-    randombytes_buf(raw.data(), raw.size());
-    int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-    std::string text(sodium_base64_ENCODED_LEN(bytes, variant), '\0');
-    sodium_bin2base64(text.data(), text.size(), raw.data(), raw.size(), variant);
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    sodium_memzero(raw.data(), raw.size());
-    return text;
+    return protocol::random_token(bytes);
 }
 
 std::string Secrets::random_id(std::size_t bytes) {
-    std::vector<unsigned char> raw(bytes);
-    randombytes_buf(raw.data(), raw.size());
-    std::string text(bytes * 2 + 1, '\0');
-    sodium_bin2hex(text.data(), text.size(), raw.data(), raw.size());
-    text.pop_back();
-    return text;
+    return protocol::random_id(bytes);
 }
 
 std::string Secrets::hash(std::string_view secret) {

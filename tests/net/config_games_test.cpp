@@ -1,6 +1,7 @@
 // Remote configuration, game services, analytics, reachability and the built-in server,
 // through the game's clients against the real server.
 
+#include "apps/quorvel/BuiltInServer.h"
 #include "platform/net/NetAnalytics.h"
 #include "platform/net/NetGameServices.h"
 #include "platform/net/NetReachability.h"
@@ -196,18 +197,19 @@ TEST_F(GameServicesClient, ReachabilityFollowsTheServer) {
 
 TEST(BuiltInServer, ASecondGameOnTheMachineUsesTheFirstGamesServer) {
     testing_support::TempDir data;
-    auto first = net::ServerConnection::open(std::nullopt, data.path());
+    auto first = net::ServerConnection::open(std::nullopt, data.path(), app::start_built_in_server);
     ASSERT_TRUE(first) << first.error();
     ASSERT_TRUE(first->embedded);
     EXPECT_EQ(first->address.host, "127.0.0.1");
 
-    auto second = net::ServerConnection::open(std::nullopt, data.path());
+    auto second =
+        net::ServerConnection::open(std::nullopt, data.path(), app::start_built_in_server);
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->embedded);
     EXPECT_EQ(second->address.url(), first->address.url());
 
     first->embedded.reset(); // the first game quits
-    auto third = net::ServerConnection::open(std::nullopt, data.path());
+    auto third = net::ServerConnection::open(std::nullopt, data.path(), app::start_built_in_server);
     ASSERT_TRUE(third);
     EXPECT_TRUE(third->embedded);
 
@@ -225,7 +227,8 @@ class BuiltInServices : public testing_support::ClientFixture {};
 
 TEST_F(BuiltInServices, TheGameWithNoServerStillHasItsServices) {
     testing_support::TempDir data;
-    auto started = net::NetServices::start(std::nullopt, data.path(), queue);
+    auto started =
+        net::NetServices::start(std::nullopt, data.path(), queue, app::start_built_in_server);
     ASSERT_TRUE(started) << started.error();
     auto& net = *started;
     EXPECT_TRUE(net->connection.embedded);

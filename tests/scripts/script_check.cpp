@@ -6,11 +6,14 @@
 // left in the shared data folder, as after a restart), with --seed 1. Beside each script,
 // NAME.K.expected lists lines that must appear in the output in this order (other lines may
 // come between); a line starting with "!" must not appear at all; "exit N" sets the expected
-// exit status (0 when absent); "#" starts a comment line.
+// exit status (0 when absent); "#" starts a comment line. A script without its .expected file,
+// or with a line the runner cannot read, fails before any script runs: a flow whose
+// expectations went missing must not pass for having checked nothing.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -26,9 +29,22 @@ struct Expectation {
     int exit_status = 0;
 };
 
-Expectation read_expectation(const fs::path& file) {
-    Expectation e;
+fs::path expectation_file(const fs::path& script) {
+    fs::path file = script;
+    file.replace_extension(".expected");
+    return file;
+}
+
+// The expectations of one script, or nullopt after saying on stderr why there are none.
+std::optional<Expectation> read_expectation(const fs::path& script) {
+    const fs::path file = expectation_file(script);
     std::ifstream in(file);
+    if (!in) {
+        std::cerr << script.filename().string() << ": no expectation file " << file.string()
+                  << '\n';
+        return std::nullopt;
+    }
+    Expectation e;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') {
@@ -37,7 +53,11 @@ Expectation read_expectation(const fs::path& file) {
         if (line[0] == '!') {
             e.absent.push_back(line.substr(1));
         } else if (line.rfind("exit ", 0) == 0) {
-            e.exit_status = std::stoi(line.substr(5));
+            std::istringstream status(line.substr(5));
+            if (!(status >> e.exit_status) || !(status >> std::ws).eof()) {
+                std::cerr << file.filename().string() << ": not an exit status: " << line << '\n';
+                return std::nullopt;
+            }
         } else {
             e.in_order.push_back(line);
         }
@@ -77,10 +97,8 @@ int run(const std::string& command, std::vector<std::string>& lines) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool check(const fs::path& script, const std::vector<std::string>& lines, int status) {
-    fs::path expected_file = script;
-    expected_file.replace_extension(".expected");
-    Expectation e = read_expectation(expected_file);
+bool check(const fs::path& script, const Expectation& e, const std::vector<std::string>& lines,
+           int status) {
     bool ok = true;
     std::size_t at = 0;
     for (const auto& want : e.in_order) {
@@ -117,6 +135,15 @@ int main(int argc, char** argv) {
         std::cerr << "usage: script_check QUORVEL SCRIPT...\n";
         return 2;
     }
+    std::vector<Expectation> expectations;
+    for (int i = 2; i < argc; ++i) {
+        auto e = read_expectation(argv[i]);
+        if (!e) {
+            std::cout << "FAILED" << '\n';
+            return 1;
+        }
+        expectations.push_back(std::move(*e));
+    }
     fs::path data = fs::temp_directory_path() / ("quorvel-script-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
@@ -128,7 +155,7 @@ int main(int argc, char** argv) {
                               " 2>&1";
         std::vector<std::string> lines;
         int status = run(command, lines);
-        if (!check(script, lines, status)) {
+        if (!check(script, expectations[i - 2], lines, status)) {
             ok = false;
             std::cerr << "--- output of " << script.filename().string() << " ---\n";
             for (const auto& l : lines) {

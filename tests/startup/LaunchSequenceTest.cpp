@@ -19,6 +19,8 @@
 namespace startup {
 namespace {
 
+using player::BuildType;
+using player::MainGameParametrData;
 using player::PlayerData;
 
 class LaunchSequenceTest : public testing::StartupFixture {};

@@ -1,3 +1,4 @@
+#include "apps/quorvel/BuiltInServer.h"
 #include "match/GameConstants.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
@@ -9,10 +10,10 @@
 #include "platform/net/NetDatabase.h"
 #include "platform/net/NetReachability.h"
 #include "platform/net/NetRemoteConfig.h"
-#include "startup/CloudSuite.h"
+#include "platform/services/Services.h"
 #include "startup/InitialiazeFirebase.h"
-#include "startup/RemoteValues.h"
 #include "tests/support/TestDataFolder.h"
+#include "ui/RemoteValues.h"
 
 #include <chrono>
 #include <filesystem>
@@ -25,6 +26,7 @@ namespace startup {
 namespace {
 
 using match::GameConstants;
+using ui::RemoteValues;
 
 // The remote values through the real remote-configuration client and the game's own server
 // (run in the test), from the suite start during start-up to the menu applying them.
@@ -43,7 +45,7 @@ protected:
     }
     ~RemoteConfigTest() override {
         InitialiazeFirebase::remoteEnable.remove(remote_enabled_token_);
-        CloudSuite::detach_all();
+        services::Services::detach_cloud();
         engine_.reset();
         database_.reset();
         config_.reset();
@@ -63,23 +65,23 @@ protected:
     void connect(bool online) {
         std::string url = "http://127.0.0.1:1";
         if (online) {
-            auto started = net::EmbeddedServer::start(dir_);
+            auto started = net::EmbeddedServer::start(dir_, app::start_built_in_server);
             ASSERT_TRUE(started.ok()) << started.error();
             server_ = std::move(*started);
             url = server_->url();
         }
         http_ = std::make_shared<net::HttpClient>(net::ServerAddress::parse(url).value(),
                                                   std::chrono::seconds(5));
-        reachability_ = std::make_unique<net::NetReachability>(http_);
-        config_ = std::make_unique<net::NetRemoteConfig>(
+        reachability_ = std::make_shared<net::NetReachability>(http_);
+        config_ = std::make_shared<net::NetRemoteConfig>(
             net::ClientContext::for_current_engine(http_, dir_));
-        CloudSuite::remote_config = config_.get();
-        CloudSuite::reachability = reachability_.get();
+        services::Services::set_remote_config(config_);
+        services::Services::set_reachability(reachability_);
         // The database is not used here, but the suite counts as usable only with it.
-        database_ = std::make_unique<net::NetDatabase>(
+        database_ = std::make_shared<net::NetDatabase>(
             net::ClientContext::for_current_engine(http_, dir_),
             std::make_shared<net::AuthSession>(dir_ / "auth-session.json"));
-        CloudSuite::database = database_.get();
+        services::Services::set_database(database_);
     }
     // The suite start of start-up, then frames until a fetch it started has ended.
     void start_suite() {
@@ -87,7 +89,7 @@ protected:
         const int before = remote_enabled;
         for (int i = 0; i < 500 && remote_enabled == before; ++i) {
             engine_->step_frame(1.0 / 60.0);
-            if (!CloudSuite::online()) {
+            if (!services::Services::online()) {
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -135,9 +137,9 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<net::EmbeddedServer> server_;
     std::shared_ptr<net::HttpClient> http_;
-    std::unique_ptr<net::NetReachability> reachability_;
-    std::unique_ptr<net::NetRemoteConfig> config_;
-    std::unique_ptr<net::NetDatabase> database_;
+    std::shared_ptr<net::NetReachability> reachability_;
+    std::shared_ptr<net::NetRemoteConfig> config_;
+    std::shared_ptr<net::NetDatabase> database_;
     std::vector<std::string> log;
     int remote_enabled = 0;
     int remote_enabled_token_ = 0;
@@ -201,7 +203,7 @@ TEST_F(RemoteConfigTest, ValuesOfTheLastFetchSurviveAnOfflineStart) {
     connect(true);
     start_suite();
     engine_.reset();
-    CloudSuite::detach_all();
+    services::Services::detach_cloud();
     database_.reset();
     config_.reset();
     reachability_.reset();

@@ -3,10 +3,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/services/Services.h"
+#include "player/MainGameParametrData.h"
 #include "player/PlayerData.h"
-#include "startup/CloudSuite.h"
 #include "startup/LaunchScenes.h"
-#include "startup/MainGameParametrData.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <filesystem>
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace startup::testing {
+
+using player::MainGameParametrData;
 
 // Runs of the game from its first scene, each a fresh engine over one data folder (as the
 // same player starting the game again). The menu is a bare scene here.
@@ -29,7 +31,7 @@ protected:
     ~StartupFixture() override {
         engine_.reset();
         player::PlayerData::reset();
-        CloudSuite::detach_all();
+        services::Services::detach_cloud();
         MainGameParametrData::register_build_asset();
         std::filesystem::remove_all(dir_);
     }

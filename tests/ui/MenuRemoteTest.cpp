@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "apps/quorvel/BuiltInServer.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Text.h"
@@ -9,7 +10,7 @@
 #include "platform/net/NetDatabase.h"
 #include "platform/net/NetReachability.h"
 #include "platform/net/NetRemoteConfig.h"
-#include "startup/CloudSuite.h"
+#include "platform/services/Services.h"
 #include "startup/InitialiazeFirebase.h"
 #include "ui/Menu_Engine.h"
 #include "ui/Unlocked_skin_info.h"
@@ -26,7 +27,7 @@ namespace {
 class MenuRemoteTest : public testing::MenuFixture {
 protected:
     ~MenuRemoteTest() override {
-        startup::CloudSuite::detach_all();
+        services::Services::detach_cloud();
         database_.reset();
         config_.reset();
         reachability_.reset();
@@ -38,19 +39,19 @@ protected:
         std::filesystem::create_directories(dir_ / "server");
         ASSERT_TRUE(
             engine::write_file_atomically(dir_ / "server" / "remote-config.json", values_json));
-        auto started = net::EmbeddedServer::start(dir_);
+        auto started = net::EmbeddedServer::start(dir_, app::start_built_in_server);
         ASSERT_TRUE(started.ok()) << started.error();
         server_ = std::move(*started);
         http_ =
             std::make_shared<net::HttpClient>(net::ServerAddress::parse(server_->url()).value());
         auto context = net::ClientContext::for_current_engine(http_, dir_);
-        reachability_ = std::make_unique<net::NetReachability>(http_);
-        config_ = std::make_unique<net::NetRemoteConfig>(context);
-        database_ = std::make_unique<net::NetDatabase>(
+        reachability_ = std::make_shared<net::NetReachability>(http_);
+        config_ = std::make_shared<net::NetRemoteConfig>(context);
+        database_ = std::make_shared<net::NetDatabase>(
             context, std::make_shared<net::AuthSession>(dir_ / "auth-session.json"));
-        startup::CloudSuite::remote_config = config_.get();
-        startup::CloudSuite::reachability = reachability_.get();
-        startup::CloudSuite::database = database_.get();
+        services::Services::set_remote_config(config_);
+        services::Services::set_reachability(reachability_);
+        services::Services::set_database(database_);
         int fetched = 0;
         int token = startup::InitialiazeFirebase::remoteEnable.add([&] { ++fetched; });
         engine::GameObject::create("InitialiazeFirebase")
@@ -68,9 +69,9 @@ protected:
 
     std::unique_ptr<net::EmbeddedServer> server_;
     std::shared_ptr<net::HttpClient> http_;
-    std::unique_ptr<net::NetReachability> reachability_;
-    std::unique_ptr<net::NetRemoteConfig> config_;
-    std::unique_ptr<net::NetDatabase> database_;
+    std::shared_ptr<net::NetReachability> reachability_;
+    std::shared_ptr<net::NetRemoteConfig> config_;
+    std::shared_ptr<net::NetDatabase> database_;
 };
 
 // Skins 2 and 5 are unlocked by the event, skin 2 already was: only skin 5 is unlocked, and

@@ -1,8 +1,8 @@
-#include "startup/MainGameParametrData.h"
+#include "player/MainGameParametrData.h"
 
 #include <map>
 
-namespace startup {
+namespace player {
 
 namespace {
 
@@ -43,10 +43,10 @@ engine::Result<MainGameParametrData> MainGameParametrData::load(const std::strin
 
 void MainGameParametrData::register_build_asset() {
     MainGameParametrData data;
-    data.BuildType = static_cast<startup::BuildType>(QUORVEL_BUILD_TYPE);
+    data.BuildType = static_cast<player::BuildType>(QUORVEL_BUILD_TYPE);
     data.isUsingLocalSave = QUORVEL_LOCAL_SAVE != 0;
     data.isLocalSaveEncrypt = QUORVEL_LOCAL_SAVE_ENCRYPT != 0;
     put_asset("MainGameData", data);
 }
 
-} // namespace startup
+} // namespace player

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace startup {
+namespace player {
 
 // Which cloud database node the build's player data lives under.
 enum class BuildType { Debug = 0, OpenBeta = 1, Production = 2 };
@@ -13,7 +13,7 @@ const char* build_type_name(BuildType type);
 // The build parameters: a data asset made with the build and loaded by name at run time
 // ("MainGameData").
 struct MainGameParametrData {
-    startup::BuildType BuildType = startup::BuildType::Debug;
+    player::BuildType BuildType = player::BuildType::Debug;
     bool isUsingLocalSave = true;
     bool isLocalSaveEncrypt = true;
     // Present in the asset; nothing reads them.
@@ -30,4 +30,4 @@ struct MainGameParametrData {
     static void register_build_asset();
 };
 
-} // namespace startup
+} // namespace player

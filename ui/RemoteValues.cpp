@@ -1,4 +1,4 @@
-#include "startup/RemoteValues.h"
+#include "ui/RemoteValues.h"
 
 #include "match/GameConstants.h"
 #include "platform/engine/Log.h"
@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <limits>
 
-namespace startup {
+namespace ui {
 
 using engine::Log;
 using match::GameConstants;
@@ -145,4 +145,4 @@ engine::Result<void> RemoteValues::apply(const Reader& read, const Screens& scre
     return {};
 }
 
-} // namespace startup
+} // namespace ui

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace startup {
+namespace ui {
 
 // The remote tuning values and how the menu applies them to the game settings. Keys are
 // applied in a fixed order; a key whose value is empty leaves the built-in setting in force
@@ -24,4 +24,4 @@ struct RemoteValues {
     static engine::Result<void> apply(const Reader& read, const Screens& screens);
 };
 
-} // namespace startup
+} // namespace ui
