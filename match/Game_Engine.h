@@ -1,25 +1,20 @@
 #pragma once
 
 #include "match/Board.h"
+#include "match/Match_Settings.h"
+#include "match/Single_Match.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/Vec2.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace engine {
 class Button;
 class GameObject;
 } // namespace engine
-namespace ui {
-class Skins_Engine;
-class Unlocked_skin_info;
-class sounds_control;
-class UI_Popup_Controller;
-} // namespace ui
 namespace ads {
 class AdMob_Engine;
 }
@@ -27,50 +22,56 @@ class AdMob_Engine;
 namespace match {
 
 class Game_Statistic;
+class Match_Screen;
+
+// The last mark put on the board, as the views are told of it.
+struct Placed_Mark {
+    board_pos cell;
+    int mark = 0;
+    // Placed by the computer (not by a touch on a cell).
+    bool by_computer = false;
+};
 
 // The controller of one single-device match, against the computer or between two people on
 // one device. It lives in the match scene "Game", which every new match loads afresh: set-up,
 // who moves first, the turns, undo and its allowance, the end of the match and play again.
-// The circle side (1) is the player or the first person; the cross side (-1) the computer or
-// the second person.
+// The rules live in `rules`; the controller times them, keeps the score and the allowance, and
+// raises events that the board view and the screen's look listen to. It writes no widget of
+// theirs. The circle side (1) is the player or the first person; the cross side (-1) the
+// computer or the second person.
 class Game_Engine : public engine::Component {
 public:
     Game_Engine();
 
-    // The rules.
-    Board board{3, 3};
-    static constexpr int human = 1;
-    static constexpr int ai = -1;
-    bool end_game = false;
-    std::string state;
+    static constexpr int human = Single_Match::human;
+    static constexpr int ai = Single_Match::ai;
 
-    // The turns.
-    bool opponent_turn = false;
-    bool ai_first_move = true;
-    int first_moves = 0;
-    int moves = 1;
+    // The match, made from `settings` at start. The scene builder sets `settings`.
+    Match_Settings settings;
+    Single_Match rules;
+
+    // What happened, for the views. A listener reads the state it needs from the controller.
+    engine::Event mark_placed;           // last_placed holds the mark
+    engine::Event turn_changed;          // rules.opponent_turn says whose turn
+    engine::Event match_ended;           // rules.state is "win", "lose" or "draw"
+    engine::Event result_shown;          // the end panel comes up, 1.3 s after the end
+    engine::Event undone;                // the last two marks are gone from rules.board
+    engine::Event cells_enabled_changed; // cells_enabled() says whether cells take touches
+    engine::Event undo_spent;            // the last undo is used: the refill button takes its place
+    Placed_Mark last_placed;
+
+    // The allowance and the rest of the session.
     int ai_mistake = 2;
-    std::vector<board_pos> undo_board;
     int undo_amount = 3;
     int current_session = 0;
     bool skin_unlocked = false;
     bool try_skin_flag = false;
     std::shared_ptr<engine::AsyncOperation> Async1;
 
-    // The view.
-    float cross_and_cirlce_size = 0.8F;
-    float prefab_size = 0.0F;
-    std::vector<engine::Button*> buttons_board;
-    engine::Vec2 end_point;
-    engine::GameObject* win_line_particle = nullptr;
-
-    // What the controller works with, found at start.
-    ui::Skins_Engine* SE = nullptr;
-    ui::Unlocked_skin_info* Skin_info = nullptr;
+    // What the controller works with, found at start or wired by the scene builder.
+    Match_Screen* screen = nullptr;
     Game_Statistic* stats = nullptr;
-    ui::sounds_control* Audio = nullptr;
     ads::AdMob_Engine* ads = nullptr;
-    ui::UI_Popup_Controller* Popup_controller = nullptr;
 
     // Panels of the scene.
     engine::GameObject* game_ui = nullptr;
@@ -85,11 +86,9 @@ public:
     engine::GameObject* reward_ui = nullptr;
     engine::GameObject* top_menu_ui = nullptr;
     engine::GameObject* event_system = nullptr;
-    engine::GameObject* level_txt = nullptr;
 
     void start() override;
     void update() override;
-    void fixed_update() override;
 
     // Set-up and turns.
     void random_player();
@@ -97,6 +96,7 @@ public:
     engine::Routine ai_delay(float time);
     int put_block_ai(int x, int y);
     void enable_button_boards(bool value);
+    bool cells_enabled() const { return cells_enabled_; }
     void undo_move_click();
     void play_again();
     engine::Routine PreloadLevel();
@@ -105,11 +105,6 @@ public:
     bool ai_turn();
 
     // The decision after every mark.
-    int check_vertical_win() { return board.check_vertical_win(); }
-    int check_horizontal_win() { return board.check_horizontal_win(); }
-    int check_right_cross_win() { return board.check_right_cross_win(); }
-    int check_left_cross_win() { return board.check_left_cross_win(); }
-    bool check_win_ai(int id, int /*win_line_size*/) { return board.check_win_ai(id); }
     void check_win();
 
     // Levels and the end of the match.
@@ -122,20 +117,14 @@ public:
     void try_skin(int id);
     engine::Routine reward_ads_loading();
 
-    // The board view.
-    void create_board(int size);
-    void refresh();
-    void refresh_board();
-    void change_selector();
-    void draw_win_line();
-
 private:
-    engine::Button* cell(int x, int y) const;
-    engine::Button* make_cell(int i, int j);
-    void place_mark(int x, int y, int mark);
+    void place_mark(int x, int y, int mark, bool by_computer);
+    void set_opponent_turn(bool value);
     void undo_allowance();
     void adapt_difficulty(bool won);
     void show_end_panel(engine::GameObject* panel, const std::string& animation_state);
+
+    bool cells_enabled_ = true;
 };
 
 } // namespace match

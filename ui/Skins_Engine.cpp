@@ -21,8 +21,11 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/services/Services.h"
+#include "ui/Board_View.h"
 #include "ui/ClickButtonHandler.h"
 #include "ui/Fading.h"
+#include "ui/UI_Popup_Controller.h"
+#include "ui/Unlocked_skin_info.h"
 #include "ui/prefab_actions.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
@@ -159,18 +162,139 @@ void Skins_Engine::start() {
         Prefs::set_int("skin_id", Prefs::get_int("before_skin_id"));
         Prefs::set_int("Try_skin", 0);
     }
-    Audio = engine::SceneManager::find_object_of_type<sounds_control>();
+    if (!Audio) {
+        Audio = engine::SceneManager::find_object_of_type<sounds_control>();
+    }
     load_skin_id();
-    GE = engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    if (!GE) {
+        GE = engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    }
     skins = &theme_holder::skins();
     if (!GE) {
         return;
     }
-    create_skin_list();
-    GE->create_board(G::board_size);
+    listen_to_match();
+    // The skin goes on first: the cells are made once, in the skin's own board.
     apply_skin();
-    GE->refresh();
-    GE->refresh_board();
+    if (board_view) {
+        board_view->create_board();
+    }
+}
+
+void Skins_Engine::listen_to_match() {
+    auto listen = [this](engine::Event& event, engine::Event::Listener listener) {
+        tokens_.emplace_back(&event, event.add(std::move(listener)));
+    };
+    listen(GE->undo_spent, [this] { on_undo_spent(); });
+    listen(GE->match_ended, [this] { on_match_ended(); });
+    listen(GE->result_shown, [this] { on_result_shown(); });
+}
+
+void Skins_Engine::on_destroy() {
+    for (auto& [event, token] : tokens_) {
+        event->remove(token);
+    }
+    tokens_.clear();
+}
+
+int Skins_Engine::win_line_size() const {
+    return GE ? GE->settings.win_line_size : G::win_line_size;
+}
+
+// The refill button stands in the undo button's place while no undo is left.
+void Skins_Engine::on_undo_spent() {
+    if (undo_bt) {
+        undo_bt->set_active(false);
+    }
+    if (undo_bt_reward) {
+        undo_bt_reward->set_active(true);
+    }
+}
+
+void Skins_Engine::update() {
+    if (!GE) {
+        return;
+    }
+    if (GE->undo_amount > 0) {
+        if (undo_bt && !undo_bt->active_self()) {
+            undo_bt->set_active(true);
+        }
+        if (undo_bt_reward && undo_bt_reward->active_self()) {
+            undo_bt_reward->set_active(false);
+        }
+    }
+    // The refill button takes a press only while a video is ready to pay for it.
+    ads::reward_ads* reward = GE->ads ? GE->ads->reward : nullptr;
+    if (reward && undo_bt_reward) {
+        if (auto* b = undo_bt_reward->get_component<engine::Button>()) {
+            b->interactable = reward->reward_ad_is_ready;
+        }
+    }
+}
+
+void Skins_Engine::on_match_ended() {
+    const std::string& state = GE->rules.state;
+    if (state == "win" || state == "lose") {
+        UI_Popup_Controller::Instance()->FindPopUps(GE->current_session, G::CurrentGamePlayed,
+                                                    true);
+    }
+}
+
+// The end panel comes with the music turned down and the result's own sound.
+void Skins_Engine::on_result_shown() {
+    if (!Audio) {
+        return;
+    }
+    Audio->play_music_animation("smooth_music_volume_down");
+    const skin& look = current();
+    const std::string& state = GE->rules.state;
+    Audio->play_effect(state == "win"    ? look.win_clip
+                       : state == "lose" ? look.lose_clip
+                                         : look.draw_clip);
+}
+
+void Skins_Engine::check_skin_unlock() {
+    auto* info = Unlocked_skin_info::Instance();
+    if (!info || !GE) {
+        return;
+    }
+    try {
+        for (std::size_t i = 0; i < info->level.size(); ++i) {
+            int skin_index = static_cast<int>(i) + 1;
+            if (G::current_level == info->level[i] + 1 &&
+                !Unlocked_skin_info::is_unlocked(skin_index)) {
+                GE->skin_unlocked = true;
+                Log::info("NEW SKIN UNLOCKED");
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::info(e.what());
+        services::Services::game_analytics().error_event(services::ErrorSeverity::Debug, e.what());
+    }
+}
+
+void Skins_Engine::skin_unlock_panel_in() {
+    auto* info = Unlocked_skin_info::Instance();
+    if (!info) {
+        return;
+    }
+    for (std::size_t i = 0; i < info->level.size(); ++i) {
+        if (G::current_level == info->level[i] + 1) {
+            info->skin_unlocked_id = static_cast<int>(i) + 1;
+            unlocking_new_skin(info->skin_unlocked_id); // stores it, opens the panel
+        }
+    }
+}
+
+void Skins_Engine::show_popups() {
+    UI_Popup_Controller::Instance()->ShowPopUps();
+}
+
+std::string Skins_Engine::skin_name(int id) const {
+    const auto& all = theme_holder::skins();
+    return id >= 0 && static_cast<std::size_t>(id) < all.size()
+               ? all[static_cast<std::size_t>(id)].skin_name
+               : std::to_string(id);
 }
 
 void Skins_Engine::save_skin_id() {
@@ -212,21 +336,22 @@ void Skins_Engine::apply_skin() {
     create_skin_list();
 
     replace_prefab(selector, S.selector);
-    if (selector && selector->child_count() >= 5) {
-        x_selector = selector->child(2);
-        o_selector = selector->child(3);
-        if (auto* ps = selector->child(1)->get_component<engine::ParticleSystem>()) {
-            ps->stop();
+    if (selector) {
+        x_selector = selector->find_child("x_selector");
+        o_selector = selector->find_child("o_selector");
+        if (GameObject* marker = selector->find_child("marker")) {
+            if (auto* ps = marker->get_component<engine::ParticleSystem>()) {
+                ps->stop();
+            }
         }
-        GameObject* level = selector->child(4);
-        GE->level_txt = level->child(0);
-        panel_win_line_circle = level->child(1);
-        win_line = level->child(2);
+        level_txt = selector->find("level_block/level_txt");
+        panel_win_line_circle = selector->find("level_block/panel_win_line_circle");
+        win_line = selector->find("level_block/win_line");
     }
 
     // The level label: the next level in level play that counts, the chosen level when an
     // earlier one is replayed; right after a won round it shows the old number and counts up.
-    if (engine::Text* label = label_of(GE->level_txt)) {
+    if (engine::Text* label = label_of(level_txt)) {
         auto* stats = match::Game_Statistic::Instance();
         if (G::adventure && G::aiMode && G::progress) {
             if (stats && stats->before_round_win && !change_skin_flag) {
@@ -238,7 +363,7 @@ void Skins_Engine::apply_skin() {
         } else if (G::adventure && G::aiMode) {
             label->text = std::to_string(G::select_level);
         } else {
-            GE->level_txt->set_active(false);
+            level_txt->set_active(false);
         }
     }
     if (selector_anim) {
@@ -254,8 +379,10 @@ void Skins_Engine::apply_skin() {
     replace_prefab(back_icon_menu, S.back_icon);
     replace_prefab(change_theme_bt, S.change_theme_bt);
     replace_prefab(undo_bt, S.undo_bt);
-    // The cells go with the old board; the match controller makes new ones in refresh.
-    std::fill(GE->buttons_board.begin(), GE->buttons_board.end(), nullptr);
+    // The cells go with the old board; the board view makes new ones in the new board.
+    if (board_view) {
+        board_view->forget_cells();
+    }
     replace_prefab(game_board, S.game_board);
     replace_prefab(board_win_line, S.board_win_line);
     replace_prefab(undo_bt_reward, S.undo_reward_bt);
@@ -279,7 +406,7 @@ void Skins_Engine::apply_skin() {
 
 void Skins_Engine::attach_handlers() {
     on_press(change_theme_bt, [this] {
-        if (GE->end_game) {
+        if (GE->rules.end_game) {
             return;
         }
         if (auto* reward = ads::AdMob_Engine::Instance()->reward) {
@@ -292,7 +419,7 @@ void Skins_Engine::attach_handlers() {
         play(GE->top_menu_ui, "ui_out");
     });
     on_press(settings_icon, [this] {
-        if (GE->end_game) {
+        if (GE->rules.end_game) {
             return;
         }
         click_sound();
@@ -440,9 +567,8 @@ void Skins_Engine::select(int id) {
         play(GE->selector_ui, "ui_in");
     }
     apply_skin();
-    if (GE) {
-        GE->refresh();
-        GE->refresh_board();
+    if (board_view) {
+        board_view->create_board();
     }
 }
 
@@ -478,22 +604,19 @@ void Skins_Engine::unlocking_new_skin(int id) {
 
 engine::Routine Skins_Engine::level_up_delay() {
     Log::info("LEVEL UP !!!!!!");
-    if (auto* label = label_of(GE ? GE->level_txt : nullptr)) {
+    if (auto* label = label_of(level_txt)) {
         label->text = std::to_string(G::current_level + 1);
     }
     co_await engine::wait_seconds(0.1);
     if (Audio) {
         Audio->Play_Sound(level_up);
     }
-    if (GE) {
-        play(GE->level_txt, "level_up_selector");
-    }
+    play(level_txt, "level_up_selector");
     co_await engine::wait_seconds(0.7);
     if (Audio) {
         Audio->Play_Sound(level_up_impact);
     }
-    GameObject* panel = GE ? GE->selector_ui : nullptr;
-    if (GameObject* highlight = panel ? panel->find("#0/#4/#3") : nullptr) {
+    if (GameObject* highlight = selector ? selector->find("level_block/highlight") : nullptr) {
         highlight->set_active(true);
     }
 }
@@ -522,14 +645,14 @@ void Skins_Engine::create_win_line_image() {
     for (const auto& mark : panel_win_line_circle->children()) {
         GameObject::destroy(mark.get());
     }
-    GameObject* info_row = info_panel ? info_panel->find("#0/#1") : nullptr;
+    GameObject* info_row = info_panel ? info_panel->find("info_box/marks_row") : nullptr;
     if (info_row) {
         for (const auto& mark : info_row->children()) {
             GameObject::destroy(mark.get());
         }
     }
     const skin& S = current();
-    for (int i = 0; i < G::win_line_size; ++i) {
+    for (int i = 0; i < win_line_size(); ++i) {
         S.circle_in_win_line.instantiate(panel_win_line_circle);
         if (info_row) {
             S.circle_in_win_line.instantiate(info_row);
@@ -548,7 +671,7 @@ engine::Routine Skins_Engine::win_line_image_delay() {
         if (auto* t = label->get_component<engine::Text>()) {
             std::string out;
             for (char c : t->text) {
-                out += c == '@' ? std::to_string(G::win_line_size) : std::string(1, c);
+                out += c == '@' ? std::to_string(win_line_size()) : std::string(1, c);
             }
             t->text = out;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "match/Match_Screen.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Routine.h"
 
@@ -18,19 +20,24 @@ class Game_Engine;
 namespace ui {
 
 struct skin;
+class Board_View;
 class sounds_control;
 class Fading;
 
-// The match screen's look. At the start of a match it ends a skin trial, builds the board from
-// the selected skin and dresses every screen part with that skin's templates; it runs the skin
-// list and the skin change, announces a skin unlocked by a level, animates a level-up, fades
-// the music over to the skin's own, and leads back to the menu.
-class Skins_Engine : public engine::Component {
+// The match screen's look. At the start of a match it ends a skin trial, dresses every screen
+// part with the selected skin's templates and then has the board view make the cells; it runs
+// the skin list and the skin change, announces a skin unlocked by a level, animates a level-up,
+// fades the music over to the skin's own, plays the result's sound, shows the undo or refill
+// button, and leads back to the menu. It is the screen the match controller asks for unlocks,
+// popups and tried skins.
+class Skins_Engine : public engine::Component, public match::Match_Screen {
 public:
     Skins_Engine();
 
     std::vector<skin>* skins = nullptr;
+    // Wired by the scene builder.
     match::Game_Engine* GE = nullptr;
+    Board_View* board_view = nullptr;
     sounds_control* Audio = nullptr;
 
     // The screen parts a skin replaces.
@@ -50,6 +57,7 @@ public:
     engine::GameObject* info_panel = nullptr;
 
     // Found inside the selector.
+    engine::GameObject* level_txt = nullptr;
     engine::GameObject* x_selector = nullptr;
     engine::GameObject* o_selector = nullptr;
     engine::GameObject* panel_win_line_circle = nullptr;
@@ -79,12 +87,20 @@ public:
     static skin& current();
 
     void start() override;
+    void update() override;
+    void on_destroy() override;
+
+    // What the match controller asks of its screen.
+    void check_skin_unlock() override;
+    void skin_unlock_panel_in() override;
+    void show_popups() override;
+    void change_skin_id(int id) override;
+    std::string skin_name(int id) const override;
 
     void apply_skin();
     void create_skin_list();
     void replace_prefab(engine::GameObject*& old, const engine::Prefab& replacement);
     void change_skin(engine::GameObject& item);
-    void change_skin_id(int id);
     void save_skin_id();
     void load_skin_id();
     void unlocking_new_skin(int id);
@@ -99,9 +115,16 @@ public:
 
 private:
     engine::Routine win_line_image_delay();
+    void listen_to_match();
+    void on_undo_spent();
+    void on_match_ended();
+    void on_result_shown();
+    int win_line_size() const;
     void select(int id);
     void attach_handlers();
     void click_sound();
+
+    std::vector<std::pair<engine::Event*, int>> tokens_;
 };
 
 } // namespace ui

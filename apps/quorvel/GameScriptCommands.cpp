@@ -10,6 +10,7 @@
 #include "platform/headless/ScriptDriver.h"
 #include "player/PlayerData.h"
 #include "startup/LaunchScenes.h"
+#include "ui/Board_View.h"
 
 #include <stdexcept>
 #include <string>
@@ -80,10 +81,11 @@ void print_board(const Args& a, ScriptDriver& d) {
     if (!ge) {
         return;
     }
-    for (int x = 0; x < ge->board.size(); ++x) {
+    const match::Board& board = ge->rules.board;
+    for (int x = 0; x < board.size(); ++x) {
         std::string row;
-        for (int y = 0; y < ge->board.size(); ++y) {
-            int v = ge->board.at(x, y);
+        for (int y = 0; y < board.size(); ++y) {
+            int v = board.at(x, y);
             row += v == match::Board::circle ? 'O' : v == match::Board::cross ? 'X' : '.';
         }
         d.print(row);
@@ -100,13 +102,15 @@ void put_cell(const Args& a, ScriptDriver& d) {
     }
     int x = parse_int(a[0]);
     int y = parse_int(a[1]);
-    if (!ge->board.inside(x, y)) {
+    if (!ge->rules.board.inside(x, y)) {
         d.fail("no cell " + a[0] + ":" + a[1] + " on this board");
         return;
     }
     int mark = a[2] == "o" ? match::Board::circle : a[2] == "x" ? match::Board::cross : 0;
-    ge->board.set(x, y, mark);
-    ge->refresh_board();
+    ge->rules.board.set(x, y, mark);
+    if (auto* view = engine::SceneManager::find_object_of_type<ui::Board_View>()) {
+        view->refresh_board();
+    }
     d.engine().flush_end_of_frame();
 }
 

@@ -1,10 +1,15 @@
-// Cost of one headless frame of the match screen, and of the decision after a mark on a full
-// 11x11 board (the four line checks for each side and the draw rule's line searches).
+// Cost of one headless frame of the match screen, of a match start (the scene built and its
+// first frames run, which make the board), and of the decision after a mark on a full 11x11
+// board (the four line checks for each side and the draw rule's line searches).
+//
+// The match start is read against the start of a bare scene (a screen and nothing else) in
+// the same run: the ratio says what building the match screen costs, whatever the machine.
 #include "match/Board.h"
 #include "match/GameConstants.h"
-#include "match/GameScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "scenes/GameScene.h"
+#include "ui/SceneKit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +24,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
     match::GameConstants::adventure = false;
     match::GameConstants::board_size = static_cast<int>(state.range(0));
     match::GameConstants::win_line_size = state.range(0) == 3 ? 3 : 6;
-    match::register_game_scene();
+    scenes::register_game_scene();
     engine::SceneManager::load_scene("Game");
     for (int i = 0; i < 120; ++i) {
         engine.step_frame(1.0 / 60.0); // settle: cells built, background load held
@@ -29,6 +34,42 @@ void BM_GameSceneFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(11)->Unit(benchmark::kMicrosecond);
+
+// Loads `scene` and runs the two frames after which every component has started.
+void start_scene(engine::Engine& engine, const char* scene) {
+    engine::SceneManager::load_scene(scene);
+    engine.step_frame(1.0 / 60.0);
+    engine.step_frame(1.0 / 60.0);
+}
+
+void BM_MatchStart(benchmark::State& state) {
+    engine::EngineOptions options;
+    options.seed = 1;
+    engine::Engine engine(options);
+    engine.log().add_sink([](engine::LogLevel, const std::string&) {});
+    match::GameConstants::aiMode = false;
+    match::GameConstants::adventure = false;
+    match::GameConstants::board_size = static_cast<int>(state.range(0));
+    match::GameConstants::win_line_size = state.range(0) == 3 ? 3 : 6;
+    scenes::register_game_scene();
+    for (auto _ : state) {
+        start_scene(engine, "Game");
+    }
+}
+BENCHMARK(BM_MatchStart)->Arg(3)->Arg(11)->Unit(benchmark::kMicrosecond);
+
+// The floor: a scene with only the screen canvas.
+void BM_BareSceneStart(benchmark::State& state) {
+    engine::EngineOptions options;
+    options.seed = 1;
+    engine::Engine engine(options);
+    engine.log().add_sink([](engine::LogLevel, const std::string&) {});
+    engine::SceneManager::register_scene("Bare", [] { ui::kit::screen(); });
+    for (auto _ : state) {
+        start_scene(engine, "Bare");
+    }
+}
+BENCHMARK(BM_BareSceneStart)->Unit(benchmark::kMicrosecond);
 
 // A full 11x11 board with no six in a row: columns alternate, rows pair up.
 match::Board full_board_without_line() {

@@ -4,7 +4,6 @@
 //
 //   quorvel_frame_bench [FRAMES]
 #include "match/GameConstants.h"
-#include "match/GameScene.h"
 #include "match/Game_Engine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -12,6 +11,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/sdl/SdlBackend.h"
+#include "scenes/GameScene.h"
+#include "ui/Board_View.h"
 #include "ui/Skins_Engine.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ struct Figures {
 Figures measure(int width, int height, int frames) {
     engine::Engine engine(engine::EngineOptions{{}, 1});
     int sink = engine.log().add_sink([](engine::LogLevel, const std::string&) {});
-    match::register_game_scene();
+    scenes::register_game_scene();
     sdl::BackendOptions options;
     options.offscreen = true;
     options.width = width;
@@ -64,12 +65,13 @@ Figures measure(int width, int height, int frames) {
     for (int x = 0; x < 11; ++x) {
         for (int y = 0; y < 11; ++y) {
             if (x != y && (x + y) % 3 != 0) {
-                game.board.set(
+                game.rules.board.set(
                     x, y, (x * 7 + y * 3) % 2 == 0 ? match::Board::cross : match::Board::circle);
             }
         }
     }
-    game.refresh_board();
+    auto& view = *engine::SceneManager::find_object_of_type<ui::Board_View>();
+    view.refresh_board();
     for (int i = 0; i < 6; ++i) {
         tap(std::to_string(i) + ":" + std::to_string(i));
         if (i < 5) {
@@ -81,14 +83,14 @@ Figures measure(int width, int height, int frames) {
     auto* se = engine::SceneManager::find_object_of_type<ui::Skins_Engine>();
     auto* line = se->board_win_line->get_component<engine::LineRenderer>();
     engine::Vec2 from = line->get_position(0);
-    engine::Vec2 to = game.end_point;
+    engine::Vec2 to = view.end_point;
     std::vector<double> costs;
     const int warm_up = 60;
     for (int i = 0; i < warm_up + frames; ++i) {
         float t = static_cast<float>(i % 90) / 90.0F;
         engine::Vec2 head = engine::lerp(from, to, t);
         line->set_position(1, head);
-        se->board_win_line->child(2)->rect().position = head;
+        se->board_win_line->find_child("head")->rect().position = head;
         auto began = std::chrono::steady_clock::now();
         (*backend)->after_frame(1.0 / 60.0);
         (*backend)->render();

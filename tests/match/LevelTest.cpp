@@ -1,5 +1,6 @@
 #include "match/GameConstants.h"
 #include "match/Game_Engine.h"
+#include "tests/support/GameSettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ struct LevelCase {
 class LevelBoardTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelBoardTest, LevelNumberPicksBoardAndWinLength) {
+    quorvel_test::GameSettingsGuard settings;
     match::GameConstants::select_level = GetParam().select_level;
     match::Game_Engine::change_level_adventure();
     EXPECT_EQ(match::GameConstants::board_size, GetParam().board_size);

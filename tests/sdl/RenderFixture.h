@@ -1,13 +1,14 @@
 #pragma once
 
 #include "match/GameConstants.h"
-#include "match/GameScene.h"
 #include "match/Game_Engine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/WidgetPainter.h"
+#include "scenes/GameScene.h"
+#include "tests/support/GameSettingsGuard.h"
 #include "ui/Skins_Engine.h"
 #include "ui/theme_holder.h"
 
@@ -24,7 +25,7 @@ protected:
         G::adventure = false;
         G::before_win_line_size = 0;
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{{}, 1});
-        match::register_game_scene();
+        scenes::register_game_scene();
         sdl::BackendOptions options;
         options.offscreen = true;
         auto made = sdl::SdlBackend::create(*engine_, options);
@@ -36,6 +37,8 @@ protected:
         backend_.reset();
         engine_.reset();
     }
+
+    quorvel_test::GameSettingsGuard settings_;
 
     void start_match(int board, int win) {
         match::GameConstants::board_size = board;

@@ -32,7 +32,7 @@ TEST_F(RenderFixture, DiagonalWinLineRunsFromTheFirstToTheLastCellOfTheLine) {
             tap_cell(i, 10);
         }
     }
-    ASSERT_EQ(game().state, "win");
+    ASSERT_EQ(game().rules.state, "win");
     // The line grows by a fixed share of the rest every physics step; after a second it has
     // nearly reached the last cell, and the end panel is not up yet.
     frames(60);
@@ -80,7 +80,7 @@ TEST_F(RenderFixture, SkinChangeRecoloursEveryMarkAndKeepsItsSide) {
         EXPECT_LT(share(second, x, y, old), 0.01F) << x << ":" << y;
     }
     EXPECT_LT(share(second, 2, 2, after.style.circle), 0.01F);
-    EXPECT_EQ(game().board.at(1, 1), match::Board::cross);
+    EXPECT_EQ(game().rules.board.at(1, 1), match::Board::cross);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Text.h"
+#include "tests/support/GameSettingsGuard.h"
 #include "ui/ClickButtonHandler.h"
 #include "ui/DarkenBoard.h"
 #include "ui/Fading.h"
@@ -31,6 +32,7 @@ protected:
             engine_.step_frame(1.0 / 60.0);
         }
     }
+    quorvel_test::GameSettingsGuard settings_;
     engine::Engine engine_{engine::EngineOptions{{}, 1}};
 };
 
@@ -64,9 +66,6 @@ TEST_F(Components, WinLengthSpringsBackToTheBoardSize) {
     EXPECT_EQ(G::board_size, 6);
     settings.mistake_slider->set_value(25.0F);
     EXPECT_EQ(G::ai_mistake_percent, 25);
-    G::board_size = 3;
-    G::win_line_size = 3;
-    G::ai_mistake_percent = 50;
 }
 
 TEST_F(Components, SoundButtonAndTaggedObjectsFollowTheOldSoundSettings) {

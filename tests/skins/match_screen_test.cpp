@@ -1,7 +1,6 @@
 // The match screen dressed by the skins controller: cell and mark sizes, the turn selector, the
 // marks-in-a-row illustration, unlocking, and the sound settings.
 #include "match/GameConstants.h"
-#include "match/GameScene.h"
 #include "match/Game_Engine.h"
 #include "match/Game_Statistic.h"
 #include "platform/engine/Engine.h"
@@ -13,6 +12,9 @@
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
+#include "scenes/GameScene.h"
+#include "tests/support/GameSettingsGuard.h"
+#include "ui/Board_View.h"
 #include "ui/Skins_Engine.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
@@ -30,7 +32,7 @@ protected:
         G::aiMode = false;
         G::adventure = false;
         G::before_win_line_size = 0;
-        match::register_game_scene();
+        scenes::register_game_scene();
     }
     void start(int board, int win) {
         G::board_size = board;
@@ -52,10 +54,12 @@ protected:
     ui::Skins_Engine& skins() {
         return *engine::SceneManager::find_object_of_type<ui::Skins_Engine>();
     }
+    ui::Board_View& view() { return *engine::SceneManager::find_object_of_type<ui::Board_View>(); }
     match::Game_Engine& game() {
         return *engine::SceneManager::find_object_of_type<match::Game_Engine>();
     }
 
+    quorvel_test::GameSettingsGuard settings_;
     engine::Engine engine_{engine::EngineOptions{{}, 1}};
 };
 
@@ -64,7 +68,7 @@ TEST_F(MatchScreen, CellsAndMarksAreSizedFromTheBoardFrame) {
     auto* grid = skins().game_board->get_component<engine::GridLayoutGroup>();
     ASSERT_EQ(skins().game_board->rect().size.x, 900.0F);
     EXPECT_EQ(grid->cell_size.x, 300.0F);
-    EXPECT_FLOAT_EQ(game().prefab_size, 240.0F);
+    EXPECT_FLOAT_EQ(view().prefab_size, 240.0F);
     EXPECT_FLOAT_EQ(ui::Skins_Engine::current().circle_prefab.rect.size.x, 240.0F);
     EXPECT_FLOAT_EQ(ui::Skins_Engine::current().cross_prefab.rect.size.y, 240.0F);
     // Row 0 is the top row, column 0 the left one.
@@ -72,6 +76,25 @@ TEST_F(MatchScreen, CellsAndMarksAreSizedFromTheBoardFrame) {
     auto* last = engine::SceneManager::find_path("2:2");
     EXPECT_EQ(first->rect().position, (engine::Vec2{-300.0F, 300.0F}));
     EXPECT_EQ(last->rect().position, (engine::Vec2{300.0F, -300.0F}));
+}
+
+// The cells are made once per match, in the skin's own board: no board is built and thrown
+// away while the screen is dressed.
+TEST_F(MatchScreen, MatchStartMakesEachCellOnce) {
+    engine::Prefab& blank = ui::theme_holder::at(0).blank;
+    auto build = blank.build;
+    int made = 0;
+    blank.build = [&made, build](GameObject& o) {
+        ++made;
+        if (build) {
+            build(o);
+        }
+    };
+    start(5, 4);
+    blank.build = build;
+    EXPECT_EQ(made, 25);
+    EXPECT_EQ(view().buttons_board.size(), 25U);
+    EXPECT_EQ(skins().game_board->child_count(), 25U);
 }
 
 TEST_F(MatchScreen, SelectorGlidesToTheSideToMoveWithTheOtherSidesColour) {
@@ -162,7 +185,7 @@ TEST_F(MatchScreen, LevelUpCountsOnceAndASkinChangeKeepsTheLabel) {
     // Right after a won round the label shows the old level and counts up to the new one.
     match::Game_Statistic::Instance()->before_round_win = true;
     start(3, 3);
-    auto label = [this] { return game().level_txt->get_component<engine::Text>()->text; };
+    auto label = [this] { return skins().level_txt->get_component<engine::Text>()->text; };
     EXPECT_EQ(level_ups, 1);
     EXPECT_EQ(label(), "7");
     frames(60);

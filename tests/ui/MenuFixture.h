@@ -6,6 +6,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "tests/support/GameSettingsGuard.h"
 #include "tests/support/TestDataFolder.h"
 #include "ui/MenuScene.h"
 
@@ -31,17 +32,9 @@ protected:
             [this](engine::LogLevel, const std::string& line) { log.push_back(line); });
         register_menu_scene();
         engine::SceneManager::register_scene("Game", [] { engine::GameObject::create("match"); });
-        saved_ = {match::GameConstants::aiMode, match::GameConstants::adventure,
-                  match::GameConstants::current_level, match::GameConstants::select_level,
-                  match::GameConstants::progress};
     }
     ~MenuFixture() override {
         engine_.reset();
-        match::GameConstants::aiMode = saved_.ai;
-        match::GameConstants::adventure = saved_.adventure;
-        match::GameConstants::current_level = saved_.current_level;
-        match::GameConstants::select_level = saved_.select_level;
-        match::GameConstants::progress = saved_.progress;
         std::filesystem::remove_all(dir_);
     }
 
@@ -91,13 +84,8 @@ protected:
         return false;
     }
 
-    struct Saved {
-        bool ai;
-        bool adventure;
-        int current_level;
-        int select_level;
-        bool progress;
-    } saved_{};
+    // Every game setting a menu test changes goes back once the engine is gone.
+    quorvel_test::GameSettingsGuard settings_;
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<std::string> log;

@@ -1,9 +1,10 @@
-#include "match/GameScene.h"
+#include "scenes/GameScene.h"
 
 #include "ads/AdMob_Engine.h"
 #include "match/GameConstants.h"
 #include "match/Game_Engine.h"
 #include "match/Game_Statistic.h"
+#include "match/Match_Settings.h"
 #include "match/PauseMenager.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Toggle.h"
 #include "platform/engine/widgets/TrailRenderer.h"
+#include "ui/Board_View.h"
 #include "ui/DarkenBoard.h"
 #include "ui/Fading.h"
 #include "ui/SceneKit.h"
@@ -30,9 +32,10 @@
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
 
-namespace match {
+namespace scenes {
 
 using engine::GameObject;
+using match::Game_Engine;
 namespace kit = ui::kit;
 
 namespace {
@@ -140,7 +143,7 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
 
 void build_game_scene() {
     // Objects that live for the whole run exist before the match needs them.
-    Game_Statistic::Instance();
+    match::Game_Statistic::Instance();
     ui::UI_Popup_Controller::Instance();
     ui::Unlocked_skin_info::Instance();
     ads::AdMob_Engine::Instance();
@@ -149,10 +152,20 @@ void build_game_scene() {
     GameObject::create("theme_holder")->add_component<ui::theme_holder>();
     GameObject* controller = GameObject::create("Game_Engine");
     auto& ge = controller->add_component<Game_Engine>();
+    // The match is fixed here, once: its board and win length go to every part that needs them.
+    ge.settings = match::Match_Settings::next_match();
     GameObject* skins = GameObject::create("Skins_Engine");
     auto& se = skins->add_component<ui::Skins_Engine>();
     auto& actions = skins->add_component<ui::prefab_actions>();
+    auto& view = GameObject::create("Board_View")->add_component<ui::Board_View>();
     auto& sound = build_sound();
+    ge.screen = &se;
+    se.GE = &ge;
+    se.board_view = &view;
+    se.Audio = &sound;
+    view.GE = &ge;
+    view.SE = &se;
+    view.Audio = &sound;
     ge.event_system = engine::SceneManager::find_path("EventSystem");
 
     se.background = slot(canvas, "background", {}, {1080.0F, 1920.0F});
@@ -170,7 +183,7 @@ void build_game_scene() {
     ge.selector_ui = kit::node(canvas, "selector_ui", {0.0F, 560.0F}, {900.0F, 320.0F});
     add_screen_clips(ge.selector_ui);
     se.selector = kit::node(ge.selector_ui, "selector");
-    ge.level_txt = kit::label(se.selector, "level_txt", "");
+    se.level_txt = kit::label(se.selector, "level_txt", "");
 
     ge.game_ui = kit::node(canvas, "game_ui", {0.0F, -200.0F}, {1080.0F, 1080.0F});
     add_screen_clips(ge.game_ui);
@@ -221,7 +234,7 @@ void build_game_scene() {
     pause->add_component<engine::Canvas>().set_enabled(false);
     pause->add_component<engine::Image>().sprite = "panel";
     pause->add_component<engine::InputBlocker>();
-    auto& pause_menu = pause->add_component<PauseMenager>();
+    auto& pause_menu = pause->add_component<match::PauseMenager>();
     kit::button(
         pause, "resume_bt", [&pause_menu] { pause_menu.ResumeBt(); }, {0.0F, 0.0F},
         {400.0F, 140.0F}, "RESUME");
@@ -234,4 +247,4 @@ void register_game_scene() {
     engine::SceneManager::register_scene("Game", build_game_scene);
 }
 
-} // namespace match
+} // namespace scenes
