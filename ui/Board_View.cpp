@@ -28,25 +28,18 @@ Board_View::Board_View() {
     set_execution_order(-50);
 }
 
-void Board_View::listen(engine::Event& event, engine::Event::Listener listener) {
-    tokens_.emplace_back(&event, event.add(std::move(listener)));
-}
-
 void Board_View::start() {
     if (!GE) {
         return;
     }
-    listen(GE->mark_placed, [this] { on_mark_placed(); });
-    listen(GE->cells_enabled_changed, [this] { on_cells_enabled(); });
-    listen(GE->undone, [this] { on_undone(); });
-    listen(GE->match_ended, [this] { on_match_ended(); });
+    listening_.listen(GE->mark_placed, [this] { on_mark_placed(); });
+    listening_.listen(GE->cells_enabled_changed, [this] { on_cells_enabled(); });
+    listening_.listen(GE->undone, [this] { on_undone(); });
+    listening_.listen(GE->match_ended, [this] { on_match_ended(); });
 }
 
 void Board_View::on_destroy() {
-    for (auto& [event, token] : tokens_) {
-        event->remove(token);
-    }
-    tokens_.clear();
+    listening_.stop();
 }
 
 engine::Button* Board_View::cell(int x, int y) const {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
 #include "platform/engine/Vec2.h"
+#include "ui/Listening.h"
 
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -71,9 +70,7 @@ private:
     void pick_line_particle(bool won);
     engine::GameObject* win_line_part(const char* name) const;
 
-    void listen(engine::Event& event, engine::Event::Listener listener);
-
-    std::vector<std::pair<engine::Event*, int>> tokens_;
+    Listening listening_;
 };
 
 } // namespace ui

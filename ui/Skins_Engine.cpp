@@ -182,19 +182,13 @@ void Skins_Engine::start() {
 }
 
 void Skins_Engine::listen_to_match() {
-    auto listen = [this](engine::Event& event, engine::Event::Listener listener) {
-        tokens_.emplace_back(&event, event.add(std::move(listener)));
-    };
-    listen(GE->undo_spent, [this] { on_undo_spent(); });
-    listen(GE->match_ended, [this] { on_match_ended(); });
-    listen(GE->result_shown, [this] { on_result_shown(); });
+    listening_.listen(GE->undo_spent, [this] { on_undo_spent(); });
+    listening_.listen(GE->match_ended, [this] { on_match_ended(); });
+    listening_.listen(GE->result_shown, [this] { on_result_shown(); });
 }
 
 void Skins_Engine::on_destroy() {
-    for (auto& [event, token] : tokens_) {
-        event->remove(token);
-    }
-    tokens_.clear();
+    listening_.stop();
 }
 
 int Skins_Engine::win_line_size() const {

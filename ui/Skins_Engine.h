@@ -2,9 +2,9 @@
 
 #include "match/Match_Screen.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Routine.h"
+#include "ui/Listening.h"
 
 #include <string>
 #include <vector>
@@ -124,7 +124,7 @@ private:
     void attach_handlers();
     void click_sound();
 
-    std::vector<std::pair<engine::Event*, int>> tokens_;
+    Listening listening_;
 };
 
 } // namespace ui

@@ -12,25 +12,33 @@
 #include "ui/SceneKit.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
-void BM_GameSceneFrame(benchmark::State& state) {
+// A quiet engine with the match screen registered for a two-person match on a board of
+// `board` (3x3 with three in a row, otherwise six in a row).
+std::unique_ptr<engine::Engine> match_engine(int board) {
     engine::EngineOptions options;
     options.seed = 1;
-    engine::Engine engine(options);
-    engine.log().add_sink([](engine::LogLevel, const std::string&) {});
+    auto engine = std::make_unique<engine::Engine>(options);
+    engine->log().add_sink([](engine::LogLevel, const std::string&) {});
     match::GameConstants::aiMode = false;
     match::GameConstants::adventure = false;
-    match::GameConstants::board_size = static_cast<int>(state.range(0));
-    match::GameConstants::win_line_size = state.range(0) == 3 ? 3 : 6;
+    match::GameConstants::board_size = board;
+    match::GameConstants::win_line_size = board == 3 ? 3 : 6;
     scenes::register_game_scene();
+    return engine;
+}
+
+void BM_GameSceneFrame(benchmark::State& state) {
+    auto engine = match_engine(static_cast<int>(state.range(0)));
     engine::SceneManager::load_scene("Game");
     for (int i = 0; i < 120; ++i) {
-        engine.step_frame(1.0 / 60.0); // settle: cells built, background load held
+        engine->step_frame(1.0 / 60.0); // settle: cells built, background load held
     }
     for (auto _ : state) {
-        engine.step_frame(1.0 / 60.0);
+        engine->step_frame(1.0 / 60.0);
     }
 }
 BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(11)->Unit(benchmark::kMicrosecond);
@@ -43,17 +51,9 @@ void start_scene(engine::Engine& engine, const char* scene) {
 }
 
 void BM_MatchStart(benchmark::State& state) {
-    engine::EngineOptions options;
-    options.seed = 1;
-    engine::Engine engine(options);
-    engine.log().add_sink([](engine::LogLevel, const std::string&) {});
-    match::GameConstants::aiMode = false;
-    match::GameConstants::adventure = false;
-    match::GameConstants::board_size = static_cast<int>(state.range(0));
-    match::GameConstants::win_line_size = state.range(0) == 3 ? 3 : 6;
-    scenes::register_game_scene();
+    auto engine = match_engine(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        start_scene(engine, "Game");
+        start_scene(*engine, "Game");
     }
 }
 BENCHMARK(BM_MatchStart)->Arg(3)->Arg(11)->Unit(benchmark::kMicrosecond);
