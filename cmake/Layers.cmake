@@ -52,16 +52,14 @@ quorvel_layer(game_services quorvel_ads quorvel_game_services ON service_interfa
 quorvel_layer(match quorvel_match ON game_services)
 quorvel_layer(ui quorvel_ui ON match)
 quorvel_layer(nine_board quorvel_nine_board ON ui)
+quorvel_layer(scenes quorvel_scenes ON ui)
 quorvel_layer(player quorvel_player ON match)
 quorvel_layer(menu quorvel_menu ON ui player)
 quorvel_layer(startup quorvel_startup ON ui player)
 quorvel_layer(built_in_server quorvel_built_in_server ON clients server)
-quorvel_layer(app quorvel_app ON menu startup nine_board headless built_in_server)
+quorvel_layer(app quorvel_app ON menu startup nine_board scenes headless built_in_server)
 quorvel_layer(test_support quorvel_test_server quorvel_rooms_testing ON server)
 
-# The match controller and the skins screen still reach into each other; splitting the
-# single-device match into rules, controller and view removes this edge, and this line with it.
-quorvel_layer_exception(quorvel_match quorvel_ui "match controller and skins screen")
 
 # Every library target defined in the source tree, below `dir`.
 function(quorvel_collect_libraries dir out)
