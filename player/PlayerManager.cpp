@@ -5,7 +5,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/services/Auth.h"
 #include "platform/services/Services.h"
+#include "player/AnonLogInManager.h"
+#include "player/CloudNode.h"
 #include "player/FirebaseDatabaseManager.h"
 #include "player/LocalSaveLoadManager.h"
 #include "player/PlayerData.h"
@@ -15,6 +18,27 @@
 namespace player {
 
 using engine::Log;
+
+namespace {
+
+bool online() {
+    return services::Services::online() && services::Services::database();
+}
+
+std::string text_or_empty(const std::optional<std::string>& text) {
+    return text.value_or("");
+}
+
+} // namespace
+
+template <class F>
+auto PlayerManager::guarded(F f) {
+    return [alive = std::weak_ptr<int>(alive_), f = std::move(f)](auto&&... args) mutable {
+        if (!alive.expired()) {
+            f(std::forward<decltype(args)>(args)...);
+        }
+    };
+}
 
 void PlayerManager::on_enable() {
     if (is_instance() && !initialised_) {
@@ -50,14 +74,26 @@ void PlayerManager::Init() {
 void PlayerManager::singleton_destroy() {
     FirebaseDatabaseManager::databaseEnable.remove(database_token_);
     FirebaseDatabaseManager::handleUserOffline.remove(offline_token_);
+    alive_.reset();
 }
 
+void PlayerManager::settle() {
+    starting_up_ = false;
+    playerCreated.raise();
+}
+
+bool PlayerManager::local_exists() {
+    return LocalSaveLoadManager && LocalSaveLoadManager->checkLocalSaveExist();
+}
+
+// ---- Offline start -------------------------------------------------------------------------
+
 void PlayerManager::LocalLocalSave() {
-    if (LocalSaveLoadManager && LocalSaveLoadManager->checkLocalSaveExist()) {
+    if (local_exists()) {
         auto loaded = LocalSaveLoadManager->LoadGameData();
         if (loaded) {
             playerSaveData = *loaded;
-            playerCreated.raise();
+            settle();
             return;
         }
         start_from_unreadable_save(loaded.error());
@@ -67,10 +103,18 @@ void PlayerManager::LocalLocalSave() {
     CreateNewPlayer("", "", "", "");
 }
 
-// A local copy that cannot be read is never written over: it is moved aside for inspection
-// and the game starts with a new player. Should even the move fail, this run keeps no local
-// copy at all rather than replace the file.
-void PlayerManager::start_from_unreadable_save(const std::string& why) {
+void PlayerManager::StartOffline(const std::string& why) {
+    if (!starting_up_) {
+        return;
+    }
+    Log::warning("Cloud start failed (" + why +
+                 "); starting from this device, the cloud is tried again at the next start");
+    LocalLocalSave();
+}
+
+// A local copy that cannot be read is never written over: it is moved aside for inspection.
+// Should even the move fail, this run keeps no local copy at all rather than replace the file.
+void PlayerManager::keep_unreadable_aside(const std::string& why) {
     auto aside = LocalSaveLoadManager->KeepBadSaveAside();
     if (aside) {
         Log::error("Local save cannot be read (" + why + "); kept aside as " + aside->string() +
@@ -81,21 +125,230 @@ void PlayerManager::start_from_unreadable_save(const std::string& why) {
         LocalSaveLoadManager->set_enabled(false);
         LocalSaveLoadManager = nullptr;
     }
+}
+
+void PlayerManager::start_from_unreadable_save(const std::string& why) {
+    keep_unreadable_aside(why);
     Log::info("Offline Mode. Create local player");
     CreateNewPlayer("", "", "", "");
 }
 
-// Linking the device to an online account comes with sign-in; until then an online start
-// settles the record from the device's own copy, as an offline start does.
+// ---- Online start --------------------------------------------------------------------------
+
 void PlayerManager::CheckIfPlayerExistInFirebaseDevice() {
     Log::info("Online Mode. Load local player");
-    LocalLocalSave();
+    if (local_exists()) {
+        if (auto loaded = LocalSaveLoadManager->LoadGameData(); !loaded) {
+            keep_unreadable_aside(loaded.error());
+        }
+    }
+    const std::string device = engine::Application::device_unique_identifier();
+    Log::info(fmt::format("Check is device {0} exist in database with user {1}", device,
+                          text_or_empty(PlayerData::UserID)));
+    auto link = cloud_node("devices", device);
+    if (!link) {
+        StartOffline("this device has no usable identifier or no cloud database");
+        return;
+    }
+    dbInstance = services::DatabaseRef(*services::Services::database(),
+                                       match::GameConstants::FIREBASE_DATABASE_PLAYER_SAVE_PARENT);
+    link->child("userID").get(guarded(
+        [this](engine::Result<services::DataSnapshot> read) { on_device_link(std::move(read)); }));
 }
 
+void PlayerManager::on_device_link(engine::Result<services::DataSnapshot> read) {
+    if (!read) {
+        StartOffline("the device link cannot be read: " + read.error());
+        return;
+    }
+    const bool exists =
+        read->exists() && read->value->is_string() && !read->value->get<std::string>().empty();
+    Log::info(fmt::format("Player Data: {0} ", exists ? "True" : "False"));
+    if (!exists) {
+        pair_or_create();
+        return;
+    }
+    std::string user = read->value->get<std::string>();
+    auto signed_in =
+        services::Services::auth() ? services::Services::auth()->current_user() : std::nullopt;
+    if (!signed_in) {
+        // The link is readable by anyone, but the account's record only by the account: with
+        // the sign-in lost (expired, or signed out elsewhere) the device starts a new account
+        // from its own copy instead of failing at every start.
+        Log::warning("This device is linked to " + user + " but no longer signed in to it");
+        pair_or_create();
+        return;
+    }
+    if (signed_in->user_id != user) {
+        // A sign-in or sign-up that was cut off before it re-linked the device: the account
+        // the device is signed in to is the one the player chose.
+        Log::warning(fmt::format("Device link names {0}, but this device is signed in as {1}; "
+                                 "following the sign-in",
+                                 user, signed_in->user_id));
+        user = signed_in->user_id;
+        LinkAccountToDevice(engine::Application::device_unique_identifier(),
+                            DevicesData{user}.to_json());
+    }
+    Log::info("Load online account");
+    LoadPlayerSave(user);
+}
+
+void PlayerManager::pair_or_create() {
+    if (local_exists()) {
+        Log::info("Local save exits: True");
+        Log::info("Local save detected, but online don't exits. Created it");
+        AnonLogInManager::PairWithLocal();
+        return;
+    }
+    Log::info("Create new online account");
+    AnonLogInManager::StartLogIn();
+}
+
+// ---- Cloud load and the choice of copy -----------------------------------------------------
+
+void PlayerManager::LoadPlayerSave(const std::string& userID) {
+    load_cloud(userID, {});
+}
+
+void PlayerManager::SignInLoad(const std::string& userID, Done loaded) {
+    load_cloud(userID, CloudLoad{true, std::move(loaded)});
+}
+
+void PlayerManager::load_cloud(const std::string& userID, CloudLoad how) {
+    Log::info(fmt::format("Load firebase player with ID {0}", userID));
+    auto node = cloud_node("users", userID);
+    if (!node) {
+        Log::info("Load firebase player failed");
+        if (how.loaded) {
+            how.loaded(engine::Error{"no cloud record can be addressed for this account"});
+        }
+        StartOffline("no cloud record can be addressed for the linked account");
+        return;
+    }
+    node->get(guarded(
+        [this, userID, how = std::move(how)](engine::Result<services::DataSnapshot> read) mutable {
+            cloud_loaded(userID, std::move(read), std::move(how));
+        }));
+}
+
+void PlayerManager::cloud_loaded(const std::string& userID,
+                                 engine::Result<services::DataSnapshot> read, CloudLoad how) {
+    auto fail = [&](const std::string& why) {
+        Log::info("Load firebase player failed");
+        if (how.loaded) {
+            how.loaded(engine::Error{why});
+        }
+        StartOffline(why);
+    };
+    if (!read) {
+        fail("the cloud record cannot be read: " + read.error());
+        return;
+    }
+    if (!read->exists()) {
+        // At start-up the device is signed in to this account but its record never reached
+        // the cloud (a first publish or a sign-up that was cut off): the device's copy goes
+        // up under the account now. A sign-in to an account without a record keeps the
+        // device's copy as it is.
+        if (starting_up_ && !how.replace_local) {
+            publish_local_as(userID);
+            return;
+        }
+        fail("the account has no cloud record");
+        return;
+    }
+    // Checked as a whole before anything is applied, so a malformed cloud record changes
+    // nothing on the device.
+    if (auto applied = PlayerSaveData::read(read->raw_json()); !applied) {
+        fail("the cloud record is not a valid record: " + applied.error());
+        return;
+    }
+    PlayerData::UserEmailPassword = "";
+    FirebaseSaveData =
+        PlayerData::LastTimeLogOut ? parse_time_text(*PlayerData::LastTimeLogOut) : std::nullopt;
+    FirebaseUserID = PlayerData::UserID;
+    FirebaseSaveHolder = PlayerSaveData{}.to_json();
+    Log::info("Loaded Firebase player data for player : " + text_or_empty(PlayerData::PlayerName));
+    Log::info("Account Restored");
+    if (how.replace_local || !local_exists()) {
+        Log::info("Local save dont exist. Create new from firebase");
+        write_local(FirebaseSaveHolder);
+    }
+    Log::info("Online save time " + text_or_empty(PlayerData::LastTimeLogOut));
+    if (how.loaded) {
+        how.loaded({});
+    }
+    SetCurrentSave();
+}
+
+void PlayerManager::publish_local_as(const std::string& userID) {
+    Log::info("The account " + userID + " has no cloud record yet: publishing this device's copy");
+    const std::string device = engine::Application::device_unique_identifier();
+    if (local_exists()) {
+        auto text = LocalSaveLoadManager->GetLocalSave();
+        CreateNewPlayer(device, userID, text_or_empty(PlayerData::UserEmailAdress),
+                        text ? *text : std::string{});
+    } else {
+        CreateNewPlayer(device, userID, "", "");
+    }
+}
+
+void PlayerManager::SetCurrentSave() {
+    if (!local_exists()) {
+        settle();
+        return;
+    }
+    auto local_id = LocalSaveLoadManager->GetLocalUserID();
+    if (!local_id) {
+        // The file is unreadable: it goes aside and the cloud copy takes its place.
+        keep_unreadable_aside(local_id.error());
+        take_cloud_copy();
+        settle();
+        return;
+    }
+    if (*local_id != FirebaseUserID) {
+        Log::info(fmt::format(
+            "One of the account has error/don't exist/has conflict. Firebase User ID {0} ",
+            text_or_empty(FirebaseUserID)));
+        if (!FirebaseUserID || FirebaseUserID->empty()) {
+            Log::info("Account Conflict - get local save");
+            SendCreatedPlayer(PlayerSaveData{}.to_json());
+            return;
+        }
+        Log::info("Account Conflict - get firebase save");
+        take_cloud_copy();
+        settle();
+        return;
+    }
+    auto local_time = LocalSaveLoadManager->GetLocalSaveTime();
+    // A copy without a save time counts as older than any dated one.
+    const bool local_later = local_time && local_time->has_value() &&
+                             (!FirebaseSaveData || **local_time > *FirebaseSaveData);
+    if (local_later) {
+        Log::info("Local save has priority");
+        if (auto loaded = LocalSaveLoadManager->LoadGameData(); loaded) {
+            playerSaveData = *loaded;
+        }
+        SaveGameData();
+    } else {
+        Log::info("Firebase save has priority");
+        take_cloud_copy();
+    }
+    settle();
+}
+
+void PlayerManager::take_cloud_copy() {
+    write_local(FirebaseSaveHolder);
+    (void)PlayerSaveData::read(FirebaseSaveHolder);
+}
+
+// ---- Creating and publishing ---------------------------------------------------------------
+
 void PlayerManager::CreateNewPlayer(const std::string& deviceID, const std::string& userID,
-                                    const std::string& email, const std::string& customData) {
+                                    const std::string& email, const std::string& customData,
+                                    Done stored) {
     const std::string device =
         deviceID.empty() ? engine::Application::device_unique_identifier() : deviceID;
+    std::string record;
     if (!customData.empty()) {
         Log::info("Player Creation based on current data");
         if (auto read = PlayerSaveData::read(customData); !read) {
@@ -105,7 +358,8 @@ void PlayerManager::CreateNewPlayer(const std::string& deviceID, const std::stri
         PlayerData::UserEmailAdress = email;
         PlayerData::UserEmailPassword = "";
         PlayerData::add_device(device);
-        write_local(PlayerSaveData{}.to_json());
+        record = PlayerSaveData{}.to_json();
+        write_local(record);
     } else {
         Log::info("New Player Creation");
         PlayerData::add_device(device);
@@ -115,38 +369,91 @@ void PlayerManager::CreateNewPlayer(const std::string& deviceID, const std::stri
         PlayerData::UserID = userID;
         PlayerData::UserEmailAdress = email;
         PlayerData::UserEmailPassword = "";
+        record = PlayerSaveData{}.to_json();
     }
-    playerCreated.raise();
+    if (online()) {
+        SendCreatedPlayer(record, std::move(stored));
+        return;
+    }
+    if (stored) {
+        stored(engine::Error{"offline: the record is kept on this device"});
+    }
+    settle();
 }
 
 std::string PlayerManager::GetPlayerData(const std::string& customData) const {
     return customData.empty() ? PlayerSaveData{}.to_json() : customData;
 }
 
-void PlayerManager::SaveGameData() {
-    if (services::Services::online() && services::Services::database()) {
-        SavePlayerData();
+void PlayerManager::SendCreatedPlayer(const std::string& data, Done stored) {
+    std::string id = text_or_empty(PlayerData::UserID);
+    if (id.empty()) {
+        Log::info("User ID is empty. Try check local.");
+        if (local_exists()) {
+            if (auto local = LocalSaveLoadManager->GetLocalUserID(); local) {
+                id = text_or_empty(*local);
+            }
+        }
+    }
+    if (id.empty()) {
+        Log::info("User ID is empty. Try check Device Data.");
+        id = DevicesDatas.userID;
+    }
+    if (auto node = cloud_node("users", id)) {
+        node->set_raw_json(data, guarded([this, data, stored](engine::Result<void> done) {
+                               if (!done) {
+                                   // The server refused the record (too large, malformed, not this
+                                   // account's): it stays on the device, and the next save tries
+                                   // the cloud again.
+                                   Log::error("Player record not stored in the cloud: " +
+                                              done.error() + "; it is kept on this device");
+                                   write_local(data);
+                               }
+                               if (stored) {
+                                   stored(done);
+                               }
+                           }));
+    } else if (stored) {
+        stored(engine::Error{"no account to store the record under"});
+    }
+    Log::info(fmt::format("Send user with ID {0}", text_or_empty(PlayerData::UserID)));
+    settle();
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+void PlayerManager::SaveGameData(Done stored) {
+    if (online()) {
+        SavePlayerData(std::move(stored));
+    } else if (stored) {
+        stored(engine::Error{"offline"});
     }
     if (LocalSaveLoadManager) {
         write_local(PlayerSaveData{}.to_json());
     }
 }
 
-void PlayerManager::SavePlayerData() {
+void PlayerManager::SavePlayerData(Done stored) {
     if (!PlayerData::UserID || PlayerData::UserID->empty()) {
         Log::info("User ID is empty. Try fix");
         PlayerData::UserID = DevicesDatas.userID;
     }
-    // An empty id would address every player's node at once: nothing is written then.
-    if (PlayerData::UserID->empty() ||
-        match::GameConstants::FIREBASE_DATABASE_PLAYER_SAVE_PARENT.empty()) {
+    auto node = cloud_node("users", *PlayerData::UserID);
+    if (!node) {
+        if (stored) {
+            stored(engine::Error{"no account to save the record under"});
+        }
         return;
     }
-    services::DatabaseRef(*services::Services::database(),
-                          match::GameConstants::FIREBASE_DATABASE_PLAYER_SAVE_PARENT)
-        .child("users")
-        .child(*PlayerData::UserID)
-        .set_raw_json(PlayerSaveData{}.to_json());
+    node->set_raw_json(PlayerSaveData{}.to_json(), [stored](engine::Result<void> done) {
+        if (!done) {
+            Log::error("Player record not stored in the cloud: " + done.error() +
+                       "; it is kept on this device");
+        }
+        if (stored) {
+            stored(done);
+        }
+    });
     Log::info("PLAYER DATA SAVED");
 }
 
@@ -174,7 +481,64 @@ void PlayerManager::on_application_quit() {
 
 void PlayerManager::BasePlayerCreated() {
     Log::info("Player Created");
-    playerCreated.raise();
+    settle();
+}
+
+// ---- Device links --------------------------------------------------------------------------
+
+DevicesData PlayerManager::deviceData(const services::AuthUser& user) {
+    DevicesDatas = DevicesData{user.user_id};
+    return DevicesDatas;
+}
+
+void PlayerManager::LinkAccountToDevice(const std::string& deviceID, const std::string& data,
+                                        Done stored) {
+    Log::info(fmt::format("Link account {0} to device {1}", data, deviceID));
+    auto link = DevicesData::from_json(data);
+    auto node = cloud_node("devices", deviceID);
+    if (!link || !node) {
+        const std::string why = !link ? link.error() : "no usable device identifier";
+        Log::info("Link device with user failed: " + why);
+        if (stored) {
+            stored(engine::Error{why});
+        }
+        return;
+    }
+    DevicesDatas = *link;
+    node->set_raw_json(data, [stored](engine::Result<void> done) {
+        if (!done) {
+            Log::info("Link device with user failed: " + done.error());
+        }
+        if (stored) {
+            stored(done);
+        }
+    });
+}
+
+void PlayerManager::UnlinkAccountFromDevice(const std::string& deviceID, Done removed) {
+    auto node = cloud_node("devices", deviceID);
+    if (!node) {
+        if (removed) {
+            removed(engine::Error{"no usable device identifier"});
+        }
+        return;
+    }
+    node->remove(std::move(removed));
+}
+
+void PlayerManager::ClearAccountWithAnonIDAfterCreateAccount() {
+    ClearAccountWithAnonIDAfterCreateAccount(text_or_empty(PlayerData::UserID));
+}
+
+void PlayerManager::ClearAccountWithAnonIDAfterCreateAccount(const std::string& userID) {
+    if (auto node = cloud_node("users", userID)) {
+        node->remove([userID](engine::Result<void> done) {
+            if (!done) {
+                Log::warning("The record of the previous account " + userID +
+                             " stays in the cloud: " + done.error());
+            }
+        });
+    }
 }
 
 } // namespace player

@@ -34,8 +34,17 @@ std::string time_text(Instant when) {
                        clock.hours().count(), clock.minutes().count(), clock.seconds().count());
 }
 
+namespace {
+std::chrono::seconds clock_offset{0};
+} // namespace
+
+void shift_clock(std::chrono::seconds offset) {
+    clock_offset += offset;
+}
+
 std::string time_text_now() {
-    return time_text(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+    return time_text(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) +
+                     clock_offset);
 }
 
 std::optional<Instant> parse_time_text(std::string_view text) {

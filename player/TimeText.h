@@ -14,6 +14,9 @@ using Instant = std::chrono::sys_seconds;
 
 std::string time_text(Instant when);
 std::string time_text_now();
+// Moves the clock that time_text_now reads by `offset` (scripted flows that need a later save
+// than the one before them, within the same second of real time).
+void shift_clock(std::chrono::seconds offset);
 // The moment a time text names; nothing for text that does not follow the pattern exactly or
 // names no real date.
 std::optional<Instant> parse_time_text(std::string_view text);

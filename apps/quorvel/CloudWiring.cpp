@@ -78,3 +78,19 @@ bool cloud_suite_connected() {
 }
 
 } // namespace app
+
+namespace app {
+
+bool cloud_requests_in_flight() {
+    return connection() && connection()->http->in_flight() > 0;
+}
+
+bool stop_builtin_server() {
+    if (!connection() || !connection()->connection.embedded) {
+        return false;
+    }
+    connection()->connection.embedded.reset();
+    return true;
+}
+
+} // namespace app

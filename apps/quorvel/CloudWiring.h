@@ -20,5 +20,9 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
 // Detaches and closes the clients (and a built-in server) again.
 void disconnect_cloud_suite();
 bool cloud_suite_connected();
+// Requests to the game server still waiting for their answer.
+bool cloud_requests_in_flight();
+// Stops a built-in server (the clients stay, and find no server), as a server going down.
+bool stop_builtin_server();
 
 } // namespace app

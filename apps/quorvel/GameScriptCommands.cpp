@@ -9,6 +9,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/headless/ScriptDriver.h"
 #include "player/PlayerData.h"
+#include "player/TimeText.h"
 #include "startup/LaunchScenes.h"
 #include "ui/Board_View.h"
 
@@ -117,7 +118,8 @@ void put_cell(const Args& a, ScriptDriver& d) {
 bool quick_game_shortcut = false;
 bool cloud_enabled = true;
 
-// The live player record, as far as a flow needs to see it: the name's shape, how many
+// The live player record, as far as a flow needs to see it: the name's shape, whether it has
+// an account (ids are random, so only their presence is shown), the e-mail address, how many
 // devices and start-ups it holds, and whether it has a log-out time.
 void print_player(const Args& a, ScriptDriver& d) {
     if (!a.empty()) {
@@ -128,7 +130,9 @@ void print_player(const Args& a, ScriptDriver& d) {
     const bool numbered = name.size() > 6 && name.rfind("Player", 0) == 0 &&
                           name.find_first_not_of("0123456789", 6) == std::string::npos;
     d.print("PlayerName=" + (numbered ? std::string("Player<number>") : name));
-    d.print("UserID=" + PlayerData::UserID.value_or("(none)"));
+    const std::string id = PlayerData::UserID.value_or("(none)");
+    d.print("UserID=" + (id.empty() || id == "(none)" ? id : std::string("<account>")));
+    d.print("UserEmailAdress=" + PlayerData::UserEmailAdress.value_or("(none)"));
     d.print("DeviceID=" + std::to_string(PlayerData::DeviceID.size()) + " entries");
     d.print("LogTime=" + std::to_string(PlayerData::LogTime.size()) + " entries");
     d.print(std::string("LastTimeLogOut=") + (PlayerData::LastTimeLogOut ? "set" : "(none)"));
@@ -177,6 +181,23 @@ void register_game_script_commands(ScriptDriver& driver) {
             throw std::runtime_error("usage: cloud on|off");
         }
         set_cloud_enabled(a[0] == "on");
+    });
+    // server stop: the built-in server goes down (as a server that stops answering); the
+    // game's clients stay and find nothing there.
+    driver.register_command("server", [](const Args& a, ScriptDriver& d) {
+        if (a.size() != 1 || a[0] != "stop") {
+            throw std::runtime_error("usage: server stop");
+        }
+        if (!stop_builtin_server()) {
+            d.fail("no built-in server is running");
+        }
+    });
+    // clock forward SECONDS: the record's times (log-out, start-ups) are read that much later.
+    driver.register_command("clock", [](const Args& a, ScriptDriver&) {
+        if (a.size() != 2 || a[0] != "forward") {
+            throw std::runtime_error("usage: clock forward SECONDS");
+        }
+        player::shift_clock(std::chrono::seconds(parse_int(a[1])));
     });
     driver.register_command("player", print_player);
 }

@@ -57,6 +57,7 @@ int run_script(const Options& options, std::istream& script) {
     headless::ScriptDriver driver(engine, std::cout);
     app::register_game_script_commands(driver);
     app::register_view_script_commands(driver);
+    driver.set_outside_work(app::cloud_requests_in_flight);
     // Headless with --render draws offscreen (for screenshots); without --headless the script
     // plays in the window, to watch a flow.
     std::unique_ptr<sdl::SdlBackend> backend;

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 namespace headless {
 
@@ -162,10 +164,22 @@ void ScriptDriver::print(const std::string& line) {
 
 void ScriptDriver::advance_frames(int frames) {
     for (int i = 0; i < frames && !engine_.quit_requested(); ++i) {
+        wait_for_outside_work();
         engine_.step_frame(frame_time);
         if (frame_hook_) {
             frame_hook_();
         }
+    }
+}
+
+void ScriptDriver::wait_for_outside_work() {
+    if (!outside_work_) {
+        return;
+    }
+    auto limit =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(outside_work_limit);
+    while (outside_work_() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -63,9 +63,15 @@ public:
     // Runs after every frame the driver steps: a window draws and paces the frame there, an
     // offscreen renderer keeps its effects moving.
     void set_frame_hook(std::function<void()> hook) { frame_hook_ = std::move(hook); }
+    // Work outside the game (requests to the game server) that a frame waits for, up to
+    // `outside_work_limit` of real time: a script then sees every answer at the same frame,
+    // as a player on a fast network would, instead of racing the network.
+    void set_outside_work(std::function<bool()> busy) { outside_work_ = std::move(busy); }
+    static constexpr double outside_work_limit = 15.0;
 
 private:
     void register_builtins();
+    void wait_for_outside_work();
 
     engine::Engine& engine_;
     std::ostream& out_;
@@ -77,6 +83,7 @@ private:
     struct Printers;
     std::unique_ptr<Printers> printers_;
     std::function<void()> frame_hook_;
+    std::function<bool()> outside_work_;
 };
 
 } // namespace headless

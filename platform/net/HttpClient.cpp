@@ -40,8 +40,13 @@ void HttpClient::request(const std::string& method, const std::string& target,
         request.body() = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     request.prepare_payload();
+    in_flight_->fetch_add(1);
+    Callback counted = [count = in_flight_, done = std::move(done)](engine::Result<HttpReply> r) {
+        done(std::move(r));
+        count->fetch_sub(1);
+    };
     auto exchange = std::make_shared<HttpExchange>(io_, address_, std::move(request), timeout_,
-                                                   std::move(done));
+                                                   std::move(counted));
     boost::asio::post(io_, [exchange] { exchange->start(); });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Result.h"
 #include "platform/net/ServerAddress.h"
 
+#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
@@ -41,11 +42,16 @@ public:
                                                const std::string& token = {});
 
     const ServerAddress& address() const { return address_; }
+    // Requests sent whose callback has not finished yet (the script driver waits for them, so
+    // that a scripted flow sees every answer at the same frame, however fast the machine).
+    std::size_t in_flight() const { return in_flight_->load(); }
     boost::asio::io_context& io() { return io_; }
 
 private:
     ServerAddress address_;
     std::chrono::milliseconds timeout_;
+    std::shared_ptr<std::atomic<std::size_t>> in_flight_ =
+        std::make_shared<std::atomic<std::size_t>>(0);
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     std::thread thread_;

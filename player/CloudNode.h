@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/services/Database.h"
+
+#include <optional>
+#include <string>
+
+namespace player {
+
+// The node `<top>/<branch>/<id>` of the player data in the cloud database, where <top> is the
+// build type's node. Nothing when no database is attached, the top node is not set yet, or the
+// id is empty or not a single plain path segment: an empty id would address the whole branch
+// (every player at once), and one holding '/' would reach somewhere else entirely.
+std::optional<services::DatabaseRef> cloud_node(const std::string& branch, const std::string& id);
+
+} // namespace player
