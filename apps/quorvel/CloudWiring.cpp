@@ -6,8 +6,10 @@
 #include "platform/net/NetServices.h"
 #include "platform/services/Services.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace app {
 
@@ -64,6 +66,12 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
 }
 
 void disconnect_cloud_suite() {
+    // What the game sent last (the quit's save above all) gets a few seconds to arrive before
+    // the clients close; closing drops whatever is still on its way.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (cloud_requests_in_flight() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     services::Services::detach_cloud();
     if (connection() && connection()->analytics) {
         services::Services::analytics().detach(connection()->analytics);
@@ -76,10 +84,6 @@ void disconnect_cloud_suite() {
 bool cloud_suite_connected() {
     return connection() != nullptr;
 }
-
-} // namespace app
-
-namespace app {
 
 bool cloud_requests_in_flight() {
     return connection() && connection()->http->in_flight() > 0;
