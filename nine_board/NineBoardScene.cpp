@@ -12,9 +12,12 @@
 #include "platform/engine/widgets/Layout.h"
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/TrailRenderer.h"
 #include "ui/SceneKit.h"
+#include "ui/skin_look.h"
 #include "ui/sounds_control.h"
+#include "ui/theme_holder.h"
 
 #include <array>
 #include <string>
@@ -45,14 +48,23 @@ void add_panel_clips(GameObject* object) {
     clips.add_clip("ui_out", 0.5F);
 }
 
-engine::Prefab mark_template(const std::string& letter, const std::string& sprite) {
+using part = ui::skin_look::part;
+
+// Every drawn part of the screen takes its colours and shapes from the selected skin.
+GameObject* look(GameObject* o, part role) {
+    o->add_component<ui::skin_look>().role = role;
+    return o;
+}
+
+engine::Prefab mark_template(const std::string& letter, const std::string& sprite, part role) {
     engine::Prefab mark;
     mark.name = letter;
     mark.rect.size = {cell_size * 0.9F, cell_size * 0.9F};
-    mark.build = [sprite](GameObject& o) {
+    mark.build = [sprite, role](GameObject& o) {
         auto& image = o.add_component<engine::Image>();
         image.sprite = sprite;
         image.raycast_target = false;
+        look(&o, role);
     };
     return mark;
 }
@@ -73,10 +85,12 @@ void build_selectors(GameObject* canvas, Special_Engine& se) {
     GameObject* x_slot = kit::node(se.selector_panel, "x_slot", {-220.0F, 0.0F}, {180.0F, 180.0F});
     se.x_selector = kit::node(x_slot, "x_selector", {}, {160.0F, 160.0F});
     se.x_selector->add_component<engine::Image>().sprite = "cross";
+    look(se.x_selector, part::cross_mark);
     se.x_selector->set_active(false);
     GameObject* o_slot = kit::node(se.selector_panel, "o_slot", {220.0F, 0.0F}, {180.0F, 180.0F});
     se.o_selector = kit::node(o_slot, "o_selector", {}, {160.0F, 160.0F});
     se.o_selector->add_component<engine::Image>().sprite = "circle";
+    look(se.o_selector, part::circle_mark);
     se.ParticleSelector = kit::node(se.selector_panel, "ParticleSelector", {220.0F, 0.0F});
     se.ParticleSelector->add_component<engine::ParticleSystem>();
 }
@@ -85,6 +99,7 @@ GameObject* build_cell(GameObject* board_object, GameBoard& board, int k) {
     GameObject* cell =
         kit::node(board_object, "n", grid_offset(k, cell_step), {cell_size, cell_size});
     cell->add_component<engine::Image>().sprite = "cell";
+    look(cell, part::cell);
     cell->add_component<engine::Button>().add_listener([&board, cell] { board.Human_Turn(*cell); });
     return cell;
 }
@@ -94,7 +109,8 @@ GameObject* build_cell(GameObject* board_object, GameBoard& board, int k) {
 void build_master_grid(Special_Engine& se) {
     se.game_board = kit::node(nullptr, "game_board", {0.0F, -100.0F}, {990.0F, 990.0F});
     se.game_board->add_component<engine::Canvas>();
-    se.game_board->add_component<engine::Image>().sprite = "board";
+    // The backdrop shows between the small boards.
+    se.game_board->add_component<engine::Image>().sprite = "none";
     auto& grid = se.game_board->add_component<engine::GridLayoutGroup>();
     grid.cell_size = {board_size, board_size};
     grid.spacing = {board_step - board_size, board_step - board_size};
@@ -109,7 +125,7 @@ void build_master_grid(Special_Engine& se) {
                       {board_size, board_size});
         auto& background = board_object->add_component<engine::Image>();
         background.sprite = "small_board";
-        background.color = {0.9F, 0.9F, 0.9F, 1.0F};
+        look(board_object, part::board);
         auto& cells = board_object->add_component<engine::GridLayoutGroup>();
         cells.cell_size = {cell_size, cell_size};
         cells.spacing = {cell_step - cell_size, cell_step - cell_size};
@@ -147,14 +163,18 @@ void build_touch_blocker(Special_Engine& se) {
 
 GameObject* build_end_panel(GameObject* canvas, const std::string& name, const std::string& title,
                             Special_Engine& se) {
-    GameObject* panel = kit::panel(canvas, name, false);
-    kit::label(panel, "title", title, {0.0F, 300.0F});
-    kit::button(
-        panel, "play_again_bt", [&se] { se.play_again(); }, {0.0F, -200.0F}, {400.0F, 140.0F},
-        "PLAY AGAIN");
-    kit::button(
-        panel, "menu_bt", [&se] { se.BackToMenuButton(); }, {0.0F, -400.0F}, {400.0F, 140.0F},
-        "MENU");
+    GameObject* panel = look(kit::panel(canvas, name, false), part::screen);
+    GameObject* heading = look(kit::label(panel, "title", title, {0.0F, 300.0F}), part::label);
+    heading->rect().size = {1000.0F, 140.0F};
+    heading->get_component<engine::Text>()->font_size = 100.0F;
+    look(kit::button(
+             panel, "play_again_bt", [&se] { se.play_again(); }, {0.0F, -200.0F}, {440.0F, 140.0F},
+             "PLAY AGAIN"),
+         part::button);
+    look(kit::button(
+             panel, "menu_bt", [&se] { se.BackToMenuButton(); }, {0.0F, -400.0F}, {440.0F, 140.0F},
+             "MENU"),
+         part::button);
     return panel;
 }
 
@@ -172,14 +192,19 @@ void build_special_scene() {
     ads::AdMob_Engine::Instance();
 
     GameObject* canvas = kit::screen();
-    kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
-        "background";
+    GameObject::create("theme_holder")->add_component<ui::theme_holder>();
+    GameObject* background = kit::node(canvas, "background", {}, {1080.0F, 1920.0F});
+    background->add_component<engine::Image>().sprite = "background";
+    look(background, part::background);
     GameObject* controller = GameObject::create("Special_Engine");
     auto& se = controller->add_component<Special_Engine>();
-    se.X_Prefab = mark_template("x", "cross");
-    se.O_Prefab = mark_template("o", "circle");
+    se.X_Prefab = mark_template("x", "cross", part::cross_mark);
+    se.O_Prefab = mark_template("o", "circle", part::circle_mark);
     build_sound();
-    kit::button(canvas, "back_bt", [&se] { se.BackToMenuButton(); }, {-420.0F, 880.0F});
+    GameObject* back = kit::button(
+        canvas, "back_bt", [&se] { se.BackToMenuButton(); }, {-430.0F, 850.0F}, {150.0F, 120.0F},
+        "\u25C0");
+    look(back, part::button)->get_component<ui::skin_look>()->keep_face = true;
     build_selectors(canvas, se);
 
     // Drawn in this order: the boards, the effects over them, the touch blocker over both, and

@@ -29,6 +29,7 @@
 #include "ui/Unlocked_skin_info.h"
 #include "ui/custom_toggle.h"
 #include "ui/prefab_actions.h"
+#include "ui/skin_look.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
 
@@ -78,31 +79,46 @@ GameObject* build_end_panel(GameObject* canvas, const std::string& name, const s
     return panel;
 }
 
-// The screen's own buttons outside the skin's parts: dark plates with light labels.
-GameObject* dark_button(GameObject* button) {
-    button->get_component<engine::Image>()->color = {0.2F, 0.22F, 0.3F, 1.0F};
-    if (auto* label = button->get_component_in_children<engine::Text>(true)) {
-        label->color = {1.0F, 1.0F, 1.0F, 1.0F};
-    }
-    return button;
+using part = ui::skin_look::part;
+
+// The screen's own parts outside the skin's templates follow the selected skin too.
+GameObject* look(GameObject* o, part role) {
+    o->add_component<ui::skin_look>().role = role;
+    return o;
+}
+
+GameObject* skin_button(GameObject* button) {
+    return look(button, part::button);
+}
+
+GameObject* heading(GameObject* parent, const std::string& name, const std::string& text,
+                    engine::Vec2 position) {
+    GameObject* o = look(kit::label(parent, name, text, position), part::label);
+    o->rect().size = {1000.0F, 130.0F};
+    o->get_component<engine::Text>()->font_size = 90.0F;
+    return o;
+}
+
+GameObject* screen_panel(GameObject* canvas, const std::string& name) {
+    return look(kit::panel(canvas, name, false), part::screen);
 }
 
 // The skin list: one item per skin (built by the skins controller) and a close button.
 void build_skin_list(GameObject* skins_ui, ui::Skins_Engine& se) {
-    kit::label(skins_ui, "skins_title", "SKINS", {0.0F, 760.0F});
+    heading(skins_ui, "skins_title", "SKINS", {0.0F, 760.0F});
     se.skin_holder = kit::node(skins_ui, "skin_holder", {0.0F, 40.0F}, {960.0F, 1100.0F});
     auto& grid = se.skin_holder->add_component<engine::GridLayoutGroup>();
     grid.cell_size = {300.0F, 330.0F};
     grid.spacing = {20.0F, 20.0F};
     grid.constraint_count = 3;
-    dark_button(kit::button(
+    skin_button(kit::button(
         skins_ui, "close_skins_bt", [&se] { se.close_skin_menu(); }, {0.0F, -720.0F},
         {400.0F, 140.0F}, "CLOSE"));
 }
 
 // The settings of the match screen: music and sound effects on or off.
 void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_control& sound) {
-    kit::label(settings_ui, "settings_title", "SETTINGS", {0.0F, 500.0F});
+    heading(settings_ui, "settings_title", "SETTINGS", {0.0F, 500.0F});
     struct Switch {
         const char* name;
         const char* key;
@@ -114,9 +130,9 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
         row->add_component<engine::Image>();
         auto& toggle = row->add_component<engine::Toggle>();
         toggle.set_is_on(engine::Prefs::get_int(sw.key) == 0, false);
-        auto& look = row->add_component<ui::custom_toggle>();
-        look.ON = "switch_on";
-        look.OFF = "switch_off";
+        auto& pictures = row->add_component<ui::custom_toggle>();
+        pictures.ON = "switch_on";
+        pictures.OFF = "switch_off";
         std::string key = sw.key;
         toggle.add_listener([key, &sound](bool on) {
             engine::Prefs::set_int(key, on ? 0 : 1);
@@ -131,10 +147,11 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
                 }
             }
         });
-        kit::label(row, "caption", key == std::string("music") ? "MUSIC" : "SOUNDS",
-                   {-330.0F, 0.0F});
+        look(kit::label(row, "caption", key == std::string("music") ? "MUSIC" : "SOUNDS",
+                        {-330.0F, 0.0F}),
+             part::label);
     }
-    dark_button(kit::button(
+    skin_button(kit::button(
         settings_ui, "close_settings_bt", [&se] { se.close_settings(); }, {0.0F, -300.0F},
         {400.0F, 140.0F}, "CLOSE"));
 }
@@ -203,12 +220,14 @@ void build_game_scene() {
     ge.draw_ui = build_end_panel(canvas, "draw_ui", "draw_animation", se.draw_panel, "draw_panel");
     ge.skin_unlocked_ui = build_end_panel(canvas, "skin_unlocked_ui", "unlock_skin_panel",
                                           se.skin_unlock_panel, "skin_unlock_panel");
-    ge.skins_ui = kit::panel(canvas, "skins_ui", false);
+    ge.skins_ui = screen_panel(canvas, "skins_ui");
     build_skin_list(ge.skins_ui, se);
-    ge.settings_ui = kit::panel(canvas, "settings_ui", false);
+    ge.settings_ui = screen_panel(canvas, "settings_ui");
     build_settings(ge.settings_ui, se, sound);
-    ge.reward_ui = kit::panel(canvas, "reward_ui", false);
-    kit::label(ge.reward_ui, "reward_txt", "Waiting for the video...");
+    ge.reward_ui = screen_panel(canvas, "reward_ui");
+    look(kit::label(ge.reward_ui, "reward_txt", "Waiting for the video..."), part::label)
+        ->rect()
+        .size = {1000.0F, 80.0F};
     darken.win = ge.win_ui;
     darken.lose = ge.lose_ui;
     darken.draw = ge.draw_ui;
@@ -233,14 +252,15 @@ void build_game_scene() {
     GameObject* pause = kit::node(nullptr, "pause_ui", {}, {1080.0F, 1920.0F});
     pause->add_component<engine::Canvas>().set_enabled(false);
     pause->add_component<engine::Image>().sprite = "panel";
+    look(pause, part::screen);
     pause->add_component<engine::InputBlocker>();
     auto& pause_menu = pause->add_component<match::PauseMenager>();
-    kit::button(
+    skin_button(kit::button(
         pause, "resume_bt", [&pause_menu] { pause_menu.ResumeBt(); }, {0.0F, 0.0F},
-        {400.0F, 140.0F}, "RESUME");
-    kit::button(
+        {400.0F, 140.0F}, "RESUME"));
+    skin_button(kit::button(
         pause, "quit_bt", [&pause_menu] { pause_menu.QuitBt(); }, {0.0F, -200.0F}, {400.0F, 140.0F},
-        "QUIT");
+        "QUIT"));
 }
 
 void register_game_scene() {

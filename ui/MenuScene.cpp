@@ -2,6 +2,7 @@
 
 #include "ads/AdMob_Engine.h"
 #include "match/Game_Statistic.h"
+#include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/InputBlocker.h"
+#include "platform/engine/widgets/Layout.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Text.h"
@@ -20,10 +22,18 @@
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/custom_game_settings.h"
+#include "ui/custom_toggle.h"
+#include "ui/disableaudiolist.h"
+#include "ui/level_tile.h"
+#include "ui/menuscaller.h"
 #include "ui/moreApps.h"
+#include "ui/skin_look.h"
+#include "ui/slider_handle.h"
+#include "ui/soundbuttononof.h"
 #include "ui/sounds_control.h"
 #include "ui/swipe_menu.h"
 #include "ui/swipe_menu_page.h"
+#include "ui/theme_holder.h"
 
 #include <algorithm>
 #include <array>
@@ -47,52 +57,145 @@ struct Menu {
     moreApps* more = nullptr;
 };
 
+using part = skin_look::part;
+
+// Every drawn part of the menu takes its colours from the selected skin.
+GameObject* look(GameObject* o, part role) {
+    o->add_component<skin_look>().role = role;
+    return o;
+}
+
+GameObject* title(GameObject* parent, const std::string& name, const std::string& text,
+                  Vec2 position) {
+    GameObject* o = look(kit::label(parent, name, text, position), part::label);
+    o->rect().size = {1000.0F, 140.0F};
+    o->get_component<engine::Text>()->font_size = 96.0F;
+    return o;
+}
+
+GameObject* caption(GameObject* parent, const std::string& name, const std::string& text,
+                    Vec2 position, float size = 48.0F) {
+    GameObject* o = look(kit::label(parent, name, text, position), part::label);
+    o->get_component<engine::Text>()->font_size = size;
+    return o;
+}
+
+// A panel over the whole menu, in the skin's backdrop colour.
+GameObject* screen_panel(GameObject* canvas, const std::string& name) {
+    return look(kit::panel(canvas, name, false), part::screen);
+}
+
+// The music and the effects each sit under a holder that the older pair of sound settings
+// ("bgmusic", "fxon") shows or hides, so the sound button of the top bar silences them.
+GameObject* sound_holder(GameObject* sounds, const std::string& tag) {
+    GameObject* holder = GameObject::create(tag, sounds);
+    holder->set_tag(tag);
+    holder->add_component<disableaudiolist>();
+    return holder;
+}
+
 sounds_control& build_sound() {
     GameObject* sounds = GameObject::create("sounds");
     auto& control = sounds->add_component<sounds_control>();
-    auto& music = GameObject::create("music", sounds)->add_component<engine::AudioSource>();
+    GameObject* music_holder = sound_holder(sounds, "bgsound");
+    auto& music = GameObject::create("music", music_holder)->add_component<engine::AudioSource>();
     music.loop = true;
     control.music = &music;
-    control.effects = &GameObject::create("effects", sounds)->add_component<engine::AudioSource>();
+    control.effects = &GameObject::create("effects", sound_holder(sounds, "soundeffect"))
+                           ->add_component<engine::AudioSource>();
     return control;
 }
 
 // A button that plays the menu's click before doing its work.
+GameObject* skin_button(GameObject* button);
+
 GameObject* menu_button(GameObject* parent, const std::string& name, const std::string& text,
                         Vec2 position, Menu& m, std::function<void()> action) {
-    return kit::button(
+    return skin_button(kit::button(
         parent, name,
         [click = m.click, action = std::move(action)] {
             click->play_sound("click");
             action();
         },
-        position, {600.0F, 140.0F}, text);
+        position, {600.0F, 140.0F}, text));
 }
 
-GameObject* toggle(GameObject* parent, const std::string& name, Vec2 position,
-                   std::function<void(engine::Toggle&)> changed) {
-    GameObject* o = kit::node(parent, name, position, {120.0F, 120.0F});
-    o->add_component<engine::Image>().sprite = name;
+GameObject* skin_button(GameObject* button) {
+    GameObject* o = look(button, part::button);
+    if (auto* label = o->get_component_in_children<engine::Text>(true)) {
+        label->font_size = 56.0F;
+    }
+    return o;
+}
+
+// An icon button of the top bar: a glyph on a button plate.
+GameObject* icon_button(GameObject* parent, const std::string& name, const std::string& glyph,
+                        Vec2 position, std::function<void()> action) {
+    GameObject* o = kit::button(parent, name, std::move(action), position, {104.0F, 104.0F}, glyph);
+    look(o, part::button)->get_component<skin_look>()->keep_face = true;
+    o->get_component_in_children<engine::Text>(true)->font_size = 60.0F;
+    return o;
+}
+
+// A switch drawn as its icon: the icon struck out while off.
+GameObject* toggle(GameObject* parent, const std::string& name, const std::string& icon,
+                   Vec2 position, std::function<void(engine::Toggle&)> changed) {
+    GameObject* o = kit::node(parent, name, position, {104.0F, 104.0F});
+    o->add_component<engine::Image>().sprite = icon;
+    look(o, part::icon);
     auto& tg = o->add_component<engine::Toggle>();
     tg.add_listener([&tg, changed = std::move(changed)](bool) { changed(tg); });
+    auto& pictures = o->add_component<custom_toggle>();
+    pictures.ON = icon;
+    pictures.OFF = icon + "_off";
     return o;
+}
+
+// The sound button: every sound on or every sound off, through the older pair of settings.
+// Its picture says which; the menu places it by the screen's resolution.
+void build_sound_option(GameObject* top, Menu& m) {
+    // The placement is in world units, a hundred canvas units each.
+    GameObject* world = kit::node(top, "world", {0.0F, -860.0F});
+    world->rect().scale = {100.0F, 100.0F};
+    GameObject* option = kit::button(world, "soundoption",
+                                     [click = m.click] {
+                                         disableaudiolist settings;
+                                         bool all_off = engine::Prefs::get_int("bgmusic") == 1 &&
+                                                        engine::Prefs::get_int("fxon") == 1;
+                                         if (all_off) {
+                                             settings.enablebgmusic();
+                                             settings.enablefxeffect();
+                                         } else {
+                                             settings.disablebgmusic();
+                                             settings.disablefxeffect();
+                                         }
+                                         click->play_sound("click");
+                                     },
+                                     {4.42F, 8.6F}, {1.04F, 1.04F});
+    option->add_component<soundbuttononof>();
+    look(option, part::icon);
+    auto& placer = option->add_component<menuscaller>();
+    placer.soundoption = option;
 }
 
 void build_top_bar(GameObject* canvas, Menu& m) {
     GameObject* top = kit::panel(canvas, "top_menu_ui", true, {}, {1080.0F, 200.0F});
     top->rect().position = {0.0F, 860.0F};
     top->get_component<engine::InputBlocker>()->set_enabled(false);
+    look(top, part::bar);
     m.engine->top_menu_ui = top;
-    m.engine->player_name_txt =
-        kit::label(top, "player_name_txt", "", {-250.0F, 0.0F})->get_component<engine::Text>();
-    toggle(top, "music_tg", {300.0F, 0.0F},
+    GameObject* name = caption(top, "player_name_txt", "", {-330.0F, 0.0F}, 44.0F);
+    name->rect().size = {330.0F, 80.0F};
+    m.engine->player_name_txt = name->get_component<engine::Text>();
+    icon_button(top, "achievements_bt", "\u2605", {-90.0F, 0.0F},
+                [e = m.engine] { e->show_achievements(); });
+    icon_button(top, "leaderboard_bt", "\u2261", {20.0F, 0.0F},
+                [e = m.engine] { e->show_leaderboard(); });
+    toggle(top, "music_tg", "note", {130.0F, 0.0F},
            [click = m.click](engine::Toggle& tg) { click->music_enable(tg); });
-    toggle(top, "sounds_tg", {440.0F, 0.0F},
+    toggle(top, "sounds_tg", "speaker", {240.0F, 0.0F},
            [click = m.click](engine::Toggle& tg) { click->sounds_enable(tg); });
-    kit::button(top, "achievements_bt", [e = m.engine] { e->show_achievements(); }, {20.0F, 0.0F},
-                {120.0F, 120.0F});
-    kit::button(top, "leaderboard_bt", [e = m.engine] { e->show_leaderboard(); }, {160.0F, 0.0F},
-                {120.0F, 120.0F});
+    build_sound_option(top, m);
 }
 
 void build_main_column(GameObject* canvas, Menu& m) {
@@ -102,6 +205,9 @@ void build_main_column(GameObject* canvas, Menu& m) {
     m.engine->menu_ui = column;
     Menu_Engine* e = m.engine;
     MenuClickEvent* click = m.click;
+    title(column, "menu_title", "QUORVEL", {0.0F, 600.0F})
+        ->get_component<engine::Text>()
+        ->font_size = 120.0F;
     menu_button(column, "quick_game_bt", "QUICK GAME", {0.0F, 400.0F}, m, [e, click] {
         click->set_ai(true);
         click->set_adventure(false);
@@ -134,7 +240,8 @@ void build_main_column(GameObject* canvas, Menu& m) {
     });
     menu_button(column, "nine_board_bt", "NINE BOARDS", {0.0F, -140.0F}, m,
                 [click] { click->change_scene("special"); });
-    GameObject* soon = kit::label(column, "coming_soon_txt", "COMING SOON", {0.0F, -420.0F});
+    // The notice shows below the column only while its clip plays.
+    GameObject* soon = caption(column, "coming_soon_txt", "COMING SOON", {0.0F, -640.0F}, 52.0F);
     soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F);
     menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m,
                 [e, soon] { e->multiplayer_online_bt(soon); });
@@ -142,8 +249,9 @@ void build_main_column(GameObject* canvas, Menu& m) {
 
 // A board-size panel: the four quick-game boards and the way back.
 GameObject* build_board_panel(GameObject* canvas, const std::string& name,
-                              const std::string& prefix, Menu& m) {
-    GameObject* panel = kit::panel(canvas, name, false);
+                              const std::string& prefix, const std::string& heading, Menu& m) {
+    GameObject* panel = screen_panel(canvas, name);
+    title(panel, prefix + "title", heading, {0.0F, 700.0F});
     Menu_Engine* e = m.engine;
     MenuClickEvent* click = m.click;
     menu_button(panel, prefix + "3x3_bt", "3 x 3", {0.0F, 400.0F}, m,
@@ -161,30 +269,50 @@ GameObject* build_board_panel(GameObject* canvas, const std::string& name,
     return panel;
 }
 
-engine::Slider& slider(GameObject* parent, const std::string& name, Vec2 position, float min,
-                       float max) {
-    GameObject* o = kit::node(parent, name, position, {700.0F, 60.0F});
-    o->add_component<engine::Image>().sprite = "bar";
+// A labelled slider: its caption above, its value at its right end, a track filled up to the
+// value and a handle at it.
+engine::Slider& slider(GameObject* parent, const std::string& name, const std::string& heading,
+                       Vec2 position, float min, float max) {
+    caption(parent, name + "_caption", heading, position + Vec2{-90.0F, 95.0F});
+    GameObject* o = kit::node(parent, name, position + Vec2{-90.0F, 0.0F}, {680.0F, 90.0F});
     auto& sl = o->add_component<engine::Slider>();
     sl.min_value = min;
     sl.max_value = max;
     sl.whole_numbers = true;
+    look(kit::node(o, "track", {}, {680.0F, 18.0F}), part::track)->add_component<engine::Image>();
+    GameObject* fill = kit::node(o, "fill", {}, {680.0F, 18.0F});
+    auto& fill_image = fill->add_component<engine::Image>();
+    look(fill, part::fill);
+    GameObject* handle = kit::node(o, "handle", {}, {70.0F, 70.0F});
+    handle->add_component<engine::Image>();
+    look(handle, part::knob);
+    auto& shows = o->add_component<slider_handle>();
+    shows.fill = &fill_image;
+    shows.handle = handle;
     return sl;
+}
+
+engine::Text* slider_value(GameObject* parent, const std::string& name, Vec2 position) {
+    GameObject* o = caption(parent, name, "", position + Vec2{370.0F, 0.0F}, 56.0F);
+    o->rect().size = {200.0F, 90.0F};
+    return o->get_component<engine::Text>();
 }
 
 // The custom game: board size, win length and the computer's mistake rate on sliders.
 void build_custom_game(GameObject* canvas, Menu& m) {
-    GameObject* panel = kit::panel(canvas, "custom_game_ui", false);
+    GameObject* panel = screen_panel(canvas, "custom_game_ui");
+    title(panel, "custom_title", "CUSTOM GAME", {0.0F, 700.0F});
     auto& settings = panel->add_component<custom_game_settings>();
-    settings.board_slider = &slider(panel, "board_slider", {0.0F, 500.0F}, 3.0F, 11.0F);
-    settings.board_txt =
-        kit::label(panel, "board_txt", "", {0.0F, 600.0F})->get_component<engine::Text>();
-    settings.line_slider = &slider(panel, "line_slider", {0.0F, 250.0F}, 3.0F, 11.0F);
-    settings.line_txt =
-        kit::label(panel, "line_txt", "", {0.0F, 350.0F})->get_component<engine::Text>();
-    settings.mistake_slider = &slider(panel, "mistake_slider", {0.0F, 0.0F}, 1.0F, 100.0F);
-    settings.mistake_txt =
-        kit::label(panel, "mistake_txt", "", {0.0F, 100.0F})->get_component<engine::Text>();
+    const Vec2 board{0.0F, 420.0F};
+    const Vec2 line{0.0F, 160.0F};
+    const Vec2 mistakes{0.0F, -100.0F};
+    settings.board_slider = &slider(panel, "board_slider", "BOARD SIZE", board, 3.0F, 11.0F);
+    settings.board_txt = slider_value(panel, "board_txt", board);
+    settings.line_slider = &slider(panel, "line_slider", "MARKS IN A ROW", line, 3.0F, 11.0F);
+    settings.line_txt = slider_value(panel, "line_txt", line);
+    settings.mistake_slider =
+        &slider(panel, "mistake_slider", "COMPUTER MISTAKES", mistakes, 1.0F, 100.0F);
+    settings.mistake_txt = slider_value(panel, "mistake_txt", mistakes);
     for (engine::Slider* sl :
          {settings.board_slider, settings.line_slider, settings.mistake_slider}) {
         sl->add_listener([&settings](float) { settings.change_value(); });
@@ -213,20 +341,36 @@ GameObject* level_button(GameObject* page, int level, swipe_menu& list) {
     auto& button = bt->add_component<engine::Button>();
     button.interactable = false;
     button.add_listener([&list, &button] { list.play_level(button); });
-    kit::label(bt, "number", "");
-    GameObject* current = kit::node(bt, "current", {}, {180.0F, 180.0F});
+    // The level list finds the number, the current-level ring and the gift by position.
+    GameObject* number = kit::label(bt, "number", "");
+    number->rect().size = {160.0F, 80.0F};
+    number->get_component<engine::Text>()->font_size = 60.0F;
+    GameObject* current = kit::node(bt, "current", {}, {196.0F, 196.0F});
     current->add_component<engine::Image>().sprite = "level_current";
     current->set_active(false);
-    GameObject* gift = kit::node(bt, "gift", {60.0F, 60.0F}, {60.0F, 60.0F});
+    GameObject* gift = kit::node(bt, "gift", {62.0F, 62.0F}, {64.0F, 64.0F});
     auto& gift_mark = gift->add_component<engine::Image>();
     gift_mark.sprite = "gift";
     gift_mark.set_enabled(std::find(gift_levels.begin(), gift_levels.end(), level) !=
                           gift_levels.end());
+    GameObject* lock = kit::node(bt, "lock", {-58.0F, 58.0F}, {56.0F, 56.0F});
+    lock->add_component<engine::Image>().sprite = "lock";
+    GameObject* done = kit::node(bt, "done", {-58.0F, 58.0F}, {56.0F, 56.0F});
+    done->add_component<engine::Text>("\u2713").font_size = 44.0F;
+    auto& tile = bt->add_component<level_tile>();
+    tile.level = level;
+    tile.button = &button;
+    tile.number = number->get_component<engine::Text>();
+    tile.current_mark = current;
+    tile.gift_mark = &gift_mark;
+    tile.lock_mark = lock;
+    tile.done_mark = done;
     return bt;
 }
 
 void build_level_list(GameObject* canvas, Menu& m) {
-    GameObject* panel = kit::panel(canvas, "adventure_ui", false);
+    GameObject* panel = screen_panel(canvas, "adventure_ui");
+    title(panel, "levels_title", "LEVELS", {0.0F, 700.0F});
     m.engine->adventure_ui = panel;
     auto& list = panel->add_component<swipe_menu>();
     list.Adventure_ui = panel;
@@ -244,11 +388,17 @@ void build_level_list(GameObject* canvas, Menu& m) {
         }
         list.pages.push_back(&pg);
     }
-    list.indicator_holder = kit::node(panel, "indicator_holder", {0.0F, -500.0F}, {900.0F, 60.0F});
+    // The page indicators in a row.
+    list.indicator_holder = kit::node(panel, "indicator_holder", {0.0F, -470.0F}, {900.0F, 60.0F});
+    auto& row = list.indicator_holder->add_component<engine::GridLayoutGroup>();
+    row.cell_size = {44.0F, 44.0F};
+    row.spacing = {22.0F, 0.0F};
+    row.constraint_count = 10;
     list.indicator_icon = {"indicator", {}, [](GameObject& icon) {
-                               icon.rect().size = {40.0F, 40.0F};
+                               icon.rect().size = {44.0F, 44.0F};
                                icon.add_component<engine::Image>().sprite = "indicator_unselect";
                                icon.add_component<engine::Animation>().add_clip("pop", 0.3F);
+                               icon.add_component<skin_look>().role = part::icon;
                            }};
     GameObject* effect = kit::node(panel, "touch_effect");
     list.touch_effect = &effect->add_component<engine::ParticleSystem>();
@@ -264,16 +414,20 @@ void build_level_list(GameObject* canvas, Menu& m) {
 }
 
 void build_rate_us(GameObject* canvas, Menu& m) {
-    GameObject* panel = kit::panel(canvas, "rate_us_menu_ui", false);
+    GameObject* panel = screen_panel(canvas, "rate_us_menu_ui");
     auto& animator = panel->add_component<engine::Animator>();
     for (const char* state : {"1", "2", "3", "4", "5"}) {
         animator.add_state(state);
     }
-    kit::label(panel, "rate_us_txt", "DO YOU LIKE THE GAME?", {0.0F, 300.0F});
+    caption(panel, "rate_us_txt", "DO YOU LIKE THE GAME?", {0.0F, 300.0F}, 60.0F)->rect().size = {
+        1000.0F, 100.0F};
     for (int star = 1; star <= 5; ++star) {
-        kit::button(panel, "star_" + std::to_string(star),
-                    [more = m.more, star] { more->menu_rate_us(star); },
-                    {-440.0F + 220.0F * static_cast<float>(star - 1), 0.0F}, {180.0F, 180.0F});
+        GameObject* bt = kit::button(
+            panel, "star_" + std::to_string(star),
+            [more = m.more, star] { more->menu_rate_us(star); },
+            {-440.0F + 220.0F * static_cast<float>(star - 1), 0.0F}, {180.0F, 180.0F}, "\u2605");
+        look(bt, part::button)->get_component<skin_look>()->keep_face = true;
+        bt->get_component_in_children<engine::Text>(true)->font_size = 100.0F;
     }
     m.engine->rate_us_menu_ui = panel;
     m.more->rate_us_menu_ui = panel;
@@ -284,21 +438,24 @@ void build_rate_us(GameObject* canvas, Menu& m) {
 void build_skin_popup(GameObject* canvas, Menu& m) {
     GameObject* popup = kit::panel(canvas, "skin_unlock_popup", false, {"unlock_skin_panel", "out"},
                                    {900.0F, 900.0F});
+    look(popup, part::card);
     m.engine->popup_animation = popup->get_component<engine::Animator>();
-    kit::label(popup, "new_skin_txt", "NEW SKIN!", {0.0F, 300.0F});
+    look(kit::label(popup, "new_skin_txt", "NEW SKIN!", {0.0F, 300.0F}), part::circle)
+        ->get_component<engine::Text>()
+        ->font_size = 90.0F;
     m.engine->skin_name =
-        kit::label(popup, "skin_name", "", {0.0F, 150.0F})->get_component<engine::Text>();
+        caption(popup, "skin_name", "", {0.0F, 150.0F}, 60.0F)->get_component<engine::Text>();
     Menu_Engine* e = m.engine;
-    kit::button(
+    skin_button(kit::button(
         popup, "skin_accept_bt",
         [e] {
             e->change_skin_id();
             e->disable_skin_panel();
         },
-        {0.0F, -200.0F}, {400.0F, 140.0F}, "USE IT");
-    kit::button(
+        {0.0F, -200.0F}, {400.0F, 140.0F}, "USE IT"));
+    skin_button(kit::button(
         popup, "skin_close_bt", [e] { e->disable_skin_panel(); }, {0.0F, -380.0F}, {400.0F, 140.0F},
-        "CLOSE");
+        "CLOSE"));
 }
 
 } // namespace
@@ -311,6 +468,8 @@ void build_menu_scene() {
     ads::AdMob_Engine::Instance();
     game_services::Play_Game_Services::Instance();
 
+    // The selected skin is known before anything starts that dresses itself or plays its music.
+    GameObject::create("theme_holder")->add_component<theme_holder>();
     GameObject* canvas = kit::screen();
     Menu m;
     GameObject* controller = GameObject::create("Menu_Engine");
@@ -322,6 +481,7 @@ void build_menu_scene() {
 
     GameObject* background = kit::node(canvas, "background", {}, {1080.0F, 1920.0F});
     background->add_component<engine::Image>().sprite = "background";
+    look(background, part::background);
     m.engine->bg_animator = &background->add_component<engine::Animator>();
     m.engine->bg_animator->add_state("idle");
 
@@ -329,11 +489,12 @@ void build_menu_scene() {
     m.engine->menu_button_animator = &m.engine->menu_ui->add_component<engine::Animator>();
     m.engine->menu_button_animator->add_state("idle");
     build_top_bar(canvas, m);
+    m.engine->QuickGameUi = build_board_panel(canvas, "QuickGameUi", "quick_", "QUICK GAME", m);
+    m.engine->LocalMultiUi = build_board_panel(canvas, "LocalMultiUi", "local_", "TWO PLAYERS", m);
+    // The heading of the board-size panels is each panel's own title, so it is right also when
+    // the menu opens straight on a panel after a match.
     m.engine->quick_or_local_game_txt =
-        kit::label(canvas, "quick_or_local_game_txt", "", {0.0F, 700.0F})
-            ->get_component<engine::Text>();
-    m.engine->QuickGameUi = build_board_panel(canvas, "QuickGameUi", "quick_", m);
-    m.engine->LocalMultiUi = build_board_panel(canvas, "LocalMultiUi", "local_", m);
+        m.engine->QuickGameUi->find_child("quick_title")->get_component<engine::Text>();
     build_level_list(canvas, m);
     build_custom_game(canvas, m);
     build_rate_us(canvas, m);

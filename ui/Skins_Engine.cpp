@@ -27,6 +27,7 @@
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/prefab_actions.h"
+#include "ui/skin_look.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
 
@@ -85,43 +86,63 @@ engine::Text& text(GameObject& o, const std::string& value, float size) {
     return t;
 }
 
+GameObject& text_node(GameObject& parent, const std::string& name, engine::Vec2 at,
+                      engine::Vec2 size, float font_size) {
+    GameObject* o = node(parent, name, at, size);
+    text(*o, "", font_size);
+    return *o;
+}
+
+void dress(GameObject& o, skin_look::part role) {
+    o.add_component<skin_look>().role = role;
+}
+
 // A skin-list item: frame, the skin's little preview, its name and description, the lock,
 // the selected and ready frames, the state icon, the gift mark and the try button.
 engine::Prefab make_skin_icon() {
     engine::RectTransform r;
     r.size = {300.0F, 330.0F};
-    return {
-        "skin_icon", r, [](GameObject& o) {
-            image(o, "rounded:r=0.12", {0.92F, 0.92F, 0.94F, 1.0F});
-            o.add_component<engine::Button>().interactable = false;
-            o.add_component<ClickButtonHandler>();
-            GameObject* preview = node(o, "preview", {0.0F, 60.0F}, {150.0F, 150.0F});
-            image(*preview, "rounded:r=0.12", {0.3F, 0.3F, 0.3F, 1.0F});
-            image(*node(*preview, "preview_circle", {-35.0F, 0.0F}, {64.0F, 64.0F}), "ring:w=0.2",
-                  {1.0F, 1.0F, 1.0F, 1.0F});
-            image(*node(*preview, "preview_cross", {35.0F, 0.0F}, {64.0F, 64.0F}), "cross:w=0.2",
-                  {1.0F, 1.0F, 1.0F, 1.0F});
-            text(*node(o, "name", {0.0F, -50.0F}, {280.0F, 50.0F}), "", 36.0F);
-            text(*node(o, "info", {0.0F, -95.0F}, {280.0F, 40.0F}), "", 22.0F);
-            GameObject* lock = node(o, "lock", {0.0F, 60.0F}, {150.0F, 150.0F});
-            image(*lock, "rounded:r=0.12", {0.0F, 0.0F, 0.0F, 0.55F});
-            text(*node(*lock, "lock_txt", {}, {150.0F, 60.0F}), "LOCKED", 30.0F).color = {
-                1.0F, 1.0F, 1.0F, 1.0F};
-            GameObject* selected = node(o, "selected_frame", {}, {300.0F, 330.0F});
-            image(*selected, "frame:w=0.04,r=0.12", {0.1F, 0.65F, 0.3F, 1.0F});
-            selected->set_active(false);
-            GameObject* ready = node(o, "ready_frame", {}, {300.0F, 330.0F});
-            image(*ready, "frame:w=0.02,r=0.12", {0.5F, 0.5F, 0.55F, 1.0F});
-            ready->set_active(false);
-            image(*node(o, "icon", {110.0F, 130.0F}, {50.0F, 50.0F}), "", {1.0F, 1.0F, 1.0F, 1.0F});
-            GameObject* gift = node(o, "gift", {-110.0F, 130.0F}, {50.0F, 50.0F});
-            image(*gift, "", {0.95F, 0.7F, 0.2F, 1.0F});
-            gift->set_active(false);
-            GameObject* try_bt = node(o, "try_bt", {0.0F, -140.0F}, {160.0F, 50.0F});
-            image(*try_bt, "rounded:r=0.4", {0.95F, 0.6F, 0.15F, 1.0F});
-            try_bt->add_component<engine::Button>();
-            text(*node(*try_bt, "label", {}, {160.0F, 50.0F}), "TRY", 28.0F);
-        }};
+    return {"skin_icon", r, [](GameObject& o) {
+                image(o, "rounded:r=0.12", {0.92F, 0.92F, 0.94F, 1.0F});
+                // The list wears the selected skin; each preview shows its own.
+                dress(o, skin_look::part::card);
+                o.add_component<engine::Button>().interactable = false;
+                o.add_component<ClickButtonHandler>();
+                GameObject* preview = node(o, "preview", {0.0F, 60.0F}, {150.0F, 150.0F});
+                image(*preview, "rounded:r=0.12", {0.3F, 0.3F, 0.3F, 1.0F});
+                image(*node(*preview, "preview_circle", {-35.0F, 0.0F}, {64.0F, 64.0F}),
+                      "ring:w=0.2", {1.0F, 1.0F, 1.0F, 1.0F});
+                image(*node(*preview, "preview_cross", {35.0F, 0.0F}, {64.0F, 64.0F}),
+                      "cross:w=0.2", {1.0F, 1.0F, 1.0F, 1.0F});
+                dress(text_node(o, "name", {0.0F, -50.0F}, {280.0F, 50.0F}, 36.0F),
+                      skin_look::part::label);
+                dress(text_node(o, "info", {0.0F, -95.0F}, {280.0F, 40.0F}, 22.0F),
+                      skin_look::part::label);
+                GameObject* lock = node(o, "lock", {0.0F, 60.0F}, {150.0F, 150.0F});
+                image(*lock, "rounded:r=0.12", {0.0F, 0.0F, 0.0F, 0.55F});
+                text(*node(*lock, "lock_txt", {}, {150.0F, 60.0F}), "LOCKED", 30.0F).color = {
+                    1.0F, 1.0F, 1.0F, 1.0F};
+                GameObject* selected = node(o, "selected_frame", {}, {300.0F, 330.0F});
+                image(*selected, "frame:w=0.04,r=0.12", {0.1F, 0.65F, 0.3F, 1.0F});
+                dress(*selected, skin_look::part::circle);
+                selected->set_active(false);
+                GameObject* ready = node(o, "ready_frame", {}, {300.0F, 330.0F});
+                image(*ready, "frame:w=0.02,r=0.12", {0.5F, 0.5F, 0.55F, 1.0F});
+                dress(*ready, skin_look::part::icon);
+                ready->set_active(false);
+                GameObject* icon = node(o, "icon", {110.0F, 130.0F}, {50.0F, 50.0F});
+                image(*icon, "lock", {1.0F, 1.0F, 1.0F, 1.0F});
+                dress(*icon, skin_look::part::icon);
+                GameObject* gift = node(o, "gift", {-110.0F, 130.0F}, {50.0F, 50.0F});
+                image(*gift, "gift", {0.95F, 0.7F, 0.2F, 1.0F});
+                dress(*gift, skin_look::part::cross);
+                gift->set_active(false);
+                GameObject* try_bt = node(o, "try_bt", {0.0F, -140.0F}, {160.0F, 50.0F});
+                image(*try_bt, "rounded:r=0.4", {0.95F, 0.6F, 0.15F, 1.0F});
+                try_bt->add_component<engine::Button>();
+                text(*node(*try_bt, "label", {}, {160.0F, 50.0F}), "TRY", 28.0F);
+                dress(*try_bt, skin_look::part::button);
+            }};
 }
 
 // The extra last item of the skin list: the house advertisement for more games.
@@ -133,6 +154,7 @@ engine::Prefab make_app_ads_icon() {
                 o.add_component<engine::Button>().add_listener(
                     [] { services::Services::analytics().log_event("more_games_click"); });
                 text(*node(o, "label", {}, {280.0F, 80.0F}), "MORE GAMES", 36.0F);
+                dress(o, skin_look::part::button);
             }};
 }
 

@@ -17,8 +17,8 @@ struct skin_style {
     std::string background_pattern = "gradient"; // gradient, dots, stripes, grid, waves
     engine::Color board{0.20F, 0.22F, 0.30F, 1.0F};
     engine::Color cell{1.0F, 0.98F, 0.95F, 1.0F};
-    engine::Color circle{0.16F, 0.50F, 0.95F, 1.0F};
-    engine::Color cross{0.92F, 0.26F, 0.30F, 1.0F};
+    engine::Color circle{0.14F, 0.41F, 0.95F, 1.0F};
+    engine::Color cross{0.81F, 0.25F, 0.27F, 1.0F};
     engine::Color panel{1.0F, 1.0F, 1.0F, 0.96F};
     engine::Color button{0.20F, 0.22F, 0.30F, 1.0F};
     engine::Color button_text{1.0F, 1.0F, 1.0F, 1.0F};

@@ -80,6 +80,19 @@ void apply_animation(const GameObject& o, Placement& p) {
     if (!a) {
         return;
     }
+    // A notice ("coming soon") shows only while its clip plays: it pops up and fades away.
+    if (a->has_clip("coming_soon")) {
+        if (!a->is_playing("coming_soon")) {
+            p.alpha = 0.0F;
+            return;
+        }
+        float t = std::clamp(a->normalized_time(), 0.0F, 1.0F);
+        p.animated = true;
+        p.alpha *= std::min({1.0F, t * 6.0F, (1.0F - t) * 4.0F});
+        p.scale = p.scale *
+                  (1.0F + 0.08F * std::sin(std::min(t * 6.0F, 1.0F) * std::numbers::pi_v<float>));
+        return;
+    }
     if (!a->is_playing()) {
         const std::string& last = a->last_clip();
         if (last == "ui_out" || last == "info_panel_out") {

@@ -125,18 +125,30 @@ Inside shape_of(const SpriteSpec& sprite, float w, float h) {
                    !in_rounded(x, y, hw - t, hh - t, std::max(0.0F, r - t));
         };
     }
-    if (k == "disc" || k == "badge" || k == "audioon") {
+    if (k == "audioon" || k == "audiooff") {
+        // Every sound: a speaker in a ring, struck out when all sound is off.
+        bool off = k == "audiooff";
+        float r = s / 2.0F;
+        float t = 0.07F * s;
+        float a = s * 0.26F;
+        return [=](float x, float y) {
+            float d = std::hypot(x, y);
+            bool ring = d <= r && d >= r - t;
+            bool box = std::abs(x + a * 0.55F) <= a * 0.25F && std::abs(y) <= a * 0.3F;
+            bool cone = x >= -a * 0.35F && x <= a * 0.2F &&
+                        std::abs(y) <= a * 0.3F + (x + a * 0.35F) * 1.2F;
+            float dw = std::hypot(x - a * 0.1F, y);
+            bool wave = !off && x > a * 0.35F && std::abs(dw - a * 0.75F) <= t / 2.0F &&
+                        std::abs(y) < a * 0.6F;
+            bool slash =
+                off && capsule_distance(x, y, -r * 0.7F, r * 0.7F, r * 0.7F, -r * 0.7F) <= t / 2.0F;
+            return ring || box || cone || wave || slash;
+        };
+    }
+    if (k == "disc" || k == "badge") {
         float r =
             s / 2.0F - inset - (k == "disc" && sprite.params.contains("w") ? 0.08F * s : 0.0F);
         return [=](float x, float y) { return x * x + y * y <= r * r; };
-    }
-    if (k == "audiooff") {
-        float r = s / 2.0F;
-        float t = 0.08F * s;
-        return [=](float x, float y) {
-            float d = std::hypot(x, y);
-            return (d <= r && d >= r - t) || (std::abs(x - y) < t * 0.7F && d < r);
-        };
     }
     if (k == "ring" || k == "circle") {
         float t = sprite.number("w", 0.16F) * s;
@@ -180,6 +192,70 @@ Inside shape_of(const SpriteSpec& sprite, float w, float h) {
                        std::hypot(x + a * 0.35F, y - a * 0.8F) < a * 0.3F;
             bool ribbon = std::abs(x) < t || std::abs(y - a * 0.1F) < t;
             return (box && !ribbon) || bow;
+        };
+    }
+    if (k == "indicator_select") {
+        float r = s * 0.42F;
+        return [=](float x, float y) { return x * x + y * y <= r * r; };
+    }
+    if (k == "indicator_unselect") {
+        float outer = s * 0.36F;
+        float t = s * 0.1F;
+        return [=](float x, float y) {
+            float d = std::hypot(x, y);
+            return d <= outer && d >= outer - t;
+        };
+    }
+    if (k == "lock") {
+        // A padlock: a body and a shackle above it.
+        float a = s * 0.3F;
+        float t = s * 0.08F;
+        return [=](float x, float y) {
+            bool body = in_rounded(x, y + a * 0.45F, a, a * 0.75F, a * 0.2F);
+            float d = std::hypot(x, y - a * 0.35F);
+            bool shackle = y > a * 0.3F && d <= a * 0.7F && d >= a * 0.7F - t;
+            bool legs = std::abs(std::abs(x) - (a * 0.7F - t / 2.0F)) <= t / 2.0F && y > 0.0F &&
+                        y <= a * 0.35F;
+            return body || shackle || legs;
+        };
+    }
+    if (k == "arrow_left" || k == "arrow_right") {
+        // A chevron pointing the way the list moves.
+        float side = k == "arrow_left" ? -1.0F : 1.0F;
+        float a = s * 0.26F;
+        float t = s * 0.08F;
+        return [=](float x, float y) {
+            float u = x * side;
+            return capsule_distance(u, y, -a * 0.5F, a, a * 0.5F, 0.0F) <= t ||
+                   capsule_distance(u, y, -a * 0.5F, -a, a * 0.5F, 0.0F) <= t;
+        };
+    }
+    if (k == "note" || k == "note_off" || k == "speaker" || k == "speaker_off") {
+        // Music is a note, sound effects a speaker; a slash strikes them out when off.
+        bool off = k.ends_with("_off");
+        bool note = k.starts_with("note");
+        float a = s * 0.34F;
+        float t = s * 0.07F;
+        return [=](float x, float y) {
+            bool shape = false;
+            if (note) {
+                float hx = (x + a * 0.3F) / (a * 0.42F);
+                float hy = (y + a * 0.62F) / (a * 0.3F);
+                bool head = hx * hx + hy * hy <= 1.0F;
+                bool stem = std::abs(x - a * 0.08F) <= t / 2.0F && y >= -a * 0.6F && y <= a;
+                bool flag = capsule_distance(x, y, a * 0.08F, a, a * 0.6F, a * 0.45F) <= t / 2.0F;
+                shape = head || stem || flag;
+            } else {
+                bool box = std::abs(x + a * 0.55F) <= a * 0.25F && std::abs(y) <= a * 0.3F;
+                bool cone = x >= -a * 0.35F && x <= a * 0.15F &&
+                            std::abs(y) <= a * 0.3F + (x + a * 0.35F) * 1.2F;
+                float d = std::hypot(x - a * 0.1F, y);
+                bool wave =
+                    x > a * 0.3F && std::abs(d - a * 0.75F) <= t / 2.0F && std::abs(y) < a * 0.6F;
+                shape = box || cone || wave;
+            }
+            bool slash = off && capsule_distance(x, y, -a, a, a, -a) <= t / 2.0F;
+            return shape || slash;
         };
     }
     if (k == "switch_on" || k == "switch_off") {

@@ -133,11 +133,13 @@ std::size_t WidgetPainter::layer_signature(GameObject& o, const Placement& p) {
             }
             if (auto* i = g.get_component<engine::Image>()) {
                 mix(std::hash<std::string>{}(i->sprite));
+                mix(i->enabled() ? 1U : 2U);
                 colour(i->color);
                 mixf(i->fill_amount);
             }
             if (auto* t = g.get_component<engine::Text>()) {
                 mix(std::hash<std::string>{}(t->text));
+                mix(t->enabled() ? 1U : 2U);
                 colour(t->color);
                 mixf(t->font_size);
             }
@@ -257,17 +259,19 @@ void WidgetPainter::settle_clear() {
 }
 
 void WidgetPainter::draw_object(GameObject& o, const Placement& p) {
-    if (auto* image = o.get_component<engine::Image>()) {
+    // A disabled component draws nothing, though its object shows.
+    if (auto* image = o.get_component<engine::Image>(); image && image->enabled()) {
         Color c = image->color;
         c.a *= p.alpha;
         draw_sprite(image->sprite, c, p, image->fill_amount);
     }
-    if (auto* sprite = o.get_component<engine::SpriteRenderer>()) {
+    if (auto* sprite = o.get_component<engine::SpriteRenderer>(); sprite && sprite->enabled()) {
         Color c = sprite->color;
         c.a *= p.alpha;
         draw_sprite(sprite->sprite, c, p);
     }
-    if (auto* line = o.get_component<engine::LineRenderer>(); line && line->points.size() >= 2) {
+    if (auto* line = o.get_component<engine::LineRenderer>();
+        line && line->enabled() && line->points.size() >= 2) {
         std::vector<Vec2> pts;
         for (Vec2 local : line->points) {
             pts.push_back(p.position +
@@ -307,7 +311,8 @@ void WidgetPainter::draw_object(GameObject& o, const Placement& p) {
             }
         }
     }
-    if (auto* text = o.get_component<engine::Text>(); text && !text->text.empty()) {
+    if (auto* text = o.get_component<engine::Text>();
+        text && text->enabled() && !text->text.empty()) {
         int px = static_cast<int>(std::lround(text->font_size * std::abs(p.scale.y) * scale_));
         if (px < 4) {
             return;

@@ -1,0 +1,149 @@
+#include "ui/skin_look.h"
+
+#include "match/GameConstants.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
+#include "ui/skin.h"
+#include "ui/theme_holder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ui {
+
+using engine::Color;
+using engine::GameObject;
+
+namespace {
+
+std::string hex(Color c) {
+    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buffer;
+}
+
+std::string num(float v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.3g", v);
+    return buffer;
+}
+
+Color with_alpha(Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+void paint(GameObject& o, const std::string& sprite, Color color) {
+    if (auto* image = o.get_component<engine::Image>()) {
+        if (!sprite.empty()) {
+            image->sprite = sprite;
+        }
+        image->color = color;
+    }
+}
+
+void ink(GameObject& o, Color color, const std::string& font) {
+    if (auto* text = o.get_component<engine::Text>()) {
+        text->color = color;
+        text->font = font;
+    }
+}
+
+// A picture keeps its own shape (a switch, a gift, an arrow); only its colour follows.
+void tint(GameObject& o, Color color) {
+    if (auto* image = o.get_component<engine::Image>()) {
+        image->color = color;
+    }
+}
+
+} // namespace
+
+void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face) {
+    const skin_style& st = look.style;
+    const std::string font = keep_face ? "DejaVuSans-Bold" : look.Text_Font;
+    // Small plates are rounded like pills; large ones (cards that press) only at the corners.
+    const engine::Vec2 size = o.rect().size;
+    const float corner = std::min(size.x, size.y) > 200.0F ? 0.12F : std::max(st.corner, 0.25F);
+    const std::string plate = "rounded:r=" + num(corner);
+    switch (role) {
+    case part::background:
+        paint(o, st.background_pattern + ":c2=" + hex(st.background2), st.background);
+        break;
+    case part::screen:
+        paint(o, "rect", with_alpha(st.background, 0.97F));
+        ink(o, st.text, font);
+        break;
+    case part::bar:
+        paint(o, "rect", with_alpha(st.panel, 0.9F));
+        break;
+    case part::card:
+        paint(o, "rounded:r=0.08", st.panel);
+        ink(o, st.text, font);
+        break;
+    case part::button:
+        paint(o, plate, st.button);
+        for (const auto& child : o.children()) {
+            ink(*child, st.button_text, font);
+            // Glyph icons on buttons (arrows, stars) share the label's colour.
+            tint(*child, st.button_text);
+        }
+        break;
+    case part::icon:
+        tint(o, st.text);
+        break;
+    case part::label:
+        ink(o, st.text, font);
+        tint(o, st.text);
+        break;
+    case part::circle:
+        ink(o, st.circle, font);
+        tint(o, st.circle);
+        break;
+    case part::cross:
+        ink(o, st.cross, font);
+        tint(o, st.cross);
+        break;
+    case part::circle_mark:
+    case part::cross_mark: {
+        bool circle = role == part::circle_mark;
+        std::string sprite = (circle ? st.circle_shape : st.cross_shape) + ":w=" + num(st.stroke);
+        paint(o, st.glow ? sprite + ",glow=1" : sprite, circle ? st.circle : st.cross);
+        break;
+    }
+    case part::cell:
+        paint(o,
+              st.cell_shape == "rounded" ? "rounded:r=" + num(st.corner) + ",inset=0.05"
+                                         : st.cell_shape + ":inset=0.05",
+              st.cell);
+        break;
+    case part::board:
+        paint(o, "rounded:r=0.04", st.board);
+        break;
+    case part::track:
+        paint(o, "rounded:r=0.5", with_alpha(st.text, 0.3F));
+        break;
+    case part::fill:
+        paint(o, "rounded:r=0.5", st.button);
+        break;
+    case part::knob:
+        paint(o, "disc", st.button);
+        break;
+    }
+}
+
+void skin_look::start() {
+    update();
+}
+
+void skin_look::update() {
+    const skin& look = theme_holder::at(match::GameConstants::skin_id);
+    if (applied_ == &look) {
+        return;
+    }
+    applied_ = &look;
+    dress(game_object(), role, look, keep_face);
+}
+
+} // namespace ui

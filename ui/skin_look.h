@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace ui {
+
+struct skin;
+
+// Dresses the object it sits on from the selected skin, and again whenever another skin is
+// chosen, so that every screen (the menu and its panels as much as the match screen) follows
+// the skin. Only colours, sprites and faces change: sizes and positions are the builder's.
+class skin_look : public engine::Component {
+public:
+    enum class part {
+        background,  // the screen's patterned backdrop
+        screen,      // a panel over the whole screen: the backdrop's colour, nearly opaque
+        bar,         // a strip over the backdrop (the menu's top bar)
+        card,        // a rounded plate in the panel colour
+        button,      // a rounded plate in the button colour; its labels in the button text colour
+        icon,        // a picture in the text colour (switches, indicators, arrows)
+        label,       // a label in the text colour
+        circle,      // a label or picture in the circle side's colour
+        cross,       // a label or picture in the cross side's colour
+        circle_mark, // a circle mark in the skin's shape
+        cross_mark,  // a cross mark in the skin's shape
+        cell,        // an empty board cell
+        board,       // the plate under the cells
+        track,       // a slider's track: the text colour, faint
+        fill,        // the part of a slider's track up to its value, in the button colour
+        knob,        // a slider's handle, in the button colour
+    };
+
+    part role = part::label;
+    // Glyph icons keep their own typeface: not every skin's face has the glyph.
+    bool keep_face = false;
+
+    void start() override;
+    void update() override;
+
+    // Applies `look` to an object as `role` (also for objects without the component).
+    static void dress(engine::GameObject& object, part role, const skin& look,
+                      bool keep_face = false);
+
+private:
+    const skin* applied_ = nullptr;
+};
+
+} // namespace ui
