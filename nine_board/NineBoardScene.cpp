@@ -44,8 +44,8 @@ Vec2 grid_offset(int k, float step) {
 
 void add_panel_clips(GameObject* object) {
     auto& clips = object->add_component<engine::Animation>();
-    clips.add_clip("ui_in", 0.5F);
-    clips.add_clip("ui_out", 0.5F);
+    clips.add_clip("ui_in", 0.5F, engine::ClipEffect::appear);
+    clips.add_clip("ui_out", 0.5F, engine::ClipEffect::disappear);
 }
 
 using part = ui::skin_look::part;

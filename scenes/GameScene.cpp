@@ -48,8 +48,8 @@ ui::sounds_control& build_sound() {
     control.music = &music->add_component<engine::AudioSource>();
     control.music->loop = true;
     auto& fades = music->add_component<engine::Animation>();
-    fades.add_clip("smooth_music_volume_down", 1.0F);
-    fades.add_clip("smooth_music_change", 1.5F);
+    fades.add_clip("smooth_music_volume_down", 1.0F, engine::ClipEffect::volume_dip);
+    fades.add_clip("smooth_music_change", 1.5F, engine::ClipEffect::volume_fade);
     control.effects = &GameObject::create("effects", sounds)->add_component<engine::AudioSource>();
     return control;
 }
@@ -65,9 +65,9 @@ GameObject* slot(GameObject* parent, const std::string& name, engine::Vec2 posit
 // A block of the match screen that slides out for the skin list and the settings.
 void add_screen_clips(GameObject* o) {
     auto& clips = o->add_component<engine::Animation>();
-    clips.add_clip("ui_in", 0.5F);
-    clips.add_clip("ui_out", 0.5F);
-    clips.add_clip("ui_in_skin_change", 0.5F);
+    clips.add_clip("ui_in", 0.5F, engine::ClipEffect::appear);
+    clips.add_clip("ui_out", 0.5F, engine::ClipEffect::disappear);
+    clips.add_clip("ui_in_skin_change", 0.5F, engine::ClipEffect::appear);
 }
 
 GameObject* build_end_panel(GameObject* canvas, const std::string& name, const std::string& state,
@@ -235,7 +235,8 @@ void build_game_scene() {
 
     // The rules panel: how many marks in a row win; it shows when the win length changes.
     ge.info_ui = kit::panel(canvas, "info_ui", true);
-    ge.info_ui->get_component<engine::Animation>()->add_clip("info_panel_out", 0.5F);
+    ge.info_ui->get_component<engine::Animation>()->add_clip("info_panel_out", 0.5F,
+                                                             engine::ClipEffect::disappear);
     se.info_panel = kit::node(ge.info_ui, "info_panel", {}, {1080.0F, 1920.0F});
 
     // Effects over everything: the skin-change sparkle, the scene fade, and the fade out.

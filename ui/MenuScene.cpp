@@ -200,8 +200,9 @@ void build_top_bar(GameObject* canvas, Menu& m) {
 
 void build_main_column(GameObject* canvas, Menu& m) {
     GameObject* column = kit::node(canvas, "menu_ui", {}, {1080.0F, 1400.0F});
-    column->add_component<engine::Animation>().add_clip("ui_in", 0.5F);
-    column->get_component<engine::Animation>()->add_clip("ui_out", 0.5F);
+    column->add_component<engine::Animation>().add_clip("ui_in", 0.5F, engine::ClipEffect::appear);
+    column->get_component<engine::Animation>()->add_clip("ui_out", 0.5F,
+                                                         engine::ClipEffect::disappear);
     m.engine->menu_ui = column;
     Menu_Engine* e = m.engine;
     MenuClickEvent* click = m.click;

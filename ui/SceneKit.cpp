@@ -49,8 +49,8 @@ GameObject* panel(GameObject* parent, const std::string& name, bool active,
     image.color = {1.0F, 1.0F, 1.0F, 0.92F};
     o->add_component<engine::InputBlocker>();
     auto& clips = o->add_component<engine::Animation>();
-    clips.add_clip("ui_in", 0.5F);
-    clips.add_clip("ui_out", 0.5F);
+    clips.add_clip("ui_in", 0.5F, engine::ClipEffect::appear);
+    clips.add_clip("ui_out", 0.5F, engine::ClipEffect::disappear);
     if (!animator_states.empty()) {
         auto& animator = o->add_component<engine::Animator>();
         for (const auto& s : animator_states) {

@@ -180,7 +180,7 @@ void skin::build_templates() {
             GameObject* label = child(*level, "level_txt", {0.0F, 20.0F}, {400.0F, 70.0F});
             text(*label, "", 52.0F, st.text, font);
             auto& bump = label->add_component<engine::Animation>();
-            bump.add_clip("level_up_selector", 0.7F);
+            bump.add_clip("level_up_selector", 0.7F, engine::ClipEffect::pulse);
             GameObject* row =
                 child(*level, "panel_win_line_circle", {0.0F, -40.0F}, {660.0F, 44.0F});
             auto& grid = row->add_component<engine::GridLayoutGroup>();
@@ -194,7 +194,8 @@ void skin::build_templates() {
             GameObject* highlight = child(*level, "highlight", {0.0F, 20.0F}, {420.0F, 120.0F});
             image(*highlight, "glow", circle_line);
             highlight->set_active(false);
-            o.add_component<engine::Animation>().add_clip("ui_in_skin_change", 0.5F);
+            o.add_component<engine::Animation>().add_clip("ui_in_skin_change", 0.5F,
+                                                          engine::ClipEffect::appear);
         }};
 
     engine::RectTransform board_rect;
@@ -202,7 +203,8 @@ void skin::build_templates() {
     game_board = {"game_board", board_rect, [st](GameObject& o) {
                       image(o, "rounded:r=0.04", st.board);
                       o.add_component<engine::GridLayoutGroup>();
-                      o.add_component<engine::Animation>().add_clip("undo_board_animation", 0.4F);
+                      o.add_component<engine::Animation>().add_clip("undo_board_animation", 0.4F,
+                                                                    engine::ClipEffect::shake);
                   }};
     board_win_line = {"board_win_line", board_rect, [st, circle_line, cross_line](GameObject& o) {
                           auto& line = o.add_component<engine::LineRenderer>();

@@ -73,8 +73,8 @@ Placement child_placement(const GameObject& o, const Placement& parent) {
     return p;
 }
 
-// Panels come and go with their clips: "ui_in" fades and grows in, "ui_out" the reverse, and
-// a panel whose last clip took it out stays out until another clip plays.
+// Objects move with the effect of their playing clip, as the clip declares it; a panel whose
+// last clip took it out stays out until another clip plays.
 void apply_animation(const GameObject& o, Placement& p) {
     auto* a = o.get_component<Animation>();
     if (!a) {
@@ -94,29 +94,31 @@ void apply_animation(const GameObject& o, Placement& p) {
         return;
     }
     if (!a->is_playing()) {
-        const std::string& last = a->last_clip();
-        if (last == "ui_out" || last == "info_panel_out") {
+        if (a->last_effect() == ClipEffect::disappear) {
             p.alpha = 0.0F;
         }
         return;
     }
     float t = std::clamp(a->normalized_time(), 0.0F, 1.0F);
-    const std::string& clip = a->current_clip();
     p.animated = true;
     float ease = 1.0F - (1.0F - t) * (1.0F - t);
-    if (clip == "ui_in" || clip == "ui_in_skin_change") {
+    switch (a->current_effect()) {
+    case ClipEffect::appear:
         p.alpha *= ease;
-        float k = 0.9F + 0.1F * ease;
-        p.scale = p.scale * k;
-    } else if (clip == "ui_out" || clip == "info_panel_out") {
+        p.scale = p.scale * (0.9F + 0.1F * ease);
+        break;
+    case ClipEffect::disappear:
         p.alpha *= 1.0F - ease;
-        float k = 1.0F - 0.1F * ease;
-        p.scale = p.scale * k;
-    } else if (clip == "undo_board_animation") {
+        p.scale = p.scale * (1.0F - 0.1F * ease);
+        break;
+    case ClipEffect::shake:
         p.rotation += 3.0F * std::sin(t * std::numbers::pi_v<float> * 4.0F) * (1.0F - t);
-    } else if (clip == "level_up_selector") {
-        float k = 1.0F + 0.35F * std::sin(t * std::numbers::pi_v<float>);
-        p.scale = p.scale * k;
+        break;
+    case ClipEffect::pulse:
+        p.scale = p.scale * (1.0F + 0.35F * std::sin(t * std::numbers::pi_v<float>));
+        break;
+    default:
+        break;
     }
 }
 

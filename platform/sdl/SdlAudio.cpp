@@ -15,18 +15,22 @@ namespace sdl {
 namespace {
 constexpr int music_channel = 0;
 
-// The music channel dips during "smooth_music_volume_down" and fades out during
-// "smooth_music_change" (the new music follows).
+// The music channel follows the effect of the clip playing on it: a dip, or a fade out (the
+// new music follows).
 float fade_of(const engine::AudioSource& source) {
     auto* a = source.game_object().get_component<engine::Animation>();
     if (!a || !a->is_playing()) {
         return 1.0F;
     }
     float t = std::clamp(a->normalized_time(), 0.0F, 1.0F);
-    if (a->current_clip() == "smooth_music_change") {
+    switch (a->current_effect()) {
+    case engine::ClipEffect::volume_fade:
         return 1.0F - t;
+    case engine::ClipEffect::volume_dip:
+        return 1.0F - 0.7F * std::sin(t * std::numbers::pi_v<float>);
+    default:
+        return 1.0F;
     }
-    return 1.0F - 0.7F * std::sin(t * std::numbers::pi_v<float>);
 }
 
 int volume_of(float v) {

@@ -22,7 +22,7 @@ float Animation::normalized_time() const {
     if (current_.empty()) {
         return 1.0F;
     }
-    float length = clips_.at(current_);
+    float length = clips_.at(current_).length;
     return length <= 0.0F ? 1.0F : elapsed_ / length;
 }
 
@@ -31,7 +31,7 @@ void Animation::update() {
         return;
     }
     elapsed_ += Time::delta_time();
-    if (elapsed_ >= clips_[current_]) {
+    if (elapsed_ >= clips_[current_].length) {
         current_.clear();
     }
 }
