@@ -57,22 +57,7 @@ Uint8 byte(float v) {
 WidgetPainter::WidgetPainter(SDL_Renderer* renderer, std::string font_dir)
     : renderer_(renderer), font_dir_(std::move(font_dir)) {}
 
-WidgetPainter::~WidgetPainter() {
-    for (auto& [key, texture] : textures_) {
-        SDL_DestroyTexture(texture);
-    }
-    for (auto& [key, text] : texts_) {
-        SDL_DestroyTexture(text.texture);
-    }
-    for (auto& [key, layer] : layers_) {
-        SDL_DestroyTexture(layer.texture);
-    }
-    for (auto& [key, f] : fonts_) {
-        if (f) {
-            TTF_CloseFont(f);
-        }
-    }
-}
+WidgetPainter::~WidgetPainter() = default;
 
 void WidgetPainter::fit(int width, int height) {
     scale_ = std::min(static_cast<float>(width) / canvas_w, static_cast<float>(height) / canvas_h);
@@ -172,21 +157,20 @@ bool WidgetPainter::draw_cached_layer(GameObject& o, const Placement& p) {
                   static_cast<float>(h)};
     if (!layer.texture || layer.w != w || layer.h != h || layer.signature != signature) {
         if (layer.texture && (layer.w != w || layer.h != h)) {
-            SDL_DestroyTexture(layer.texture);
-            layer.texture = nullptr;
+            layer.texture.reset();
         }
         if (!layer.texture) {
-            layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, w, h);
+            layer.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_TARGET, w, h));
             if (!layer.texture) {
                 return false;
             }
-            SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(layer.texture.get(), SDL_BLENDMODE_BLEND);
             layer.w = w;
             layer.h = h;
         }
         SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) {
+        if (SDL_SetRenderTarget(renderer_, layer.texture.get()) != 0) {
             return false;
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -204,7 +188,7 @@ bool WidgetPainter::draw_cached_layer(GameObject& o, const Placement& p) {
         layer.signature = signature;
     }
     settle_clear();
-    SDL_RenderCopyF(renderer_, layer.texture, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, layer.texture.get(), nullptr, &dst);
     return true;
 }
 
@@ -238,12 +222,7 @@ void WidgetPainter::draw(int width, int height) {
     walk([this](GameObject& o, const Placement& p) { draw_object(o, p); });
     drawing_ = false;
     settle_clear();
-    std::erase_if(layers_, [](auto& e) {
-        if (!e.second.used) {
-            SDL_DestroyTexture(e.second.texture);
-        }
-        return !e.second.used;
-    });
+    std::erase_if(layers_, [](const auto& e) { return !e.second.used; });
     trim_caches();
 }
 
@@ -479,7 +458,7 @@ void WidgetPainter::draw_dot(Vec2 canvas, float size_px, Color color) {
 SDL_Texture* WidgetPainter::shape_texture(const std::string& sprite, int w, int h, Color color) {
     std::string key = sprite + '|' + std::to_string(w) + 'x' + std::to_string(h) + '|' + hex(color);
     if (auto it = textures_.find(key); it != textures_.end()) {
-        return it->second;
+        return it->second.get();
     }
     auto spec_it = specs_.find(sprite);
     if (spec_it == specs_.end()) {
@@ -495,38 +474,36 @@ SDL_Texture* WidgetPainter::shape_texture(const std::string& sprite, int w, int 
         argb[i] = static_cast<Uint32>(q[3]) << 24 | static_cast<Uint32>(q[0]) << 16 |
                   static_cast<Uint32>(q[1]) << 8 | static_cast<Uint32>(q[2]);
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
     if (!texture) {
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(texture.get(), nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     if (pixels.opaque) {
-        opaque_.insert(texture);
+        opaque_.insert(texture.get());
     }
-    textures_[key] = texture;
-    return texture;
+    return (textures_[key] = std::move(texture)).get();
 }
 
 TTF_Font* WidgetPainter::font(const std::string& face, int size) {
     auto key = std::make_pair(face, size);
     if (auto it = fonts_.find(key); it != fonts_.end()) {
-        return it->second;
+        return it->second.get();
     }
     std::string path = font_dir_ + "/" + face + ".ttf";
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    FontPtr f(TTF_OpenFont(path.c_str(), size));
     if (!f && face != "DejaVuSans") {
         path = font_dir_ + "/DejaVuSans.ttf";
-        f = TTF_OpenFont(path.c_str(), size);
+        f.reset(TTF_OpenFont(path.c_str(), size));
     }
     if (!f && !font_warning_) {
         font_warning_ = true;
         engine::Log::warning("no font at " + path + " (" + TTF_GetError() +
                              "): labels are not drawn");
     }
-    fonts_[key] = f;
-    return f;
+    return (fonts_[key] = std::move(f)).get();
 }
 
 SDL_Texture* WidgetPainter::text_texture(const std::string& face, int size, const std::string& text,
@@ -535,42 +512,36 @@ SDL_Texture* WidgetPainter::text_texture(const std::string& face, int size, cons
     if (auto it = texts_.find(key); it != texts_.end()) {
         w = it->second.w;
         h = it->second.h;
-        return it->second.texture;
+        return it->second.texture.get();
     }
     TTF_Font* f = font(face, size);
     if (!f) {
         return nullptr;
     }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SurfacePtr surface(TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!surface) {
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     w = surface->w;
     h = surface->h;
-    SDL_FreeSurface(surface);
     if (!texture) {
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    texts_[key] = {texture, w, h};
-    return texture;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    TextTexture& entry = texts_[key];
+    entry = {std::move(texture), w, h};
+    return entry.texture.get();
 }
 
 void WidgetPainter::trim_caches() {
     // Sizes change when the window is resized and labels change as the game goes: a cache grown
     // past its bound starts again.
     if (textures_.size() > 1500) {
-        for (auto& [key, texture] : textures_) {
-            SDL_DestroyTexture(texture);
-        }
-        textures_.clear();
         opaque_.clear();
+        textures_.clear();
     }
     if (texts_.size() > 600) {
-        for (auto& [key, text] : texts_) {
-            SDL_DestroyTexture(text.texture);
-        }
         texts_.clear();
     }
 }

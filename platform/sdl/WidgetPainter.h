@@ -2,6 +2,7 @@
 
 #include "platform/engine/Placement.h"
 #include "platform/engine/Vec2.h"
+#include "platform/sdl/SdlOwned.h"
 #include "platform/sdl/ShapeRaster.h"
 
 #include <SDL.h>
@@ -93,22 +94,23 @@ private:
     float origin_x_ = 0.0F;
     float origin_y_ = 0.0F;
     double clock_ = 0.0;
-    std::unordered_map<std::string, SDL_Texture*> textures_;
+    std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_set<SDL_Texture*> opaque_;
     std::unordered_map<std::string, SpriteSpec> specs_;
     struct TextTexture {
-        SDL_Texture* texture;
-        int w;
-        int h;
+        TexturePtr texture;
+        int w = 0;
+        int h = 0;
     };
     std::unordered_map<std::string, TextTexture> texts_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    // A face and size that failed to open is kept as null, so it is tried once.
+    std::map<std::pair<std::string, int>, FontPtr> fonts_;
     bool font_warning_ = false;
     std::map<const engine::ParticleSystem*, ParticleState> particles_;
     std::map<const engine::TrailRenderer*, TrailState> trails_;
     std::minstd_rand rng_{12345};
     struct Layer {
-        SDL_Texture* texture = nullptr;
+        TexturePtr texture;
         int w = 0;
         int h = 0;
         std::size_t signature = 0;
