@@ -1,5 +1,6 @@
 #include "match/Ai_Opponent.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -54,8 +55,90 @@ AiMove Ai_Opponent::choose() {
     return random_move();
 }
 
-// The first empty cell, row by row, where a mark of `side` completes a line.
+namespace {
+
+// The four directions of the line checks, in the order they are tried, as steps from a cell to
+// the next one of its window: down a column, along a row, down-right, up-right.
+struct Step {
+    int dx;
+    int dy;
+};
+constexpr Step directions[] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+
+// How many cells holding `side` follow (x, y) in the direction (dx, dy).
+int run_after(const Board& b, int x, int y, int dx, int dy, int side) {
+    int run = 0;
+    for (x += dx, y += dy; b.inside(x, y) && b.at(x, y) == side; x += dx, y += dy) {
+        ++run;
+    }
+    return run;
+}
+
+// Whether some window is already complete for either side. Only then can a trial mark's checks
+// meet a line that does not pass through the trial cell.
+bool holds_line(const Board& b) {
+    for (int x = 0; x < b.size(); ++x) {
+        for (int y = 0; y < b.size(); ++y) {
+            int v = b.at(x, y);
+            if (v == Board::empty) {
+                continue;
+            }
+            for (Step d : directions) {
+                bool run_starts_here =
+                    !b.inside(x - d.dx, y - d.dy) || b.at(x - d.dx, y - d.dy) != v;
+                if (run_starts_here && 1 + run_after(b, x, y, d.dx, d.dy, v) >= b.win_line()) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The first empty cell, row by row, where a mark of `side` completes a line. The trial checks
+// leave the ends of the line they meet in the board; like them, this leaves the ends of the
+// line completed by the last trial that completed one.
+//
+// On a board that holds no complete line yet, a trial mark completes one exactly when the runs
+// of `side` on both sides of it add up to W - 1 along a direction, so each trial only walks
+// those runs instead of running the four full line checks. The first direction in check order
+// that completes decides the ends, and within it the check's scan meets first the window that
+// reaches furthest back along the run.
 std::optional<board_pos> Ai_Opponent::completing_cell(int side) {
+    if (holds_line(board_)) {
+        return completing_cell_by_checks(side);
+    }
+    std::optional<board_pos> found;
+    for (int x = 0; x < n(); ++x) {
+        for (int y = 0; y < n(); ++y) {
+            if (board_.at(x, y) != Board::empty) {
+                continue;
+            }
+            for (Step d : directions) {
+                int back = run_after(board_, x, y, -d.dx, -d.dy, side);
+                if (back + 1 + run_after(board_, x, y, d.dx, d.dy, side) < w()) {
+                    continue;
+                }
+                int t = std::min(back, w() - 1);
+                board_.win_line_start = {x - t * d.dx, y - t * d.dy};
+                board_.win_line_end = {board_.win_line_start.x + (w() - 1) * d.dx,
+                                       board_.win_line_start.y + (w() - 1) * d.dy};
+                found = board_pos{x, y};
+                break;
+            }
+            if (found && state_.opponent_turn) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The same with a trial mark and the four line checks per empty cell; used when the board
+// already holds a complete line, where the checks may stop at that line instead.
+std::optional<board_pos> Ai_Opponent::completing_cell_by_checks(int side) {
     for (int x = 0; x < n(); ++x) {
         for (int y = 0; y < n(); ++y) {
             if (board_.at(x, y) != Board::empty) {

@@ -58,6 +58,7 @@ public:
 
 private:
     std::optional<board_pos> completing_cell(int side);
+    std::optional<board_pos> completing_cell_by_checks(int side);
     int n() const { return board_.size(); }
     int w() const { return board_.win_line(); }
     bool empty_at(int x, int y) const {
