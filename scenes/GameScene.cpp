@@ -228,6 +228,14 @@ void build_game_scene() {
     look(kit::label(ge.reward_ui, "reward_txt", "Waiting for the video..."), part::label)
         ->rect()
         .size = {1000.0F, 80.0F};
+    se.game_ui = ge.game_ui;
+    se.selector_ui = ge.selector_ui;
+    se.top_menu_ui = ge.top_menu_ui;
+    se.skins_ui = ge.skins_ui;
+    se.settings_ui = ge.settings_ui;
+    se.reward_ui = ge.reward_ui;
+    se.win_ui = ge.win_ui;
+    se.skin_unlocked_ui = ge.skin_unlocked_ui;
     darken.win = ge.win_ui;
     darken.lose = ge.lose_ui;
     darken.draw = ge.draw_ui;

@@ -429,25 +429,25 @@ void Skins_Engine::attach_handlers() {
             reward->download_reward_ad();
         }
         click_sound();
-        engine::show_panel(GE->skins_ui);
-        play(GE->selector_ui, "ui_out");
-        play(GE->game_ui, "ui_out");
-        play(GE->top_menu_ui, "ui_out");
+        engine::show_panel(skins_ui);
+        play(selector_ui, "ui_out");
+        play(game_ui, "ui_out");
+        play(top_menu_ui, "ui_out");
     });
     on_press(settings_icon, [this] {
         if (GE->rules.end_game) {
             return;
         }
         click_sound();
-        engine::show_panel(GE->settings_ui);
-        play(GE->selector_ui, "ui_out");
-        play(GE->top_menu_ui, "ui_out");
-        play(GE->game_ui, "ui_out");
+        engine::show_panel(settings_ui);
+        play(selector_ui, "ui_out");
+        play(top_menu_ui, "ui_out");
+        play(game_ui, "ui_out");
     });
     on_press(back_icon_menu, [this] {
         click_sound();
-        if (GE->reward_ui && GE->reward_ui->active_self()) {
-            engine::hide_panel(GE->reward_ui);
+        if (reward_ui && reward_ui->active_self()) {
+            engine::hide_panel(reward_ui);
         } else {
             backToMenu();
         }
@@ -563,9 +563,9 @@ void Skins_Engine::select(int id) {
     selector_anim = true;
     change_skin_flag = true;
     if (GE) {
-        play(GE->game_ui, "ui_in_skin_change");
-        play(GE->skins_ui, "ui_out");
-        play(GE->top_menu_ui, "ui_in");
+        play(game_ui, "ui_in_skin_change");
+        play(skins_ui, "ui_out");
+        play(top_menu_ui, "ui_in");
     }
     if (Audio) {
         Audio->Play_Sound(change_theme_clip);
@@ -575,12 +575,12 @@ void Skins_Engine::select(int id) {
     }
     G::skin_id = id;
     save_skin_id();
-    if (GE && GE->skins_ui) {
-        GE->skins_ui->set_active(false);
+    if (skins_ui) {
+        skins_ui->set_active(false);
     }
     // The other panels come back with the new look.
     if (GE) {
-        play(GE->selector_ui, "ui_in");
+        play(selector_ui, "ui_in");
     }
     apply_skin();
     if (board_view) {
@@ -600,9 +600,9 @@ void Skins_Engine::unlocking_new_skin(int id) {
     }
     s.unlock_me();
     if (GE) {
-        engine::hide_panel(GE->win_ui);
-        engine::hide_panel(GE->top_menu_ui);
-        engine::show_panel(GE->skin_unlocked_ui);
+        engine::hide_panel(win_ui);
+        engine::hide_panel(top_menu_ui);
+        engine::show_panel(skin_unlocked_ui);
     }
     if (skin_unlock_panel) {
         if (auto* animator = skin_unlock_panel->get_component<engine::Animator>()) {
@@ -737,20 +737,20 @@ void Skins_Engine::backToMenu() {
 void Skins_Engine::close_settings() {
     click_sound();
     if (GE) {
-        play(GE->game_ui, "ui_in");
-        play(GE->top_menu_ui, "ui_in");
-        play(GE->selector_ui, "ui_in");
-        engine::hide_panel(GE->settings_ui);
+        play(game_ui, "ui_in");
+        play(top_menu_ui, "ui_in");
+        play(selector_ui, "ui_in");
+        engine::hide_panel(settings_ui);
     }
 }
 
 void Skins_Engine::close_skin_menu() {
     click_sound();
     if (GE) {
-        play(GE->game_ui, "ui_in");
-        play(GE->selector_ui, "ui_in");
-        play(GE->top_menu_ui, "ui_in");
-        engine::hide_panel(GE->skins_ui);
+        play(game_ui, "ui_in");
+        play(selector_ui, "ui_in");
+        play(top_menu_ui, "ui_in");
+        engine::hide_panel(skins_ui);
     }
 }
 

@@ -40,6 +40,17 @@ public:
     Board_View* board_view = nullptr;
     sounds_control* Audio = nullptr;
 
+    // The screen's panels that the skin list, the settings and an unlock slide in and out,
+    // wired by the scene builder (the match controller shows the end panels among them).
+    engine::GameObject* game_ui = nullptr;
+    engine::GameObject* selector_ui = nullptr;
+    engine::GameObject* top_menu_ui = nullptr;
+    engine::GameObject* skins_ui = nullptr;
+    engine::GameObject* settings_ui = nullptr;
+    engine::GameObject* reward_ui = nullptr;
+    engine::GameObject* win_ui = nullptr;
+    engine::GameObject* skin_unlocked_ui = nullptr;
+
     // The screen parts a skin replaces.
     engine::GameObject* selector = nullptr;
     engine::GameObject* background = nullptr;

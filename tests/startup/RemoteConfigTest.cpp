@@ -12,6 +12,7 @@
 #include "platform/net/NetRemoteConfig.h"
 #include "platform/services/Services.h"
 #include "startup/InitialiazeFirebase.h"
+#include "tests/support/GameSettingsGuard.h"
 #include "tests/support/TestDataFolder.h"
 #include "ui/RemoteValues.h"
 
@@ -41,7 +42,6 @@ protected:
         engine_->log().add_sink(
             [this](engine::LogLevel, const std::string& line) { log.push_back(line); });
         remote_enabled_token_ = InitialiazeFirebase::remoteEnable.add([this] { ++remote_enabled; });
-        saved_ = settings();
     }
     ~RemoteConfigTest() override {
         InitialiazeFirebase::remoteEnable.remove(remote_enabled_token_);
@@ -52,7 +52,6 @@ protected:
         reachability_.reset();
         http_.reset();
         server_.reset();
-        restore(saved_);
         std::filesystem::remove_all(dir_);
     }
 
@@ -107,32 +106,8 @@ protected:
                            [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     }
 
-    struct Settings {
-        int mistake, original, easy, seconds, lives;
-        bool adapted, random, multiplayer;
-        std::string interstitial;
-    };
-    static Settings settings() {
-        using G = GameConstants;
-        return {G::ai_mistake_percent,     G::ai_oryginal_mistake_percent,
-                G::very_easy_levels,       G::interstitial_main_request_every_x_seconds,
-                G::multiplayerStartLives,  G::ai_adapted_to_the_player,
-                G::ai_random_moves,        G::isMultiplayerEnable,
-                G::Interstitial_play_again};
-    }
-    static void restore(const Settings& s) {
-        using G = GameConstants;
-        G::ai_mistake_percent = s.mistake;
-        G::ai_oryginal_mistake_percent = s.original;
-        G::very_easy_levels = s.easy;
-        G::interstitial_main_request_every_x_seconds = s.seconds;
-        G::multiplayerStartLives = s.lives;
-        G::ai_adapted_to_the_player = s.adapted;
-        G::ai_random_moves = s.random;
-        G::isMultiplayerEnable = s.multiplayer;
-        G::Interstitial_play_again = s.interstitial;
-    }
-
+    // Every game setting the remote values change goes back after each test.
+    quorvel_test::GameSettingsGuard settings_;
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<net::EmbeddedServer> server_;
@@ -143,7 +118,6 @@ protected:
     std::vector<std::string> log;
     int remote_enabled = 0;
     int remote_enabled_token_ = 0;
-    Settings saved_{};
 };
 
 TEST_F(RemoteConfigTest, FirstStartOfflineAppliesTheRegisteredDefaults) {
