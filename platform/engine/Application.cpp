@@ -1,10 +1,9 @@
 #include "platform/engine/Application.h"
 
-#include "platform/engine/AtomicFile.h"
+#include "platform/engine/DeviceId.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
-#include <fstream>
 #include <map>
 
 namespace engine {
@@ -52,31 +51,9 @@ std::string Application::device_unique_identifier() {
     static std::map<std::filesystem::path, std::string> known;
     const auto& dir = persistent_data_path();
     std::string& cached = known[dir];
-    if (!cached.empty()) {
-        return cached;
+    if (cached.empty()) {
+        cached = DeviceId::load_or_create(dir.empty() ? dir : dir / "device_id");
     }
-    auto file = dir / "device_id";
-    if (!dir.empty()) {
-        if (auto text = read_file(file); text && text->size() >= 16) {
-            cached = text->substr(0, text->find('\n'));
-            return cached;
-        }
-    }
-    std::string id;
-    static const char* hex = "0123456789abcdef";
-    std::ifstream urandom("/dev/urandom", std::ios::binary);
-    for (int i = 0; i < 16; ++i) {
-        unsigned char b = 0;
-        urandom.read(reinterpret_cast<char*>(&b), 1);
-        id += hex[b >> 4];
-        id += hex[b & 15];
-    }
-    if (!dir.empty()) {
-        if (auto written = write_file_atomically(file, id + "\n"); !written) {
-            Log::warning("device id not stored: " + written.error());
-        }
-    }
-    cached = id;
     return cached;
 }
 
