@@ -40,14 +40,15 @@ struct Server::Parts {
         : db(options.database), readers(options.database, std::max(1, options.threads)),
           tokens(db, options.clock, options.token_lifetime_ms),
           hasher(options.password_ops, options.password_memory),
-          throttle(options.fetch_limit, options.fetch_window_ms), games(db, tokens, options.clock),
+          throttle({options.fetch_limit, options.fetch_window_ms}),
+          games(db, tokens, options.clock),
           accounts(
               db, tokens, hasher,
               [this](const std::string& code) { return games.redeem_auth_code(code); },
-              options.clock),
-          database(db, readers, std::move(rules)),
+              options.clock, options.limits),
+          database(db, readers, std::move(rules), options.limits),
           remote_config(options.remote_config, throttle, options.clock),
-          analytics(db, options.clock) {
+          analytics(db, options.clock, options.limits.analytics_per_address) {
         migrate(db);
         add_routes();
     }
@@ -59,7 +60,7 @@ struct Server::Parts {
     ReaderPool readers;
     TokenStore tokens;
     PasswordHasher hasher;
-    FetchThrottle throttle;
+    WindowLimit throttle;
     GameServicesService games;
     AccountService accounts;
     DatabaseService database;
@@ -151,12 +152,25 @@ engine::Result<void> Server::start() {
         std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
             io_.get_executor());
     for (int i = 0; i < std::max(1, options_.threads); ++i) {
-        threads_.emplace_back([this] { io_.run(); });
+        threads_.emplace_back([this] { run_io(); });
     }
     ServerLog::info("listening", {{"address", options_.address},
                                   {"port", port()},
                                   {"database", options_.database.string()}});
     return {};
+}
+
+// Sessions catch what a request may throw; this is the last line behind them, so that a fault
+// in one handler costs that handler, never a worker thread or the process.
+void Server::run_io() {
+    while (true) {
+        try {
+            io_.run();
+            return;
+        } catch (const std::exception& e) {
+            ServerLog::error("handler-escaped", {{"reason", e.what()}});
+        }
+    }
 }
 
 void Server::stop() {

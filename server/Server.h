@@ -38,6 +38,7 @@ public:
 private:
     struct Parts;
     explicit Server(ServerOptions options);
+    void run_io();
 
     ServerOptions options_;
     boost::asio::io_context io_;

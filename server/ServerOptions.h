@@ -2,6 +2,7 @@
 
 #include "server/Clock.h"
 #include "server/http/HttpServer.h"
+#include "server/limits/WindowLimit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,19 @@
 #include <string>
 
 namespace server {
+
+// How much one account or one network address may do. Every client is hostile until proven
+// otherwise: these bound password guessing, account farming and the writes one caller can make.
+struct AbuseLimits {
+    static constexpr std::int64_t minute = 60 * 1000;
+    WindowRule failed_sign_ins_per_account{10, 15 * minute};
+    WindowRule failed_sign_ins_per_address{100, 15 * minute};
+    WindowRule accounts_per_address{30, 60 * minute};
+    WindowRule analytics_per_address{600, minute}; // requests, each of up to 200 events
+    // What one account may keep below each node its rules give it (`{top}/users/<uid>`, ...).
+    std::int64_t quota_bytes = 2 << 20; // twice the largest document
+    std::int64_t quota_nodes = 1000;
+};
 
 // Everything a server instance is started with. The defaults are those of a production
 // server; tests and the game's embedded server change the paths, the port and the costs.
@@ -25,6 +39,7 @@ struct ServerOptions {
     unsigned long long password_ops = 2;        // Argon2id passes
     std::size_t password_memory = 64ULL << 20;  // and memory, in bytes
     HttpLimits http;
+    AbuseLimits limits;
     Clock clock = system_now_ms;
 };
 

@@ -62,7 +62,7 @@ void NetAnalytics::send(Json event, bool first_service) {
         return;
     }
     Json body{{"events", Json::array({std::move(event)})}};
-    context_.http->request("POST", "/v1/analytics/events", body, {},
+    context_.http->request("POST", "/v1/analytics/events", body, token_ ? token_() : std::string{},
                            [failed = failed_](engine::Result<HttpReply> reply) {
                                if (!api_result(std::move(reply))) {
                                    ++*failed;

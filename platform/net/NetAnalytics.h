@@ -4,14 +4,20 @@
 #include "platform/services/Analytics.h"
 
 #include <atomic>
+#include <functional>
 
 namespace net {
 
 // Both analytics services' events, sent to the backend server as they happen. Sending is
-// fire-and-forget, as the game expects; a failed send is counted, not retried.
+// fire-and-forget, as the game expects; a failed send is counted, not retried. The server takes
+// events only from a client with a token, so each send carries the one `token` gives (the
+// account's, else the game-services player's); events sent before any sign-in are refused.
 class NetAnalytics final : public services::Analytics, public services::GameAnalytics {
 public:
-    explicit NetAnalytics(ClientContext context) : context_(std::move(context)) {}
+    using TokenSource = std::function<std::string()>;
+
+    explicit NetAnalytics(ClientContext context, TokenSource token = {})
+        : context_(std::move(context)), token_(std::move(token)) {}
 
     void log_event(const std::string& name, const std::string& parameter = {},
                    const services::EventValue& value = {}) override;
@@ -31,6 +37,7 @@ private:
     void send(nlohmann::ordered_json event, bool first_service);
 
     ClientContext context_;
+    TokenSource token_;
     std::atomic<bool> collecting_{true};
     std::shared_ptr<std::atomic<int>> failed_ = std::make_shared<std::atomic<int>>(0);
 };

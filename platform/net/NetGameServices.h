@@ -34,6 +34,9 @@ public:
                      ScoresCallback done) override;
     void load_profiles(const std::vector<std::string>& player_ids, ProfilesCallback done) override;
 
+    // The signed-in player's token; empty before sign-in.
+    std::string token() const;
+
 private:
     // Signed-in state, written by network callbacks and read by the game.
     struct Session {
@@ -42,7 +45,6 @@ private:
         std::optional<services::GamesPlayer> player;
     };
     std::string device_secret();
-    std::string token() const;
     template <class T, class Callback, class Convert>
     void call(const std::string& target, nlohmann::ordered_json body, Callback done,
               Convert convert);

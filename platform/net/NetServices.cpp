@@ -21,7 +21,11 @@ NetServices::start(const std::optional<std::string>& server_url,
     net->database = std::make_shared<NetDatabase>(context, net->session);
     net->remote_config = std::make_shared<NetRemoteConfig>(context);
     net->game_services = std::make_shared<NetGameServices>(context, std::move(profile));
-    net->analytics = std::make_shared<NetAnalytics>(context);
+    net->analytics = std::make_shared<NetAnalytics>(
+        context, [session = net->session, games = net->game_services] {
+            auto token = session->token();
+            return token.empty() ? games->token() : token;
+        });
     return net;
 }
 

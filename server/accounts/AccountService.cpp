@@ -39,11 +39,37 @@ ApiError invalid_credentials() {
 } // namespace
 
 AccountService::AccountService(SqliteDb& db, TokenStore& tokens, const PasswordHasher& hasher,
-                               CredentialRedeemer redeem, Clock clock)
+                               CredentialRedeemer redeem, Clock clock, const AbuseLimits& limits)
     : db_(db), tokens_(tokens), hasher_(hasher), redeem_(std::move(redeem)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)), failures_per_account_(limits.failed_sign_ins_per_account),
+      failures_per_address_(limits.failed_sign_ins_per_address),
+      accounts_per_address_(limits.accounts_per_address) {}
 
-nlohmann::ordered_json AccountService::sign_in_anonymously(const ApiCall&) {
+void AccountService::refuse_while_throttled(const std::string& email, const std::string& address) {
+    auto now = clock_();
+    for (auto until : {failures_per_account_.blocked_until(email, now),
+                       failures_per_address_.blocked_until(address, now)}) {
+        if (until) {
+            throw throttled("too many failed sign-ins", *until);
+        }
+    }
+}
+
+void AccountService::count_failure(const std::string& email, const std::string& address) {
+    auto now = clock_();
+    failures_per_account_.record(email, now);
+    failures_per_address_.record(address, now);
+    ServerLog::write(LogSeverity::Debug, "sign-in-failed", {{"address", address}});
+}
+
+void AccountService::count_new_account(const std::string& address) {
+    if (auto until = accounts_per_address_.admit(address, clock_())) {
+        throw throttled("too many new accounts from this address", *until);
+    }
+}
+
+nlohmann::ordered_json AccountService::sign_in_anonymously(const ApiCall& call) {
+    count_new_account(call.caller().address);
     auto lock = db_.lock();
     auto user = create_user({}, {}, {}, {});
     ServerLog::info("account-created", {{"uid", user.uid}, {"kind", "anonymous"}});
@@ -57,6 +83,7 @@ nlohmann::ordered_json AccountService::sign_up(const ApiCall& call) {
     if (utf8_length(password) < min_password_length) {
         throw ApiError(400, "weak-password", "Password should be at least 6 characters");
     }
+    count_new_account(call.caller().address);
     auto hash = hasher_.hash(password); // slow on purpose; done before taking the lock
     auto lock = db_.lock();
     if (find_user("email", email)) {
@@ -71,6 +98,8 @@ nlohmann::ordered_json AccountService::sign_up(const ApiCall& call) {
 nlohmann::ordered_json AccountService::sign_in(const ApiCall& call) {
     auto email = checked_email(call.string_field("email", 254));
     auto password = call.string_field("password", 1024);
+    const auto& address = call.caller().address;
+    refuse_while_throttled(email, address);
     std::string stored;
     std::optional<User> user;
     {
@@ -84,9 +113,11 @@ nlohmann::ordered_json AccountService::sign_in(const ApiCall& call) {
     }
     if (!user) {
         hasher_.waste_verification(password);
+        count_failure(email, address);
         throw invalid_credentials();
     }
     if (!hasher_.verify(stored, password)) {
+        count_failure(email, address);
         throw invalid_credentials();
     }
     auto lock = db_.lock();
@@ -102,6 +133,7 @@ nlohmann::ordered_json AccountService::sign_in_with_credential(const ApiCall& ca
     }
     auto user = find_user("games_player", player->player_id);
     if (!user) {
+        count_new_account(call.caller().address);
         user = create_user({}, {}, player->display_name, player->player_id);
         ServerLog::info("account-created", {{"uid", user->uid}, {"kind", "credential"}});
     }

@@ -67,6 +67,12 @@ std::string day_of(std::int64_t ms) {
 } // namespace
 
 Json AnalyticsService::receive(const ApiCall& call) {
+    if (!call.caller().user_id && !call.caller().games_player) {
+        throw ApiError(401, "unauthenticated", "analytics events need a signed-in client");
+    }
+    if (auto until = per_address_.admit(call.caller().address, clock_())) {
+        throw throttled("sending events too often", *until);
+    }
     const auto& events = call.field("events");
     if (!events.is_array() || events.size() > max_batch) {
         throw bad_request("field \"events\" must be an array of at most " +

@@ -2,6 +2,7 @@
 
 #include "server/Clock.h"
 #include "server/http/ApiCall.h"
+#include "server/limits/WindowLimit.h"
 #include "server/store/SqliteDb.h"
 
 #include <nlohmann/json.hpp>
@@ -17,12 +18,14 @@ namespace server {
 //   {"service": "game_analytics", "kind": "progression", "name", "status"}
 //   {"service": "game_analytics", "kind": "error", "name" (the message), "severity"}
 //   {"service": "game_analytics", "kind": "ad", "name" (placement), "action", "ad_type", "network"}
-// A batch with any malformed event is refused whole.
+// A batch with any malformed event is refused whole. Only callers with a token (a signed-in
+// account or a game-services player) may send, and each address only so often.
 class AnalyticsService {
 public:
     static constexpr std::size_t max_batch = 200;
 
-    AnalyticsService(SqliteDb& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
+    AnalyticsService(SqliteDb& db, Clock clock, WindowRule per_address)
+        : db_(db), clock_(std::move(clock)), per_address_(per_address) {}
 
     nlohmann::ordered_json receive(const ApiCall& call);
 
@@ -32,6 +35,7 @@ public:
 private:
     SqliteDb& db_;
     Clock clock_;
+    WindowLimit per_address_;
 };
 
 } // namespace server

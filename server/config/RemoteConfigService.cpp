@@ -31,7 +31,7 @@ std::optional<Json> values_as_text(const std::string& content, std::string& why)
 
 } // namespace
 
-RemoteConfigService::RemoteConfigService(fs::path file, FetchThrottle& throttle, Clock clock)
+RemoteConfigService::RemoteConfigService(fs::path file, WindowLimit& throttle, Clock clock)
     : file_(std::move(file)), throttle_(throttle), clock_(std::move(clock)) {
     reload_if_changed();
 }
@@ -41,11 +41,13 @@ Json RemoteConfigService::fetch(const ApiCall& call) {
     if (client.empty()) {
         throw bad_request("field \"client_id\" must not be empty");
     }
+    const auto& caller = call.caller();
+    auto key = caller.user_id        ? "user:" + *caller.user_id
+               : caller.games_player ? "player:" + *caller.games_player
+                                     : "address:" + caller.address;
     auto now = clock_();
-    if (auto until = throttle_.admit(client, now)) {
-        throw ApiError(429, "throttled",
-                       "fetching too often; try again after " + std::to_string(*until) + " ms")
-            .with_detail("throttled_until", *until);
+    if (auto until = throttle_.admit(key, now)) {
+        throw throttled("fetching too often", *until);
     }
     return {{"values", current_values()}, {"fetch_time", now}};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "server/Clock.h"
-#include "server/config/FetchThrottle.h"
 #include "server/http/ApiCall.h"
+#include "server/limits/WindowLimit.h"
 
 #include <filesystem>
 #include <mutex>
@@ -16,9 +16,11 @@ namespace server {
 // values last loaded in force. Values are served as text, whatever JSON type the file uses.
 class RemoteConfigService {
 public:
-    RemoteConfigService(std::filesystem::path file, FetchThrottle& throttle, Clock clock);
+    RemoteConfigService(std::filesystem::path file, WindowLimit& throttle, Clock clock);
 
     // {"client_id"} -> {"values": {...}, "fetch_time": ms}; 429 with "throttled_until".
+    // Fetches are counted per signed-in account (or game-services player), else per address:
+    // the client id is the client's own choice and would let it fetch as often as it liked.
     nlohmann::ordered_json fetch(const ApiCall& call);
     nlohmann::ordered_json current_values();
 
@@ -26,7 +28,7 @@ private:
     void reload_if_changed();
 
     std::filesystem::path file_;
-    FetchThrottle& throttle_;
+    WindowLimit& throttle_;
     Clock clock_;
     std::mutex mutex_;
     std::optional<std::filesystem::file_time_type> loaded_time_;

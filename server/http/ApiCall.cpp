@@ -2,6 +2,8 @@
 
 #include "server/http/ApiError.h"
 
+#include <cstdint>
+
 namespace server {
 
 const nlohmann::ordered_json& ApiCall::field(const char* name) const {
@@ -31,8 +33,13 @@ std::string ApiCall::optional_string(const char* name, std::size_t max_size) con
 
 std::int64_t ApiCall::int_field(const char* name) const {
     const auto& value = field(name);
-    if (!value.is_number_integer()) {
-        throw bad_request(std::string("field \"") + name + "\" must be a whole number");
+    // A number past the signed 64-bit range parses as unsigned; it must not wrap round to a
+    // negative one.
+    if (!value.is_number_integer() ||
+        (value.is_number_unsigned() &&
+         value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))) {
+        throw bad_request(std::string("field \"") + name +
+                          "\" must be a whole number within the signed 64-bit range");
     }
     return value.get<std::int64_t>();
 }

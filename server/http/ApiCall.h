@@ -12,6 +12,7 @@ struct Caller {
     std::optional<std::string> user_id;      // an account token
     std::optional<std::string> games_player; // a game-services token
     std::string token_hash;                  // of the presented token; empty without one
+    std::string address;                     // where the connection comes from
 };
 
 // One parsed API call: its JSON body (always an object) and its caller. The field readers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,13 @@ private:
 
 inline ApiError bad_request(const std::string& message) {
     return ApiError(400, "bad-request", message);
+}
+
+// 429: `what` happened too often; the caller may try again from `until_ms` (ms since the epoch).
+inline ApiError throttled(const std::string& what, std::int64_t until_ms) {
+    return ApiError(429, "throttled",
+                    what + "; try again after " + std::to_string(until_ms) + " ms")
+        .with_detail("throttled_until", until_ms);
 }
 
 } // namespace server

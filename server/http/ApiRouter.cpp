@@ -13,9 +13,8 @@ nlohmann::ordered_json parse_body(const std::string& body) {
     if (body.empty()) {
         return nlohmann::ordered_json::object();
     }
-    if (protocol::json_nesting_depth(body) > protocol::max_json_depth) {
-        throw bad_request("the body nests deeper than " + std::to_string(protocol::max_json_depth) +
-                          " levels");
+    if (auto problem = protocol::json_limit_problem(body); !problem.empty()) {
+        throw bad_request("the body " + problem);
     }
     auto parsed = nlohmann::ordered_json::parse(body, nullptr, false);
     if (parsed.is_discarded()) {
@@ -54,7 +53,9 @@ ApiResponse ApiRouter::handle(const ApiRequest& request) const {
 ApiResponse ApiRouter::dispatch(const Handler& handler, const ApiRequest& request) const {
     try {
         auto body = parse_body(request.body);
-        ApiCall call(body, resolve(request.bearer_token));
+        auto caller = resolve(request.bearer_token);
+        caller.address = request.address;
+        ApiCall call(body, std::move(caller));
         return {200, handler(call)};
     } catch (const ApiError& e) {
         auto answer = error(e.status(), e.code(), e.what());

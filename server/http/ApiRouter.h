@@ -11,13 +11,14 @@
 
 namespace server {
 
-// A request as the HTTP layer hands it over: method, path (query removed), body and the
-// bearer token from the Authorization header.
+// A request as the HTTP layer hands it over: method, path (query removed), body, the bearer
+// token from the Authorization header and the address the connection comes from.
 struct ApiRequest {
     std::string method;
     std::string path;
     std::string body;
     std::string bearer_token;
+    std::string address;
 };
 
 struct ApiResponse {

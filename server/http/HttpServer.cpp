@@ -12,7 +12,8 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 HttpServer::HttpServer(asio::io_context& io, const ApiRouter& router, HttpLimits limits)
-    : io_(io), acceptor_(io), shared_(std::make_shared<Shared>(Shared{router, limits, {}})) {}
+    : io_(io), acceptor_(io), retry_(io),
+      shared_(std::make_shared<Shared>(Shared{router, limits, {}})) {}
 
 HttpServer::~HttpServer() {
     stop();
@@ -53,21 +54,56 @@ void HttpServer::set_upgrade_handler(std::string path, UpgradeHandler handler) {
 void HttpServer::stop() {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    retry_.cancel();
 }
 
 void HttpServer::accept_next() {
-    acceptor_.async_accept(
-        asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted || !acceptor_.is_open()) {
-                return;
-            }
-            if (ec) {
-                ServerLog::warning("accept-failed", {{"reason", ec.message()}});
-            } else {
-                std::make_shared<HttpSession>(std::move(socket), shared_)->start();
-            }
+    acceptor_.async_accept(asio::make_strand(io_),
+                           [this](boost::system::error_code ec, tcp::socket socket) {
+                               on_accept(ec, std::move(socket));
+                           });
+}
+
+void HttpServer::on_accept(boost::system::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor_.is_open()) {
+        return;
+    }
+    if (ec) {
+        back_off(ec);
+        return;
+    }
+    failures_ = 0;
+    // Answers and relayed frames are small; waiting to fill a segment only adds latency.
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    try {
+        std::make_shared<HttpSession>(std::move(socket), shared_)->start();
+    } catch (const std::exception& e) {
+        ServerLog::error("session-failed", {{"reason", e.what()}});
+    }
+    accept_next();
+}
+
+// An accept that fails (mostly for want of file descriptors) fails again at once if retried at
+// once, so wait before the next one: 10 ms, doubling up to one second while it keeps failing.
+// The log gets at most one line a second, counting the failures it left out.
+void HttpServer::back_off(const boost::system::error_code& ec) {
+    ++failures_;
+    ++unlogged_failures_;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_failure_log_ >= std::chrono::seconds(1)) {
+        ServerLog::warning("accept-failed",
+                           {{"reason", ec.message()}, {"failures", unlogged_failures_}});
+        unlogged_failures_ = 0;
+        last_failure_log_ = now;
+    }
+    auto wait = std::chrono::milliseconds(10) * (1 << std::min(failures_ - 1, 7));
+    retry_.expires_after(std::min<std::chrono::milliseconds>(wait, std::chrono::seconds(1)));
+    retry_.async_wait([this](boost::system::error_code wait_ec) {
+        if (!wait_ec && acceptor_.is_open()) {
             accept_next();
-        });
+        }
+    });
 }
 
 } // namespace server

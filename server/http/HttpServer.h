@@ -5,9 +5,11 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -18,8 +20,12 @@ namespace server {
 
 struct HttpLimits {
     std::size_t max_body = 1 << 20; // larger bodies are answered 413
+    // The request line and header fields, and also the read buffer: a chunked request's trailer
+    // section must fit in it whole, so it bounds trailers too.
     std::size_t max_header = 16 << 10;
-    int idle_timeout_seconds = 30; // a connection that sends nothing for this long is closed
+    // Everything one request costs on the wire, chunk framing and extensions included.
+    std::size_t max_request = 4 << 20;
+    int idle_timeout_seconds = 30; // a request must arrive whole within this time
 };
 
 // The HTTP/1.1 front of the server: accepts connections on one endpoint, reads requests with
@@ -48,10 +54,18 @@ public:
 
 private:
     void accept_next();
+    void on_accept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    void back_off(const boost::system::error_code& ec);
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer retry_;
     std::shared_ptr<Shared> shared_;
+    // Accept failures in a row (the wait before the next try doubles with each) and the log
+    // lines they held back.
+    int failures_ = 0;
+    long unlogged_failures_ = 0;
+    std::chrono::steady_clock::time_point last_failure_log_{};
 };
 
 } // namespace server

@@ -2,9 +2,8 @@
 
 #include "server/ServerLog.h"
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
@@ -21,45 +20,65 @@ std::string path_of(beast::string_view target) {
     return text.substr(0, text.find('?'));
 }
 
-std::string bearer_token(const HttpServer::Request& request) {
-    auto header = request[http::field::authorization];
-    constexpr beast::string_view prefix = "Bearer ";
-    if (header.size() <= prefix.size() || header.substr(0, prefix.size()) != prefix) {
-        return {};
-    }
-    return std::string(header.substr(prefix.size()));
+std::string address_of(const boost::asio::ip::tcp::socket& socket) {
+    boost::system::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    return ec ? std::string("unknown") : endpoint.address().to_string();
 }
 
 } // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket,
                          std::shared_ptr<HttpServer::Shared> shared)
-    : stream_(std::move(socket)), shared_(std::move(shared)) {}
+    : stream_(std::move(socket)), buffer_(shared->limits.max_header), shared_(std::move(shared)),
+      peer_(address_of(stream_.socket())), reader_(shared_->limits) {}
 
 void HttpSession::read_request() {
-    parser_.emplace();
-    parser_->body_limit(shared_->limits.max_body);
-    parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.max_header));
+    reader_.next();
+    // One deadline for the whole request: a client trickling bytes holds its connection no
+    // longer than one that sends nothing.
     stream_.expires_after(std::chrono::seconds(shared_->limits.idle_timeout_seconds));
-    http::async_read(stream_, buffer_, *parser_,
-                     beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+    parse_buffered(); // a pipelined request may already be here
 }
 
-void HttpSession::on_read(beast::error_code ec, std::size_t) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-        ec == boost::asio::error::connection_reset || ec == boost::asio::error::operation_aborted) {
+void HttpSession::read_more() {
+    auto room = buffer_.max_size() - buffer_.size();
+    stream_.async_read_some(buffer_.prepare(std::min<std::size_t>(room, 8192)),
+                            beast::bind_front_handler(&HttpSession::on_read, shared_from_this()));
+}
+
+void HttpSession::on_read(beast::error_code ec, std::size_t bytes) {
+    if (ec) {
+        // Whatever was read of an unfinished request is dropped with the connection.
         close();
         return;
     }
-    if (ec) {
-        send_parse_error(ec);
+    buffer_.commit(bytes);
+    parse_buffered();
+}
+
+void HttpSession::parse_buffered() {
+    switch (reader_.parse(buffer_)) {
+    case RequestReader::State::NeedMore:
+        read_more();
         return;
+    case RequestReader::State::Refused:
+        refuse(reader_.refusal());
+        return;
+    case RequestReader::State::Done:
+        break;
     }
-    auto& request = parser_->get();
+    auto& request = reader_.request();
     if (beast::websocket::is_upgrade(request) && try_upgrade(request)) {
         return;
     }
-    answer(request);
+    try {
+        answer(request);
+    } catch (const std::exception& e) {
+        ServerLog::error("request-failure",
+                         {{"path", path_of(request.target())}, {"reason", e.what()}});
+        refuse({400, "bad-request", "the request could not be handled"});
+    }
 }
 
 bool HttpSession::try_upgrade(HttpServer::Request& request) {
@@ -68,14 +87,14 @@ bool HttpSession::try_upgrade(HttpServer::Request& request) {
         return false;
     }
     stream_.expires_never();
-    it->second(std::move(stream_), parser_->release());
+    it->second(std::move(stream_), reader_.release());
     return true;
 }
 
 void HttpSession::answer(const HttpServer::Request& request) {
     auto started = std::chrono::steady_clock::now();
     ApiRequest api{std::string(request.method_string()), path_of(request.target()), request.body(),
-                   bearer_token(request)};
+                   RequestReader::bearer_token(request), peer_};
     ApiResponse result = shared_->router.handle(api);
     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                       std::chrono::steady_clock::now() - started)
@@ -95,14 +114,11 @@ void HttpSession::answer(const HttpServer::Request& request) {
     send(std::move(response), !request.keep_alive());
 }
 
-void HttpSession::send_parse_error(beast::error_code ec) {
-    bool too_large = ec == http::error::body_limit || ec == http::error::header_limit ||
-                     ec == http::error::buffer_overflow;
-    auto result = too_large ? ApiRouter::error(413, "too-large", "the request is too large")
-                            : ApiRouter::error(400, "bad-request",
-                                               "the request is not valid HTTP: " + ec.message());
-    ServerLog::write(LogSeverity::Debug, "bad-http", {{"reason", ec.message()}});
+// Answers a request that cannot be trusted any further and closes the connection after it.
+void HttpSession::refuse(const RequestReader::Refusal& refusal) {
+    auto result = ApiRouter::error(refusal.status, refusal.code, refusal.message);
     Response response{static_cast<http::status>(result.status), 11};
+    response.set(http::field::server, "quorvel-server");
     response.set(http::field::content_type, "application/json");
     response.set(http::field::connection, "close");
     response.body() = result.body.dump();

@@ -9,21 +9,32 @@
 
 namespace server {
 
-// Limits how often one client may fetch: at most `limit` fetches in any window of
-// `window_ms`. A refused fetch learns the time at which the oldest counted fetch leaves the
-// window, which is when it may fetch again.
-class FetchThrottle {
-public:
-    FetchThrottle(int limit, std::int64_t window_ms) : limit_(limit), window_ms_(window_ms) {}
+// How many times something may happen in any window of time: `limit` times per `window_ms`.
+struct WindowRule {
+    int limit;
+    std::int64_t window_ms;
+};
 
-    // Counts a fetch at `now_ms`, or returns the throttle end when it is refused.
-    std::optional<std::int64_t> admit(const std::string& client, std::int64_t now_ms);
+// Counts events per key (a user, an account's address, a network address) and refuses the
+// ones past the rule. A refusal learns the time at which the oldest counted event leaves the
+// window, which is when the key may try again. Keys idle for a whole window are forgotten, so
+// the memory held is bounded by the keys active in one window.
+class WindowLimit {
+public:
+    explicit WindowLimit(WindowRule rule) : rule_(rule) {}
+
+    // Counts an event at `now_ms`, or returns the end of the refusal when it is refused.
+    std::optional<std::int64_t> admit(const std::string& key, std::int64_t now_ms);
+    // Whether `key` is refused at `now_ms` (and until when), without counting anything.
+    std::optional<std::int64_t> blocked_until(const std::string& key, std::int64_t now_ms);
+    // Counts an event whether or not it was allowed (a failed attempt that happened anyway).
+    void record(const std::string& key, std::int64_t now_ms);
 
 private:
+    std::deque<std::int64_t>& recent(const std::string& key, std::int64_t now_ms);
     void forget_idle(std::int64_t now_ms);
 
-    int limit_;
-    std::int64_t window_ms_;
+    WindowRule rule_;
     std::mutex mutex_;
     std::map<std::string, std::deque<std::int64_t>> recent_;
 };

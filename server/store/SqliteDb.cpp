@@ -1,6 +1,9 @@
 #include "server/store/SqliteDb.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -8,6 +11,30 @@ namespace {
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
     throw SqliteError(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// The database holds accounts and players' records: readable by its owner only. SQLite gives
+// its journal and WAL files the mode of the database file, so creating that one 0600 (and
+// tightening one left readable by an older version) covers them all.
+void keep_owner_only(const std::filesystem::path& path) {
+    if (path.empty() || path == ":memory:") {
+        return;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return; // sqlite3_open_v2 reports why
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) {
+        ::fchmod(fd, info.st_mode & 0700);
+    }
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        auto companion = path.string() + suffix;
+        if (::stat(companion.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+            ::chmod(companion.c_str(), info.st_mode & 0700);
+        }
+    }
 }
 
 } // namespace
@@ -92,6 +119,7 @@ bool Statement::is_null(int column) const {
 
 SqliteDb::SqliteDb(const std::filesystem::path& path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    keep_owner_only(path);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);

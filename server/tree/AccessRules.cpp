@@ -65,7 +65,8 @@ engine::Result<AccessRules::Rule> parse_rule(const nlohmann::json& entry) {
 const char* AccessRules::built_in_text() {
     return R"json({
   "variables": {
-    "top": ["Debug", "OpenTest", "Production"]
+    "top": ["Debug", "OpenTest", "Production"],
+    "device": { "min_length": 32 }
   },
   "rules": [
     { "path": "{top}/users/{uid}", "read": "owner", "write": "owner" },
@@ -92,9 +93,15 @@ engine::Result<AccessRules> AccessRules::parse(const std::string& text) {
     }
     auto variables = doc.value("variables", nlohmann::json::object());
     for (const auto& [name, values] : variables.items()) {
+        if (values.is_object() && values.size() == 1 && values.contains("min_length") &&
+            values["min_length"].is_number_unsigned()) {
+            rules.min_lengths_[name] = values["min_length"].get<std::size_t>();
+            continue;
+        }
         if (!values.is_array() ||
             !std::all_of(values.begin(), values.end(), [](auto& v) { return v.is_string(); })) {
-            return engine::Error{"variable \"" + name + "\" must list its allowed texts"};
+            return engine::Error{"variable \"" + name +
+                                 "\" must list its allowed texts or be {\"min_length\": n}"};
         }
         rules.allowed_values_[name] = values.get<std::vector<std::string>>();
     }
@@ -123,6 +130,10 @@ std::optional<AccessRules::Bindings> AccessRules::match(const Rule& rule,
                 allowed->second.end()) {
             return std::nullopt;
         }
+        auto least = min_lengths_.find(name);
+        if (least != min_lengths_.end() && have.size() < least->second) {
+            return std::nullopt;
+        }
         bindings[name] = have;
     }
     return bindings;
@@ -143,8 +154,9 @@ bool AccessRules::grants(Condition condition, const Bindings& bindings, bool at_
         if (!uid || !write || !at_node) {
             return false;
         }
-        return write->new_value ? names_user(write->new_value, *uid)
-                                : (!write->stored_value || names_user(write->stored_value, *uid));
+        // The path is the device's secret, so whoever writes there is the device: it may link
+        // itself to the account now signed in, or drop its link.
+        return !write->new_value || names_user(write->new_value, *uid);
     case Condition::Nobody:
         break;
     }
@@ -159,13 +171,17 @@ bool AccessRules::may_read(const TreePath& path, const std::optional<std::string
     });
 }
 
-bool AccessRules::may_write(const TreePath& path, const std::optional<std::string>& uid,
-                            const WriteContext& context) const {
-    return std::any_of(rules_.begin(), rules_.end(), [&](const Rule& rule) {
+std::optional<std::size_t> AccessRules::write_scope(const TreePath& path,
+                                                    const std::optional<std::string>& uid,
+                                                    const WriteContext& context) const {
+    for (const auto& rule : rules_) {
         auto bindings = match(rule, path);
-        return bindings &&
-               grants(rule.write, *bindings, path.depth() == rule.pattern.size(), uid, &context);
-    });
+        if (bindings &&
+            grants(rule.write, *bindings, path.depth() == rule.pattern.size(), uid, &context)) {
+            return rule.pattern.size();
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace server

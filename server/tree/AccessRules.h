@@ -17,9 +17,12 @@ namespace server {
 // otherwise, so a node no rule covers (a parent such as "Production/users") is closed.
 //
 // Conditions: "anyone", "signed-in", "owner" (the caller's user id equals the {uid}
-// variable), "names-writer" (writes only at the rule's own node: the new value is an object
-// whose "userID" is the caller's user id; removal only while the stored value names the
-// caller or nothing is stored), and "nobody".
+// variable), "names-writer" (a signed-in caller writes only at the rule's own node, and only an
+// object whose "userID" is the caller's user id, or removes it), and "nobody".
+//
+// A variable may be limited to a list of texts, or to texts of a least length: a node keyed by
+// a long random secret (a device's id) is reached only by whoever holds the secret, so knowing
+// its path is the proof of being its device.
 class AccessRules {
 public:
     enum class Condition { Anyone, SignedIn, Owner, NamesWriter, Nobody };
@@ -41,7 +44,14 @@ public:
 
     bool may_read(const TreePath& path, const std::optional<std::string>& uid) const;
     bool may_write(const TreePath& path, const std::optional<std::string>& uid,
-                   const WriteContext& context) const;
+                   const WriteContext& context) const {
+        return write_scope(path, uid, context).has_value();
+    }
+    // How many leading segments of `path` name the node of the rule that allows the write (the
+    // node whose storage the write is counted against), or nothing when it is refused.
+    std::optional<std::size_t> write_scope(const TreePath& path,
+                                           const std::optional<std::string>& uid,
+                                           const WriteContext& context) const;
 
 private:
     using Bindings = std::map<std::string, std::string>;
@@ -51,6 +61,7 @@ private:
 
     std::vector<Rule> rules_;
     std::map<std::string, std::vector<std::string>> allowed_values_;
+    std::map<std::string, std::size_t> min_lengths_;
 };
 
 } // namespace server

@@ -41,10 +41,19 @@ nlohmann::ordered_json DatabaseService::change(const ApiCall& call,
     auto stored = tree_.read(path);
     AccessRules::WriteContext context{value.is_null() ? nullptr : &value,
                                       stored ? &*stored : nullptr};
-    if (!rules_.may_write(path, call.caller().user_id, context)) {
+    auto scope = rules_.write_scope(path, call.caller().user_id, context);
+    if (!scope) {
         throw denied(path);
     }
     tree_.write(path, value);
+    auto used = tree_.usage(path.prefix(*scope));
+    if (used.bytes > quota_bytes_ || used.nodes > quota_nodes_) {
+        // Not committed: the transaction rolls the write back.
+        throw ApiError(413, "quota-exceeded",
+                       "the storage quota of \"" + path.prefix(*scope) + "\" (" +
+                           std::to_string(quota_bytes_) + " bytes in " +
+                           std::to_string(quota_nodes_) + " nodes) would be passed");
+    }
     tx.commit();
     return {{"path", path.text()}, {"written", true}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ServerOptions.h"
 #include "server/http/ApiCall.h"
 #include "server/store/ReaderPool.h"
 #include "server/store/SqliteDb.h"
@@ -11,11 +12,14 @@
 namespace server {
 
 // The JSON tree's calls: read once, write a node, remove a node, each checked against the
-// access rules before anything is read or changed.
+// access rules before anything is read or changed. What one account keeps below each node its
+// rules give it is bounded by a quota of bytes and nodes, checked before a write commits.
 class DatabaseService {
 public:
-    DatabaseService(SqliteDb& db, ReaderPool& readers, AccessRules rules)
-        : db_(db), readers_(readers), tree_(db), rules_(std::move(rules)) {}
+    DatabaseService(SqliteDb& db, ReaderPool& readers, AccessRules rules,
+                    const AbuseLimits& limits = {})
+        : db_(db), readers_(readers), tree_(db), rules_(std::move(rules)),
+          quota_bytes_(limits.quota_bytes), quota_nodes_(limits.quota_nodes) {}
 
     nlohmann::ordered_json get(const ApiCall& call);
     nlohmann::ordered_json set(const ApiCall& call);
@@ -28,6 +32,8 @@ private:
     ReaderPool& readers_;
     JsonTree tree_;
     AccessRules rules_;
+    std::int64_t quota_bytes_;
+    std::int64_t quota_nodes_;
 };
 
 } // namespace server

@@ -1,5 +1,6 @@
 #include "server/tree/JsonTree.h"
 
+#include "platform/protocol/JsonLimits.h"
 #include "server/http/ApiError.h"
 
 #include <charconv>
@@ -129,11 +130,24 @@ void JsonTree::replace_row(const std::string& path, const Json& value) {
         throw ApiError(413, "too-large",
                        "the node would exceed " + std::to_string(max_document) + " bytes");
     }
+    // Each body is checked before it is parsed, but many small writes below one node can grow
+    // its document past what a body may hold; every later read would parse it.
+    if (auto problem = protocol::json_limit_problem(text); !problem.empty()) {
+        throw ApiError(413, "too-large", "the node would be too large: it " + problem);
+    }
     db_.prepare("INSERT INTO nodes(path, json) VALUES(?, ?) "
                 "ON CONFLICT(path) DO UPDATE SET json = excluded.json")
         .bind(1, path)
         .bind(2, text)
         .run();
+}
+
+JsonTree::Usage JsonTree::usage(const std::string& path) {
+    auto stmt = db_.prepare("SELECT COUNT(*), COALESCE(SUM(LENGTH(path) + LENGTH(json)), 0) "
+                            "FROM nodes WHERE path = ? OR (path >= ? AND path < ?)");
+    stmt.bind(1, path).bind(2, path + "/").bind(3, range_end(path));
+    stmt.step();
+    return {stmt.integer(0), stmt.integer(1)};
 }
 
 void JsonTree::delete_subtree(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "server/store/SqliteDb.h"
 #include "server/tree/TreePath.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ public:
     std::optional<nlohmann::ordered_json> read(const TreePath& path);
     void write(const TreePath& path, const nlohmann::ordered_json& value);
     void remove(const TreePath& path) { write(path, nullptr); }
+
+    // What is stored at and below `path`: rows and bytes (paths and documents).
+    struct Usage {
+        std::int64_t nodes = 0;
+        std::int64_t bytes = 0;
+    };
+    Usage usage(const std::string& path);
 
 private:
     struct Stored {

@@ -1,6 +1,7 @@
 // Accounts and the JSON database through the game's clients, against the real server.
 
 #include "platform/engine/AtomicFile.h"
+#include "platform/engine/DeviceId.h"
 #include "tests/net/ClientFixture.h"
 
 #include <gtest/gtest.h>
@@ -96,14 +97,17 @@ TEST_F(AccountsAndDatabase, EachUserReachesOnlyItsOwnNodes) {
     }
     EXPECT_EQ(read(alice, alice_node)->raw_json(), R"({"PlayerName":"Alice","Level":3})");
 
-    // A device link is readable by anyone who knows the device id, written by the user it names.
-    ASSERT_TRUE(write(alice, "Production/devices/dev-1", "{\"userID\":\"" + alice_id + "\"}"));
-    EXPECT_FALSE(write(bob, "Production/devices/dev-1", "{\"userID\":\"" + alice_id + "\"}"));
+    // A device link is keyed by the device's secret id and readable by whoever knows it; it
+    // names the account signed in on the device, never another one.
+    auto device = "Production/devices/" + engine::DeviceId::generate();
+    ASSERT_TRUE(write(alice, device, "{\"userID\":\"" + alice_id + "\"}"));
+    EXPECT_FALSE(write(bob, device, "{\"userID\":\"" + alice_id + "\"}"));
     net::NetDatabase signed_out(context(), session());
     signed_out.get("x", {}); // a call with no callback is fine
-    auto link = read(bob, "Production/devices/dev-1/userID");
+    auto link = read(bob, device + "/userID");
     ASSERT_TRUE(link && link->exists());
     EXPECT_EQ(*link->value, alice_id);
+    EXPECT_FALSE(write(alice, "Production/devices/dev-1", "{\"userID\":\"" + alice_id + "\"}"));
 
     EXPECT_FALSE(write(alice, alice_node, "{not json"));
 }

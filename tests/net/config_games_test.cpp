@@ -166,7 +166,11 @@ TEST_F(GameServicesClient, PlayerAchievementsScoresAndProfiles) {
 }
 
 TEST_F(GameServicesClient, AnalyticsEventsOfBothServicesAreStored) {
-    net::NetAnalytics analytics(context());
+    auto signed_in = session();
+    net::NetAuth auth(context(), signed_in);
+    ASSERT_TRUE(
+        await<Result<services::AuthUser>>([&](auto done) { auth.sign_in_anonymously(done); }));
+    net::NetAnalytics analytics(context(), [signed_in] { return signed_in->token(); });
     analytics.log_event("game_levels_finished", "level", std::int64_t{5});
     analytics.set_current_screen("MenuScene", "MenuScene");
     analytics.design_event("btnClick/PlayBoard_3x3_ai");
@@ -185,6 +189,12 @@ TEST_F(GameServicesClient, AnalyticsEventsOfBothServicesAreStored) {
     };
     EXPECT_TRUE(pump_until([&] { return stored() == 6; }));
     EXPECT_EQ(analytics.failed_sends(), 0);
+
+    // The server takes events only from a client with a token.
+    net::NetAnalytics no_token(context());
+    no_token.design_event("btnClick/PlayBoard_3x3_ai");
+    EXPECT_TRUE(pump_until([&] { return no_token.failed_sends() == 1; }));
+    EXPECT_EQ(stored(), 6);
 }
 
 TEST_F(GameServicesClient, ReachabilityFollowsTheServer) {

@@ -131,8 +131,8 @@ TEST(ServerApi, RemoteConfigReloadsItsFileAndThrottles) {
         options.fetch_limit = 2;
         options.fetch_window_ms = 10'000;
     });
-    auto fetch = [&](const char* client) {
-        return post(srv.port(), "/v1/config/fetch", {{"client_id", client}});
+    auto fetch = [&](const char* client, const std::string& token = {}) {
+        return post(srv.port(), "/v1/config/fetch", {{"client_id", client}}, token);
     };
     write_file(srv.remote_config_file(), R"({"ai_mistake_percent": 30, "mode": "always"})");
     auto first = fetch("c1");
@@ -145,7 +145,9 @@ TEST(ServerApi, RemoteConfigReloadsItsFileAndThrottles) {
     auto throttled = fetch("c1");
     EXPECT_EQ(throttled.status, 429);
     EXPECT_EQ(throttled.body["error"]["throttled_until"], srv.now_ms() + 10'000);
-    EXPECT_EQ(fetch("c2").status, 200); // other clients are not held back
+    // The throttle counts the caller (its account, else its address), not the id it gives.
+    EXPECT_EQ(fetch("c2").status, 429);
+    EXPECT_EQ(fetch("c1", sign_up(srv, "ann@example.com")).status, 200);
 
     write_file(srv.remote_config_file(), "{ not json");
     srv.advance_clock(10'000);
@@ -206,6 +208,7 @@ TEST(ServerApi, GameServicesKeepBestScoresAndRankThem) {
 
 TEST(ServerApi, AnalyticsBatchesAreStoredWholeOrNotAtAll) {
     TestServer srv;
+    auto token = sign_up(srv, "a@example.com");
     Json good{{"events",
                {{{"service", "analytics"}, {"kind", "event"}, {"name", "multiboard3"}},
                 {{"service", "analytics"},
@@ -217,11 +220,12 @@ TEST(ServerApi, AnalyticsBatchesAreStoredWholeOrNotAtAll) {
                  {"kind", "progression"},
                  {"name", "level_4"},
                  {"status", "Complete"}}}}};
-    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good).body["stored"], 3);
-    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good).status, 200);
+    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good, token).body["stored"], 3);
+    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good, token).status, 200);
     Json bad = good;
     bad["events"].push_back({{"service", "analytics"}, {"kind", "design"}, {"name", "x"}});
-    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", bad).status, 400);
+    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", bad, token).status, 400);
+    EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good).error_code(), "unauthenticated");
 
     srv.stop();
     server::SqliteDb db(srv.dir() / "server.db");
@@ -250,9 +254,13 @@ TEST(ServerApi, UpgradeRequestsForARegisteredPathAreHandedOver) {
     auto srv = server::Server::create(options);
     ASSERT_TRUE(srv) << srv.error();
     std::string seen_target;
+    bool no_delay = false;
     (*srv)->http().set_upgrade_handler(
         "/ws", [&](boost::beast::tcp_stream stream, server::HttpServer::Request request) {
             seen_target = std::string(request.target());
+            boost::asio::ip::tcp::no_delay option;
+            stream.socket().get_option(option);
+            no_delay = option.value();
             std::string answer = "HTTP/1.1 101 Switching Protocols\r\n\r\nhanded-over";
             boost::asio::write(stream.socket(), boost::asio::buffer(answer));
             stream.close();
@@ -265,6 +273,7 @@ TEST(ServerApi, UpgradeRequestsForARegisteredPathAreHandedOver) {
               "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
     EXPECT_NE(upgraded.find("handed-over"), std::string::npos) << upgraded;
     EXPECT_EQ(seen_target, "/ws?room=1");
+    EXPECT_TRUE(no_delay); // small frames leave at once, not after a delayed acknowledgement
 
     EXPECT_EQ(call(port, "GET", "/ws").error_code(), "not-found"); // no upgrade: plain HTTP
     auto elsewhere = testing_support::send_raw(

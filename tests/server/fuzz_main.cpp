@@ -1,5 +1,7 @@
 // A bounded fuzzing run without libFuzzer: seed requests and random mutations of them (a fixed
-// seed, so a failure repeats) go through the fuzz target. Arguments: [iterations].
+// seed, so a failure repeats) go through the fuzz target, each either whole or in small pieces.
+// The seeds cover chunked bodies, chunk extensions, trailers up to and past the read buffer,
+// and bodies with more keys or elements than a body may hold. Arguments: [iterations].
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,28 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
+
+std::string chunked(const std::string& target, const std::string& chunks,
+                    const std::string& trailers) {
+    return "POST " + target + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           chunks + "0\r\n" + trailers + "\r\n";
+}
+
+std::string many_keys(int count) {
+    std::string body = "{\"path\":\"users/u\",\"value\":{";
+    for (int i = 0; i < count; ++i) {
+        body += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    return body + "}}";
+}
+
+std::string many_elements(int count) {
+    std::string body = "{\"ids\":[";
+    for (int i = 0; i < count; ++i) {
+        body += i ? ",0" : "0";
+    }
+    return body + "]}";
+}
 
 std::string request(const std::string& target, const std::string& body,
                     const std::string& headers = {}) {
@@ -31,11 +55,36 @@ const std::vector<std::string> seeds = {
     "POST /v1/games/signin HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
     "5\r\n{\"devi\r\n8\r\nce_secre\r\n3\r\nt\":\r\n0\r\n\r\n",
     "GET /v1/health?x=1 HTTP/1.1\r\n\r\n",
+    chunked("/v1/health", "2\r\n{}\r\n", "X-A: b\r\nX-B: c\r\n"),
+    chunked("/v1/config/fetch", "4;ext=1;q=\"v\"\r\n{\"cl\r\nb\r\nient_id\":\"c\"}\r\n", ""),
+    chunked("/v1/health", "", "X: " + std::string(4000, 'a') + "\r\n"),
+    chunked("/v1/health", "", "X: " + std::string(5000, 'a') + "\r\n"),
+    request("/v1/db/set", many_keys(900), "Authorization: bearer abc\r\n"),
+    request("/v1/db/set", many_keys(1100)),
+    request("/v1/games/players", many_elements(3000)),
 };
 
-const std::vector<std::string> tokens = {
-    "{", "}",       "[",    "]",     "\"", ":",    ",",    "..",
-    "/", "\\u0000", "null", "1e999", "-1", "\r\n", "\xff", "9223372036854775808"};
+const std::vector<std::string> tokens = {"{",
+                                         "}",
+                                         "[",
+                                         "]",
+                                         "\"",
+                                         ":",
+                                         ",",
+                                         "..",
+                                         "/",
+                                         "\\u0000",
+                                         "null",
+                                         "1e999",
+                                         "-1",
+                                         "\r\n",
+                                         "\xff",
+                                         "9223372036854775808",
+                                         "0\r\n",
+                                         "\r\n\r\n",
+                                         ";",
+                                         "Transfer-Encoding: chunked\r\n",
+                                         "Trailer: X\r\n"};
 
 std::string mutate(std::string input, std::mt19937& random) {
     int edits = 1 + static_cast<int>(random() % 4);
@@ -66,13 +115,17 @@ std::string mutate(std::string input, std::mt19937& random) {
 int main(int argc, char** argv) {
     long iterations = argc > 1 ? std::stol(argv[1]) : 50000;
     std::mt19937 random(20240601);
+    auto run = [](char arrival, const std::string& bytes) {
+        auto input = arrival + bytes; // the target's first byte says how the bytes arrive
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    };
     for (const auto& seed : seeds) {
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+        run('\0', seed);
+        run('\x85', seed);
     }
     for (long i = 0; i < iterations; ++i) {
-        auto input = mutate(seeds[random() % seeds.size()], random);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        run(static_cast<char>(random()), mutate(seeds[random() % seeds.size()], random));
     }
-    std::printf("fuzz: %ld inputs, no faults\n", iterations + static_cast<long>(seeds.size()));
+    std::printf("fuzz: %ld inputs, no faults\n", iterations + 2 * static_cast<long>(seeds.size()));
     return 0;
 }

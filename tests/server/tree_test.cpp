@@ -48,8 +48,9 @@ TEST(AccessRules, BuiltInRulesGiveEachUserOnlyItsOwnRecords) {
     Json link_alice{{"userID", "alice"}};
     Json link_bob{{"userID", "bob"}};
     Json record{{"PlayerName", "x"}};
+    const std::string device = "Debug/devices/0123456789abcdef0123456789abcdef";
     struct Case {
-        const char* path;
+        std::string path;
         std::optional<std::string> uid;
         const Json* new_value; // nullptr: removal
         const Json* stored;
@@ -65,14 +66,19 @@ TEST(AccessRules, BuiltInRulesGiveEachUserOnlyItsOwnRecords) {
         {"Elsewhere/users/alice", "alice", &record, nullptr, false, false},
         {"users/alice", "alice", &record, nullptr, true, true},
         {"users/bob", "alice", &record, nullptr, false, false},
-        {"Debug/devices/dev1", std::nullopt, &link_alice, nullptr, true, false},
-        {"Debug/devices/dev1/userID", std::nullopt, &link_alice, nullptr, true, false},
-        {"Debug/devices/dev1", "alice", &link_alice, &link_bob, true, true},
-        {"Debug/devices/dev1", "alice", &link_bob, nullptr, true, false},
-        {"Debug/devices/dev1/userID", "alice", &link_alice, nullptr, true, false},
-        {"Debug/devices/dev1", "alice", nullptr, &link_alice, true, true},
-        {"Debug/devices/dev1", "alice", nullptr, &link_bob, true, false},
-        {"Debug/devices/dev1", "alice", nullptr, nullptr, true, true},
+        // A device link is keyed by the device's secret id: whoever writes there is the device,
+        // which links itself to the account signed in on it (over an older link) or drops it.
+        {device, std::nullopt, &link_alice, nullptr, true, false},
+        {device + "/userID", std::nullopt, &link_alice, nullptr, true, false},
+        {device, "alice", &link_alice, &link_bob, true, true},
+        {device, "alice", &link_bob, nullptr, true, false},
+        {device + "/userID", "alice", &link_alice, nullptr, true, false},
+        {device, "alice", nullptr, &link_alice, true, true},
+        {device, "alice", nullptr, &link_bob, true, true},
+        {device, "alice", nullptr, nullptr, true, true},
+        // An id short enough to guess reaches nothing.
+        {"Debug/devices/dev1", "alice", &link_alice, nullptr, false, false},
+        {"Debug/devices/" + std::string(31, 'a'), "alice", &link_alice, nullptr, false, false},
     };
     for (const auto& c : cases) {
         auto path = TreePath::parse(c.path);
@@ -86,7 +92,8 @@ TEST(AccessRules, RefusesMalformedRulesFiles) {
     for (const char* text :
          {"", "[]", R"({"rules": {}})", R"({"rules": [{"read": "anyone"}]})",
           R"({"rules": [{"path": "a/../b"}]})", R"({"rules": [{"path": "a", "read": "everyone"}]})",
-          R"({"rules": [], "variables": {"top": "Debug"}})"}) {
+          R"({"rules": [], "variables": {"top": "Debug"}})",
+          R"({"rules": [], "variables": {"device": {"min_length": -1}}})"}) {
         EXPECT_FALSE(AccessRules::parse(text)) << text;
     }
 }
