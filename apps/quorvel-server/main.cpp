@@ -15,7 +15,7 @@
 #include <string>
 
 #ifdef QUORVEL_HAS_ROOMS
-#include "server/rooms/RoomServer.h"
+#include "server/rooms/RoomServerThread.h"
 #endif
 
 namespace {
@@ -79,7 +79,7 @@ int report(const fs::path& database) {
     return 0;
 }
 
-int serve(server::ServerOptions options) {
+int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads) {
     auto created = server::Server::create(std::move(options));
     if (!created) {
         server::ServerLog::error("start-failed", {{"reason", created.error()}});
@@ -87,9 +87,9 @@ int serve(server::ServerOptions options) {
     }
     auto& srv = **created;
 #ifdef QUORVEL_HAS_ROOMS
-    rooms::RoomServer rooms(srv.io_context());
+    rooms::RoomServerThread rooms({}, rooms_threads);
     srv.http().set_upgrade_handler("/rooms", [&rooms](auto stream, auto request) {
-        rooms.accept(std::move(stream), std::move(request));
+        rooms.server().accept(std::move(stream), std::move(request));
     });
 #endif
     if (auto started = srv.start(); !started) {
@@ -127,7 +127,13 @@ int main(int argc, char** argv) {
     app.add_option("--remote-config", remote_config,
                    "remote configuration values, a JSON object (default: remote-config.json "
                    "beside the database)");
-    app.add_option("--threads", options.threads, "worker threads")->check(CLI::Range(1, 256));
+    app.add_option("--threads", options.threads, "HTTP worker threads")->check(CLI::Range(1, 256));
+    int rooms_threads = 1;
+#ifdef QUORVEL_HAS_ROOMS
+    app.add_option("--rooms-threads", rooms_threads,
+                   "threads of the rooms relay, apart from the HTTP workers (1 is fastest)")
+        ->check(CLI::Range(1, 256));
+#endif
     app.add_option("--token-days", token_days, "days a sign-in token stays valid")
         ->check(CLI::Range(1, 3650));
     app.add_option("--fetch-limit", options.fetch_limit,
@@ -158,5 +164,5 @@ int main(int argc, char** argv) {
         remote_config.empty() ? db_dir / "remote-config.json" : fs::path(remote_config);
     options.token_lifetime_ms = token_days * 24LL * 3600 * 1000;
     options.fetch_window_ms = fetch_window_seconds * 1000LL;
-    return serve(std::move(options));
+    return serve(std::move(options), rooms_threads);
 }

@@ -1,23 +1,30 @@
-// The rooms relay on loopback against a plain TCP relay taking the same path (the floor):
-// round-trip latency of a remote call A -> server -> B -> server -> A on an idle server, and
-// relayed calls per second and per server CPU-second with 200 rooms of two clients and 8 calls
-// in flight per room. Every run also counts lost and misordered calls and mixed-mode or
-// over-full rooms, which must all be zero.
+// The rooms relay on loopback against a plain TCP relay taking the same path (the floor). The
+// server runs on threads of its own, the clients on others; server CPU is that of the server's
+// threads only. Figures: the round trip of a remote call A -> server -> B -> server -> A on an
+// idle server; join + match of two clients (both connected and greeted, one creates, the other
+// joins at random, until the creator hears of it); relayed calls per second and server CPU per
+// call with 200, 1000 and 2000 rooms of two clients and 8 calls in flight per room, and at 200
+// rooms with the relay's io_context on 1, 2 and 4 threads. Every run also counts lost and
+// misordered calls and mixed-mode or over-full rooms, which must all be zero.
 #include "bench/rooms/TcpBenchPeer.h"
 #include "bench/rooms/TcpRelay.h"
 #include "bench/rooms/WsBenchPeer.h"
 #include "server/rooms/RoomListener.h"
 #include "server/rooms/RoomServer.h"
+#include "server/rooms/RoomServerThread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <boost/asio/executor_work_guard.hpp>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <fmt/format.h>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -34,8 +41,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int latency_calls = 2000;
-constexpr int room_count = 200;
 constexpr int in_flight = 8;
+constexpr int client_threads = 4;
 constexpr auto load_window = 3s;
 
 // An io_context on threads of its own.
@@ -53,13 +60,17 @@ public:
             t.join();
         }
     }
-    // CPU seconds the first thread has used.
+    // CPU seconds the threads have used.
     double cpu_seconds() {
-        clockid_t clock{};
-        pthread_getcpuclockid(threads_.front().native_handle(), &clock);
-        timespec ts{};
-        clock_gettime(clock, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+        double total = 0;
+        for (auto& t : threads_) {
+            clockid_t clock{};
+            pthread_getcpuclockid(t.native_handle(), &clock);
+            timespec ts{};
+            clock_gettime(clock, &ts);
+            total += static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+        }
+        return total;
     }
     boost::asio::io_context io;
 
@@ -68,29 +79,55 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Frames of one peer: queued while the pair is set up, then handed to the live handler.
+// A relayed call as the benchmark's clients see it, read without a JSON parser so that the
+// clients stay cheap next to the server: the call's name and its first parameter.
+struct Call {
+    std::string_view name;
+    int seq = -1;
+};
+
+Call peek_call(std::string_view text) {
+    Call call;
+    constexpr std::string_view name_key = "\"name\":\"";
+    constexpr std::string_view args_key = "\"args\":[";
+    if (auto at = text.find(name_key); at != std::string_view::npos) {
+        const auto begin = at + name_key.size();
+        const auto end = text.find('"', begin);
+        if (end != std::string_view::npos) {
+            call.name = text.substr(begin, end - begin);
+        }
+    }
+    if (auto at = text.find(args_key); at != std::string_view::npos) {
+        const char* first = text.data() + at + args_key.size();
+        std::from_chars(first, text.data() + text.size(), call.seq);
+    }
+    return call;
+}
+
+// Frames of one peer: queued (parsed) while the pair is set up, then handed as text to the
+// live handler.
 class Inbox {
 public:
+    using Live = std::function<void(std::string_view)>;
     void push(std::string_view text) {
-        Json frame = Json::parse(text, nullptr, false);
         std::unique_lock lock(mutex_);
         if (live_) {
             auto live = live_;
             lock.unlock();
-            live(frame);
+            (*live)(text);
             return;
         }
-        frames_.push_back(std::move(frame));
+        frames_.push_back(Json::parse(text, nullptr, false));
         changed_.notify_all();
     }
     Json expect(const std::string& op) {
         std::unique_lock lock(mutex_);
-        const auto deadline = Clock::now() + 5s;
+        const auto deadline = Clock::now() + 10s;
         while (true) {
             while (!frames_.empty()) {
                 Json f = std::move(frames_.front());
                 frames_.pop_front();
-                if (f.value("op", "") == op) {
+                if (f.is_object() && f.value("op", "") == op) {
                     return f;
                 }
             }
@@ -99,16 +136,16 @@ public:
             }
         }
     }
-    void go_live(std::function<void(const Json&)> live) {
+    void go_live(Live live) {
         std::lock_guard lock(mutex_);
-        live_ = std::move(live);
+        live_ = std::make_shared<Live>(std::move(live));
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Json> frames_;
-    std::function<void(const Json&)> live_;
+    std::shared_ptr<Live> live_;
 };
 
 struct Endpoint {
@@ -130,26 +167,29 @@ public:
     virtual ~Target() = default;
     virtual Pair pair(boost::asio::io_context& clients, int mode) = 0;
     virtual int violations(boost::asio::io_context&) { return 0; }
-    Threads server{1};
+    virtual double cpu_seconds() = 0;
 };
 
 class RoomsTarget final : public Target {
 public:
-    RoomsTarget() {
+    explicit RoomsTarget(int threads) : server_(options(), threads) {
+        listener_ = std::make_unique<RoomListener>(
+            server_.io_context(), server_.server(),
+            boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    }
+    ~RoomsTarget() override { listener_.reset(); }
+
+    static RoomServerOptions options() {
         RoomServerOptions options;
         options.messages_per_second = 1e9;
         options.message_burst = 1e9;
-        rooms_ = std::make_unique<RoomServer>(server.io, options);
-        listener_ = std::make_unique<RoomListener>(
-            server.io, *rooms_,
-            boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-    }
-    ~RoomsTarget() override {
-        listener_.reset();
-        rooms_.reset();
+        return options;
     }
 
+    double cpu_seconds() override { return server_.cpu_seconds(); }
+
     Pair pair(boost::asio::io_context& clients, int mode) override {
+        const auto start = Clock::now();
         Pair p{connect(clients), connect(clients)};
         p.a.peer->send(Json{
             {"op", "create"},
@@ -166,6 +206,7 @@ public:
             ++bad_rooms_;
         }
         p.a.inbox->expect("player_entered");
+        match_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         return p;
     }
 
@@ -183,6 +224,9 @@ public:
         return bad;
     }
 
+    // Join + match of each pair, in microseconds.
+    std::vector<double> match_us;
+
 private:
     Endpoint connect(boost::asio::io_context& clients) {
         Endpoint e{std::make_shared<WsBenchPeer>(clients, listener_->port())};
@@ -192,14 +236,14 @@ private:
         return e;
     }
 
-    std::unique_ptr<RoomServer> rooms_;
+    RoomServerThread server_;
     std::unique_ptr<RoomListener> listener_;
     int bad_rooms_ = 0;
 };
 
 class TcpTarget final : public Target {
 public:
-    TcpTarget() : relay_(std::make_unique<TcpRelay>(server.io)) {}
+    TcpTarget() : relay_(std::make_unique<TcpRelay>(server_.io)) {}
     ~TcpTarget() override { relay_.reset(); }
     Pair pair(boost::asio::io_context& clients, int) override {
         Pair p{{std::make_shared<TcpBenchPeer>(clients, relay_->port())},
@@ -208,16 +252,25 @@ public:
         p.b.start();
         return p;
     }
+    double cpu_seconds() override { return server_.cpu_seconds(); }
 
 private:
+    Threads server_{1};
     std::unique_ptr<TcpRelay> relay_;
 };
 
-std::unique_ptr<Target> make_target(bool tcp_floor) {
-    if (tcp_floor) {
+// threads 0: the plain TCP floor.
+std::unique_ptr<Target> make_target(int threads) {
+    if (threads == 0) {
         return std::make_unique<TcpTarget>();
     }
-    return std::make_unique<RoomsTarget>();
+    return std::make_unique<RoomsTarget>(threads);
+}
+
+const char* label(int threads) {
+    static const char* const labels[] = {"tcp floor", "rooms 1t", "rooms 2t", "rooms 3t",
+                                         "rooms 4t"};
+    return threads >= 0 && threads <= 4 ? labels[threads] : "rooms";
 }
 
 std::string call(const char* name, int seq) {
@@ -226,12 +279,21 @@ std::string call(const char* name, int seq) {
 
 // B answers every Ping with a Pong carrying the same sequence number.
 void echo(Pair& p) {
-    p.b.inbox->go_live([weak = std::weak_ptr<BenchPeer>(p.b.peer)](const Json& f) {
+    p.b.inbox->go_live([weak = std::weak_ptr<BenchPeer>(p.b.peer)](std::string_view text) {
         auto peer = weak.lock();
-        if (peer && f.value("name", "") == "Ping") {
-            peer->send(call("Pong", f["args"][0].get<int>()));
+        const Call c = peek_call(text);
+        if (peer && c.name == "Ping") {
+            peer->send(call("Pong", c.seq));
         }
     });
+}
+
+double percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) {
+        return 0;
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, static_cast<std::size_t>(p * samples.size()))];
 }
 
 struct Latency {
@@ -240,8 +302,8 @@ struct Latency {
     int misordered = 0;
 };
 
-Latency run_latency(bool tcp_floor) {
-    auto target = make_target(tcp_floor);
+Latency run_latency(int threads) {
+    auto target = make_target(threads);
     Threads clients(1);
     Pair p = target->pair(clients.io, 0);
     echo(p);
@@ -251,14 +313,14 @@ Latency run_latency(bool tcp_floor) {
     std::condition_variable done;
     Clock::time_point sent = Clock::now();
     int misordered = 0;
-    p.a.inbox->go_live([&](const Json& f) {
-        if (f.value("name", "") != "Pong") {
+    p.a.inbox->go_live([&](std::string_view text) {
+        const Call c = peek_call(text);
+        if (c.name != "Pong") {
             return;
         }
         const auto now = Clock::now();
         std::lock_guard lock(mutex);
-        const int seq = f["args"][0].get<int>();
-        misordered += seq != static_cast<int>(samples.size()) ? 1 : 0;
+        misordered += c.seq != static_cast<int>(samples.size()) ? 1 : 0;
         samples.push_back(std::chrono::duration<double, std::micro>(now - sent).count());
         if (samples.size() < latency_calls) {
             sent = Clock::now();
@@ -277,14 +339,16 @@ Latency run_latency(bool tcp_floor) {
     }
     p.a.peer->close();
     p.b.peer->close();
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples[samples.size() * 99 / 100], misordered};
+    return {percentile(samples, 0.5), percentile(samples, 0.99), misordered};
 }
 
 struct Load {
     double calls_per_second = 0;
     double server_cpu_share = 0;
-    double calls_per_cpu_second = 0;
+    double cpu_us_per_call = 0;
+    double loaded_round_trip_us = 0; // median, with every room calling
+    double match_median_us = 0;
+    double match_p99_us = 0;
     long lost = 0;
     long misordered = 0;
     int bad_rooms = 0;
@@ -296,11 +360,13 @@ struct Caller {
     int next_to_send = 0;
     int next_expected = 0;
     long misordered = 0;
+    std::deque<Clock::time_point> sent;
+    std::vector<double> round_trips_us;
 };
 
-Load run_load(bool tcp_floor) {
-    auto target = make_target(tcp_floor);
-    Threads clients(3);
+Load run_load(int threads, int room_count) {
+    auto target = make_target(threads);
+    Threads clients(client_threads);
     std::vector<Pair> pairs;
     for (int i = 0; i < room_count; ++i) {
         pairs.push_back(target->pair(clients.io, i % 4));
@@ -311,26 +377,37 @@ Load run_load(bool tcp_floor) {
     for (auto& p : pairs) {
         echo(p);
         auto& c = *callers.emplace_back(std::make_unique<Caller>());
-        p.a.inbox->go_live(
-            [&c, &stop, &pongs, weak = std::weak_ptr<BenchPeer>(p.a.peer)](const Json& f) {
-                auto peer = weak.lock();
-                if (!peer || f.value("name", "") != "Pong") {
-                    return;
+        p.a.inbox->go_live([&c, &stop, &pongs,
+                            weak = std::weak_ptr<BenchPeer>(p.a.peer)](std::string_view text) {
+            auto peer = weak.lock();
+            const Call call_in = peek_call(text);
+            if (!peer || call_in.name != "Pong") {
+                return;
+            }
+            const auto now = Clock::now();
+            pongs.fetch_add(1, std::memory_order_relaxed);
+            std::lock_guard lock(c.mutex);
+            c.misordered += call_in.seq != c.next_expected ? 1 : 0;
+            ++c.next_expected;
+            if (!c.sent.empty()) {
+                if (c.round_trips_us.size() < 1000) {
+                    c.round_trips_us.push_back(
+                        std::chrono::duration<double, std::micro>(now - c.sent.front()).count());
                 }
-                pongs.fetch_add(1, std::memory_order_relaxed);
-                std::lock_guard lock(c.mutex);
-                c.misordered += f["args"][0].get<int>() != c.next_expected ? 1 : 0;
-                ++c.next_expected;
-                if (!stop.load(std::memory_order_relaxed)) {
-                    peer->send(call("Ping", c.next_to_send++));
-                }
-            });
+                c.sent.pop_front();
+            }
+            if (!stop.load(std::memory_order_relaxed)) {
+                c.sent.push_back(Clock::now());
+                peer->send(call("Ping", c.next_to_send++));
+            }
+        });
     }
-    const double cpu_start = target->server.cpu_seconds();
+    const double cpu_start = target->cpu_seconds();
     const auto start = Clock::now();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         std::lock_guard lock(callers[i]->mutex);
         for (int k = 0; k < in_flight; ++k) {
+            callers[i]->sent.push_back(Clock::now());
             pairs[i].a.peer->send(call("Ping", callers[i]->next_to_send++));
         }
     }
@@ -338,7 +415,7 @@ Load run_load(bool tcp_floor) {
     stop = true;
     const long counted = pongs.load();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = target->server.cpu_seconds() - cpu_start;
+    const double cpu = target->cpu_seconds() - cpu_start;
     // The calls still in flight come home; what has not after 30 s is lost.
     const auto drain_end = Clock::now() + 30s;
     auto in_flight_left = [&] {
@@ -354,15 +431,23 @@ Load run_load(bool tcp_floor) {
     }
 
     Load load;
+    std::vector<double> round_trips;
     for (auto& c : callers) {
         std::lock_guard lock(c->mutex);
         load.lost += c->next_to_send - c->next_expected;
         load.misordered += c->misordered;
+        round_trips.insert(round_trips.end(), c->round_trips_us.begin(), c->round_trips_us.end());
     }
     load.bad_rooms = target->violations(clients.io);
-    load.calls_per_second = 2.0 * static_cast<double>(counted) / wall; // ping and pong
+    const double relayed = 2.0 * static_cast<double>(counted); // ping and pong
+    load.calls_per_second = relayed / wall;
     load.server_cpu_share = cpu / wall;
-    load.calls_per_cpu_second = 2.0 * static_cast<double>(counted) / cpu;
+    load.cpu_us_per_call = 1e6 * cpu / relayed;
+    load.loaded_round_trip_us = percentile(round_trips, 0.5);
+    if (auto* rooms = dynamic_cast<RoomsTarget*>(target.get())) {
+        load.match_median_us = percentile(rooms->match_us, 0.5);
+        load.match_p99_us = percentile(rooms->match_us, 0.99);
+    }
     for (auto& p : pairs) {
         p.a.peer->close();
         p.b.peer->close();
@@ -370,41 +455,84 @@ Load run_load(bool tcp_floor) {
     return load;
 }
 
+// Figures of the floor, kept so that each rooms figure is printed as a ratio to the floor
+// measured in the same run.
+struct Floors {
+    double round_trip_us = 0;
+    std::map<int, Load> load; // by room count
+};
+Floors& floors() {
+    static Floors f;
+    return f;
+}
+
 void CallRoundTrip(benchmark::State& state) {
-    const bool tcp_floor = state.range(0) != 0;
+    const int threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const Latency r = run_latency(tcp_floor);
+        const Latency r = run_latency(threads);
         state.counters["median_us"] = r.median_us;
         state.counters["p99_us"] = r.p99_us;
         state.counters["misordered"] = r.misordered;
-        fmt::print("{:>10} round trip over {} calls: median {:.1f} us, p99 {:.1f} us, "
-                   "misordered {}\n",
-                   tcp_floor ? "tcp floor" : "rooms", latency_calls, r.median_us, r.p99_us,
-                   r.misordered);
+        if (threads == 0) {
+            floors().round_trip_us = r.median_us;
+        }
+        const double floor = floors().round_trip_us;
+        fmt::print("{:>10} idle round trip over {} calls: median {:.1f} us ({:.2f}x floor), "
+                   "p99 {:.1f} us, misordered {}\n",
+                   label(threads), latency_calls, r.median_us,
+                   floor > 0 ? r.median_us / floor : 0.0, r.p99_us, r.misordered);
     }
 }
 
 void RelayUnderLoad(benchmark::State& state) {
-    const bool tcp_floor = state.range(0) != 0;
+    const int threads = static_cast<int>(state.range(0));
+    const int rooms = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        const Load r = run_load(tcp_floor);
+        const Load r = run_load(threads, rooms);
         state.counters["calls_per_s"] = r.calls_per_second;
         state.counters["server_cpu_share"] = r.server_cpu_share;
-        state.counters["calls_per_cpu_s"] = r.calls_per_cpu_second;
+        state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
         state.counters["lost"] = static_cast<double>(r.lost);
         state.counters["misordered"] = static_cast<double>(r.misordered);
         state.counters["bad_rooms"] = r.bad_rooms;
-        fmt::print("{:>10} {} rooms x {} in flight: {:.0f} relayed calls/s, server CPU {:.0f}%, "
-                   "{:.0f} calls per server CPU-second; lost {}, misordered {}, mixed-mode or "
-                   "over-full rooms {}\n",
-                   tcp_floor ? "tcp floor" : "rooms", room_count, in_flight, r.calls_per_second,
-                   100.0 * r.server_cpu_share, r.calls_per_cpu_second, r.lost, r.misordered,
-                   r.bad_rooms);
+        if (threads == 0) {
+            floors().load[rooms] = r;
+        }
+        const Load* floor = floors().load.contains(rooms) ? &floors().load[rooms] : nullptr;
+        auto ratio = [&](double value, double of) { return floor && of > 0 ? value / of : 0.0; };
+        fmt::print("{:>10} {:>4} rooms x {} in flight: {:.0f} relayed calls/s ({:.2f}x floor), "
+                   "server CPU {:.0f}%, {:.2f} us server CPU per call ({:.2f}x floor), loaded "
+                   "round trip median {:.0f} us ({:.2f}x floor); lost {}, misordered {}, "
+                   "mixed-mode or over-full rooms {}\n",
+                   label(threads), rooms, in_flight, r.calls_per_second,
+                   ratio(r.calls_per_second, floor ? floor->calls_per_second : 0),
+                   100.0 * r.server_cpu_share, r.cpu_us_per_call,
+                   ratio(r.cpu_us_per_call, floor ? floor->cpu_us_per_call : 0),
+                   r.loaded_round_trip_us,
+                   ratio(r.loaded_round_trip_us, floor ? floor->loaded_round_trip_us : 0), r.lost,
+                   r.misordered, r.bad_rooms);
+        if (threads > 0) {
+            fmt::print("{:>10} {:>4} rooms: join + match of two clients median {:.0f} us, p99 "
+                       "{:.0f} us\n",
+                       label(threads), rooms, r.match_median_us, r.match_p99_us);
+        }
     }
 }
 
-BENCHMARK(CallRoundTrip)->ArgName("tcp_floor")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
-BENCHMARK(RelayUnderLoad)->ArgName("tcp_floor")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
+// The floor first, so that the rooms figures after it can be given as ratios.
+BENCHMARK(CallRoundTrip)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
+BENCHMARK(RelayUnderLoad)
+    ->ArgNames({"threads", "rooms"})
+    ->Args({0, 200})
+    ->Args({1, 200})
+    ->Args({2, 200})
+    ->Args({4, 200})
+    ->Args({0, 1000})
+    ->Args({1, 1000})
+    ->Args({0, 2000})
+    ->Args({1, 2000})
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 } // namespace rooms::bench

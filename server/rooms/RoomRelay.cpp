@@ -122,6 +122,20 @@ void RoomRelay::on_frame(const SessionPtr& session, std::string_view text) {
     }
     if (!result) {
         session->close(websocket::close_code::policy_error, result.error());
+        return;
+    }
+    hold_if_congested(session);
+}
+
+void RoomRelay::hold_if_congested(const SessionPtr& sender) {
+    Room* room = lobby_.find(sender->room);
+    if (!room) {
+        return;
+    }
+    for (auto& [actor, member] : room->members()) {
+        if (member.session && member.session->congested()) {
+            sender->wait_for(member.session);
+        }
     }
 }
 
@@ -288,7 +302,7 @@ Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
     const bool master_changed = room->settle_master();
     send(session, joined_frame(*room, *member));
     for (auto& frame : member->missed) {
-        session->send(std::move(frame));
+        deliver(session, std::move(frame));
     }
     member->missed.clear();
     member->missed_bytes = 0;
@@ -443,14 +457,22 @@ void RoomRelay::dispose_if_empty(Room& room) {
 }
 
 void RoomRelay::send(const SessionPtr& session, const json& frame) {
-    session->send(std::make_shared<const std::string>(frame.dump()));
+    deliver(session, std::make_shared<const std::string>(frame.dump()));
+}
+
+void RoomRelay::deliver(const SessionPtr& session, std::shared_ptr<const std::string> text) {
+    session->send(std::move(text));
+    const std::size_t queued = session->queued_bytes();
+    if (queued > peak_queued_bytes_.load(std::memory_order_relaxed)) {
+        peak_queued_bytes_.store(queued, std::memory_order_relaxed);
+    }
 }
 
 void RoomRelay::broadcast(Room& room, const json& frame, int except_actor) {
     auto text = std::make_shared<const std::string>(frame.dump());
     for (auto& [actor, member] : room.members()) {
         if (actor != except_actor && member.session) {
-            member.session->send(text);
+            deliver(member.session, text);
         }
     }
 }
@@ -462,7 +484,7 @@ void RoomRelay::relay_call(Room& room, const Json& frame, int sender) {
             continue;
         }
         if (member.session) {
-            member.session->send(text);
+            deliver(member.session, text);
         } else if (!member.missed_too_much) {
             member.missed_bytes += text->size();
             member.missed.push_back(text);

@@ -37,6 +37,7 @@ public:
 
     std::size_t room_count() const { return room_count_.load(); }
     std::size_t session_count() const { return session_count_.load(); }
+    std::size_t peak_queued_bytes() const { return peak_queued_bytes_.load(); }
 
 private:
     using Json = nlohmann::json;
@@ -63,14 +64,16 @@ private:
     void announce_master_if_changed(Room& room);
     void dispose_if_empty(Room& room);
 
-    static void send(const SessionPtr& session, const Json& frame);
+    void send(const SessionPtr& session, const Json& frame);
+    void deliver(const SessionPtr& session, std::shared_ptr<const std::string> text);
     void broadcast(Room& room, const Json& frame, int except_actor = 0);
     // A call: also kept for members inside their grace period.
     void relay_call(Room& room, const Json& frame, int sender);
-    static void refuse(const SessionPtr& session, const std::string& request,
-                       const std::string& reason);
+    void refuse(const SessionPtr& session, const std::string& request, const std::string& reason);
     Json joined_frame(const Room& room, const RoomMember& member) const;
     void update_counts();
+    // Flow control: the sender reads no further while a member of its room is congested.
+    void hold_if_congested(const SessionPtr& sender);
 
     Strand strand_;
     RoomServerOptions options_;
@@ -80,6 +83,7 @@ private:
     bool shutting_down_ = false;
     std::atomic<std::size_t> room_count_{0};
     std::atomic<std::size_t> session_count_{0};
+    std::atomic<std::size_t> peak_queued_bytes_{0};
 };
 
 } // namespace rooms

@@ -52,4 +52,8 @@ std::size_t RoomServer::connection_count() const {
     return relay_->session_count();
 }
 
+std::size_t RoomServer::peak_queued_bytes() const {
+    return relay_->peak_queued_bytes();
+}
+
 } // namespace rooms

@@ -28,6 +28,8 @@ public:
 
     std::size_t room_count() const;
     std::size_t connection_count() const;
+    // The most that has waited to go out to any one connection: what flow control bounds.
+    std::size_t peak_queued_bytes() const;
 
 private:
     boost::asio::strand<boost::asio::io_context::executor_type> strand_;

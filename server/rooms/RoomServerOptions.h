@@ -19,6 +19,11 @@ struct RoomServerOptions : RoomsLimits {
     double message_burst = 240.0;
     // Frames waiting to go out to one client; a reader this far behind is disconnected.
     std::size_t max_queued_bytes = 1024 * 1024;
+    // Past this much waiting to go out to one client, the relay stops reading the clients
+    // whose frames fill that queue until it is back under half; a client that stays past it
+    // this long is disconnected like one over max_queued_bytes.
+    std::size_t flow_pause_bytes = 256 * 1024;
+    std::chrono::milliseconds flow_stall_timeout{1000};
     std::size_t max_connections = 4096;
     std::size_t max_rooms = 2048;
     // A ping goes out after this long without traffic from the client; a client silent for

@@ -24,12 +24,11 @@ RoomSession::RoomSession(boost::asio::ip::tcp::socket socket, std::weak_ptr<Even
                          const RoomServerOptions& options, std::uint64_t id)
     : ws_(std::move(socket)), events_(std::move(events)), options_(options), id_(id),
       limiter_(options.messages_per_second, options.message_burst),
-      hello_timer_(ws_.get_executor()) {}
+      hello_timer_(ws_.get_executor()), stall_timer_(ws_.get_executor()) {}
 
 void RoomSession::start(beast::http::request<beast::http::string_body> request,
                         std::string refusal) {
     refusal_ = std::move(refusal);
-    beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = options_.handshake_timeout;
     timeout.idle_timeout = options_.ping_interval * 2;
@@ -84,9 +83,14 @@ void RoomSession::on_read(beast::error_code ec) {
     }
     handle_frame();
     buffer_.consume(buffer_.size());
-    if (!closing_) {
-        read();
+    if (closing_) {
+        return;
     }
+    if (holds_ > 0) {
+        read_held_ = true;
+        return;
+    }
+    read();
 }
 
 void RoomSession::handle_frame() {
@@ -111,44 +115,62 @@ void RoomSession::send(std::shared_ptr<const std::string> frame) {
     if (closing_ || ended_) {
         return;
     }
-    if (queued_bytes_ + frame->size() > options_.max_queued_bytes) {
+    if (queued_bytes() + frame->size() > options_.max_queued_bytes) {
         close(websocket::close_code::policy_error, "outgoing queue full: reading too slowly");
         return;
     }
-    queued_bytes_ += frame->size();
-    queue_.push_back(std::move(frame));
-    if (!writing_) {
-        write_next();
+    ws_.next_layer().send_text(std::move(frame));
+}
+
+bool RoomSession::congested() const {
+    return !closing_ && !ended_ && queued_bytes() > options_.flow_pause_bytes;
+}
+
+void RoomSession::wait_for(const std::shared_ptr<RoomSession>& peer) {
+    if (peer.get() == this || !peer->congested()) {
+        return;
+    }
+    ++holds_;
+    peer->waiters_.push_back(weak_from_this());
+    if (peer->waiters_.size() == 1) {
+        peer->watch_drain();
     }
 }
 
-void RoomSession::write_next() {
-    if (queue_.empty()) {
-        return;
-    }
-    writing_ = true;
-    ws_.text(true);
-    ws_.async_write(boost::asio::buffer(*queue_.front()),
-                    [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
-                        self->on_write(ec, bytes);
-                    });
+void RoomSession::watch_drain() {
+    ws_.next_layer().on_drained(options_.flow_pause_bytes / 2, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->release_waiters();
+        }
+    });
+    stall_timer_.expires_after(options_.flow_stall_timeout);
+    stall_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+        auto self = weak.lock();
+        if (!ec && self && !self->waiters_.empty()) {
+            self->close(websocket::close_code::policy_error,
+                        "outgoing queue full: reading too slowly");
+        }
+    });
 }
 
-void RoomSession::on_write(beast::error_code ec, std::size_t) {
-    writing_ = false;
-    if (!queue_.empty()) {
-        queued_bytes_ -= queue_.front()->size();
-        queue_.pop_front();
+void RoomSession::release_waiters() {
+    stall_timer_.cancel();
+    ws_.next_layer().on_drained(0, nullptr);
+    auto waiters = std::move(waiters_);
+    waiters_.clear();
+    for (auto& weak : waiters) {
+        if (auto waiter = weak.lock()) {
+            waiter->hold_released();
+        }
     }
-    if (ec) {
-        // The read side sees the same failure and ends the session.
+}
+
+void RoomSession::hold_released() {
+    if (--holds_ > 0 || !read_held_ || closing_ || ended_) {
         return;
     }
-    if (closing_) {
-        start_close();
-        return;
-    }
-    write_next();
+    read_held_ = false;
+    read();
 }
 
 void RoomSession::close(websocket::close_code code, std::string_view reason) {
@@ -158,14 +180,10 @@ void RoomSession::close(websocket::close_code code, std::string_view reason) {
     closing_ = true;
     close_reason_ = websocket::close_reason(code, clip_reason(reason));
     hello_timer_.cancel();
-    // Keep only a frame already being written; the close frame follows it.
-    while (queue_.size() > (writing_ ? 1U : 0U)) {
-        queued_bytes_ -= queue_.back()->size();
-        queue_.pop_back();
-    }
-    if (!writing_) {
-        start_close();
-    }
+    // Frames not yet going out are dropped; the close frame follows what is.
+    ws_.next_layer().drop_queued_text();
+    release_waiters();
+    start_close();
     // Reported later so that a relay closing a session while handling its frame is not
     // re-entered.
     boost::asio::post(ws_.get_executor(),
@@ -182,6 +200,7 @@ void RoomSession::finish(SessionEnd end) {
     }
     ended_ = true;
     hello_timer_.cancel();
+    release_waiters();
     if (auto events = events_.lock()) {
         events->on_ended(shared_from_this(), end);
     }

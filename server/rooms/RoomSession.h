@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/rooms/BatchingSocket.h"
 #include "server/rooms/RateLimiter.h"
 #include "server/rooms/RoomServerOptions.h"
 
@@ -9,10 +10,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rooms {
 
@@ -23,6 +24,12 @@ enum class SessionEnd { Left, Dropped };
 // One client connection of the relay: the WebSocket handshake, the read loop with the size and
 // rate limits, an outgoing queue with a bound, keepalive pings and closing with a reason. It
 // knows nothing of rooms; frames and the end of the connection go to its Events.
+//
+// Flow control: a connection whose outgoing queue passes `flow_pause_bytes` is congested. The
+// relay then has each sender whose frame it just queued there wait_for() it: the sender's
+// next frame is not read (its data stays in the network's buffers, which slows the sender)
+// until the queue is back under half that. A congested client that does not drain within
+// `flow_stall_timeout` is closed, so one member cannot hold up its room for long.
 class RoomSession : public std::enable_shared_from_this<RoomSession> {
 public:
     class Events {
@@ -41,6 +48,10 @@ public:
     void start(boost::beast::http::request<boost::beast::http::string_body> request,
                std::string refusal = {});
     void send(std::shared_ptr<const std::string> frame);
+    bool congested() const;
+    // Holds this client's reading until `peer`, congested, drains or ends.
+    void wait_for(const std::shared_ptr<RoomSession>& peer);
+    std::size_t queued_bytes() const { return ws_.next_layer().queued_bytes(); }
     // Ends the connection with a close frame carrying `reason`; frames not yet written are
     // dropped. The session reports SessionEnd::Left.
     void close(boost::beast::websocket::close_code code, std::string_view reason);
@@ -60,22 +71,26 @@ private:
     void read();
     void on_read(boost::beast::error_code ec);
     void handle_frame();
-    void write_next();
-    void on_write(boost::beast::error_code ec, std::size_t bytes);
     void start_close();
+    void hold_released();
+    void watch_drain();
+    void release_waiters();
     void finish(SessionEnd end);
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::websocket::stream<BatchingSocket> ws_;
     std::weak_ptr<Events> events_;
     RoomServerOptions options_;
     std::uint64_t id_;
     boost::beast::flat_buffer buffer_;
-    std::deque<std::shared_ptr<const std::string>> queue_;
-    std::size_t queued_bytes_ = 0;
     RateLimiter limiter_;
     boost::asio::steady_timer hello_timer_;
+    boost::asio::steady_timer stall_timer_;
     boost::beast::websocket::close_reason close_reason_;
-    bool writing_ = false;
+    // Senders waiting for this client's queue to drain, and how many peers this client waits
+    // for before it reads again.
+    std::vector<std::weak_ptr<RoomSession>> waiters_;
+    int holds_ = 0;
+    bool read_held_ = false;
     bool closing_ = false;
     bool ended_ = false;
     bool greeted_ = false;

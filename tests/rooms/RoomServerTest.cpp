@@ -348,5 +348,86 @@ TEST_F(RoomServerLimitsTest, FloodingClientIsDisconnectedAndRoomAndConnectionCou
     EXPECT_TRUE(rooms_become(0));
 }
 
+// A member that stops reading while another floods the room with large calls.
+class RoomServerFloodTest : public RoomServerTest {
+protected:
+    static constexpr std::size_t pause_bytes = 64 * 1024;
+    static constexpr std::size_t call_bytes = 60 * 1024;
+    static constexpr int calls = 300; // far beyond what the sockets' buffers hold
+
+    static RoomServerOptions flow_options(std::chrono::milliseconds stall) {
+        auto options = RoomsTestServer::fast_options();
+        options.ping_interval = 5s; // the stalled reader is not dropped for missing pings
+        options.flow_pause_bytes = pause_bytes;
+        options.flow_stall_timeout = stall;
+        return options;
+    }
+    explicit RoomServerFloodTest(std::chrono::milliseconds stall = 60s)
+        : RoomServerTest(flow_options(stall)) {}
+
+    void flood_stalled_guest() {
+        create(*host_, 0);
+        join_random(*guest_, 0);
+        guest_->expect("joined");
+        host_->expect("player_entered");
+        guest_->pause_reading();
+        const std::string payload(call_bytes, 'x');
+        for (int seq = 0; seq < calls; ++seq) {
+            host_->send({{"op", "rpc"}, {"view", 1}, {"name", "Flood"}, {"args", {seq, payload}}});
+        }
+    }
+
+    // Waits until the relay's queue to the stalled guest has passed the pause mark.
+    bool congestion_reached() {
+        for (int i = 0; i < 500 && server_.server().peak_queued_bytes() <= pause_bytes; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return server_.server().peak_queued_bytes() > pause_bytes;
+    }
+
+    // The queue stops growing within a frame or two of the pause mark, not at the 1 MiB cut.
+    void expect_queue_bounded() {
+        EXPECT_LE(server_.server().peak_queued_bytes(), pause_bytes + 2 * (call_bytes + 64));
+    }
+
+    std::unique_ptr<WirePeer> host_ = peer("host");
+    std::unique_ptr<WirePeer> guest_ = peer("guest");
+};
+
+TEST_F(RoomServerFloodTest, SenderIsHeldWhileTheReaderLagsAndEveryCallArrivesInOrderAfter) {
+    flood_stalled_guest();
+    ASSERT_TRUE(congestion_reached());
+
+    // Other rooms are not held up by the flood.
+    auto a = peer();
+    create(*a, 7);
+    auto b = peer();
+    join_random(*b, 7);
+    b->expect("joined");
+    a->send({{"op", "rpc"}, {"view", 2}, {"name", "Move"}, {"args", {4}}});
+    EXPECT_EQ(b->expect("rpc")["args"][0], 4);
+
+    expect_queue_bounded();
+    guest_->resume_reading();
+    for (int seq = 0; seq < calls; ++seq) {
+        ASSERT_EQ(guest_->expect("rpc")["args"][0], seq) << "held, not dropped";
+    }
+    expect_queue_bounded();
+}
+
+class RoomServerStallTest : public RoomServerFloodTest {
+protected:
+    RoomServerStallTest() : RoomServerFloodTest(300ms) {}
+};
+
+TEST_F(RoomServerStallTest, ReaderThatStaysStalledIsClosedAndTheSenderGoesOn) {
+    flood_stalled_guest();
+    ASSERT_TRUE(congestion_reached());
+    EXPECT_EQ(host_->expect("player_left")["actor"], 2);
+    host_->send({{"op", "leave"}});
+    host_->expect("left", 10s); // after the rest of its flood, now read again
+    expect_queue_bounded();
+}
+
 } // namespace
 } // namespace rooms::test

@@ -27,7 +27,9 @@ WirePeer::~WirePeer() {
 }
 
 void WirePeer::read() {
+    reading_ = true;
     ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
+        reading_ = false;
         std::lock_guard lock(mutex_);
         if (ec) {
             closed_ = {static_cast<int>(ws_.reason().code),
@@ -38,7 +40,22 @@ void WirePeer::read() {
         incoming_.push_back(Json::parse(beast::buffers_to_string(buffer_.data()), nullptr, false));
         buffer_.consume(buffer_.size());
         changed_.notify_all();
-        read();
+        if (!paused_) {
+            read();
+        }
+    });
+}
+
+void WirePeer::pause_reading() {
+    paused_ = true;
+}
+
+void WirePeer::resume_reading() {
+    paused_ = false;
+    boost::asio::post(io_, [this] {
+        if (!reading_) {
+            read();
+        }
     });
 }
 

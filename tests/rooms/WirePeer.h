@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core.hpp>
@@ -38,6 +39,11 @@ public:
     // The close frame's code and reason once the server ended the connection.
     std::pair<int, std::string> wait_closed(std::chrono::milliseconds timeout = patience);
 
+    // Stops taking frames off the connection after the one being read, like a client that
+    // stalls; the server's frames then back up. resume_reading() takes them again.
+    void pause_reading();
+    void resume_reading();
+
     // Closes the socket with no closing handshake, like a killed process.
     void kill();
 
@@ -50,6 +56,8 @@ private:
     boost::beast::flat_buffer buffer_;
     std::deque<std::pair<std::string, bool>> outgoing_;
     bool writing_ = false;
+    bool reading_ = false;
+    std::atomic<bool> paused_{false};
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     std::thread thread_;
 
