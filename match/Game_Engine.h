@@ -104,7 +104,12 @@ public:
     // The computer's move.
     bool ai_turn();
 
-    // The decision after every mark.
+    // The decision after every mark, and the rules' line checks it rests on.
+    int check_vertical_win() { return rules.board.check_vertical_win(); }
+    int check_horizontal_win() { return rules.board.check_horizontal_win(); }
+    int check_right_cross_win() { return rules.board.check_right_cross_win(); }
+    int check_left_cross_win() { return rules.board.check_left_cross_win(); }
+    bool check_win_ai(int id, int /*win_line_size*/) { return rules.board.check_win_ai(id); }
     void check_win();
 
     // Levels and the end of the match.
