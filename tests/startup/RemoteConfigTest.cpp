@@ -1,15 +1,10 @@
-#include "apps/quorvel/BuiltInServer.h"
+#include "platform/services/RemoteConfig.h"
+
+#include "apps/quorvel/CloudWiring.h"
 #include "match/GameConstants.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/net/AuthSession.h"
-#include "platform/net/ClientContext.h"
-#include "platform/net/EmbeddedServer.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/NetDatabase.h"
-#include "platform/net/NetReachability.h"
-#include "platform/net/NetRemoteConfig.h"
 #include "platform/services/Services.h"
 #include "startup/InitialiazeFirebase.h"
 #include "tests/support/GameSettingsGuard.h"
@@ -45,13 +40,8 @@ protected:
     }
     ~RemoteConfigTest() override {
         InitialiazeFirebase::remoteEnable.remove(remote_enabled_token_);
-        services::Services::detach_cloud();
+        app::disconnect_cloud_suite();
         engine_.reset();
-        database_.reset();
-        config_.reset();
-        reachability_.reset();
-        http_.reset();
-        server_.reset();
         std::filesystem::remove_all(dir_);
     }
 
@@ -60,28 +50,14 @@ protected:
         ASSERT_TRUE(
             engine::write_file_atomically(dir_ / "server" / "remote-config.json", values_json));
     }
-    // The game's clients, against the running server or (offline) against nothing at all.
+    // The game's own client wiring, against its built-in server or (offline) against an
+    // address where nothing answers.
     void connect(bool online) {
-        std::string url = "http://127.0.0.1:1";
-        if (online) {
-            auto started = net::EmbeddedServer::start(dir_, app::start_built_in_server);
-            ASSERT_TRUE(started.ok()) << started.error();
-            server_ = std::move(*started);
-            url = server_->url();
-        }
-        http_ = std::make_shared<net::HttpClient>(net::ServerAddress::parse(url).value(),
-                                                  std::chrono::seconds(5));
-        reachability_ = std::make_shared<net::NetReachability>(http_);
-        config_ = std::make_shared<net::NetRemoteConfig>(
-            net::ClientContext::for_current_engine(http_, dir_));
-        services::Services::set_remote_config(config_);
-        services::Services::set_reachability(reachability_);
-        // The database is not used here, but the suite counts as usable only with it.
-        database_ = std::make_shared<net::NetDatabase>(
-            net::ClientContext::for_current_engine(http_, dir_),
-            std::make_shared<net::AuthSession>(dir_ / "auth-session.json"));
-        services::Services::set_database(database_);
+        app::connect_cloud_suite(dir_, online ? std::nullopt
+                                              : std::optional<std::string>("http://127.0.0.1:1"));
+        ASSERT_TRUE(app::cloud_suite_connected());
     }
+    static services::RemoteConfig& config() { return *services::Services::remote_config(); }
     // The suite start of start-up, then frames until a fetch it started has ended.
     void start_suite() {
         engine::GameObject::create("InitialiazeFirebase")->add_component<InitialiazeFirebase>();
@@ -95,8 +71,8 @@ protected:
         }
     }
     engine::Result<void> apply() {
-        return RemoteValues::apply(
-            [this](const std::string& key) { return config_->get_string(key); }, {});
+        return RemoteValues::apply([](const std::string& key) { return config().get_string(key); },
+                                   {});
     }
     bool logged(const std::string& line) const {
         return std::find(log.begin(), log.end(), line) != log.end();
@@ -110,11 +86,6 @@ protected:
     quorvel_test::GameSettingsGuard settings_;
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<net::EmbeddedServer> server_;
-    std::shared_ptr<net::HttpClient> http_;
-    std::shared_ptr<net::NetReachability> reachability_;
-    std::shared_ptr<net::NetRemoteConfig> config_;
-    std::shared_ptr<net::NetDatabase> database_;
     std::vector<std::string> log;
     int remote_enabled = 0;
     int remote_enabled_token_ = 0;
@@ -176,12 +147,8 @@ TEST_F(RemoteConfigTest, ValuesOfTheLastFetchSurviveAnOfflineStart) {
     serve(R"({"Interstitial_play_again":"never"})");
     connect(true);
     start_suite();
+    app::disconnect_cloud_suite();
     engine_.reset();
-    services::Services::detach_cloud();
-    database_.reset();
-    config_.reset();
-    reachability_.reset();
-    http_.reset();
     engine::EngineOptions o;
     o.data_dir = dir_;
     engine_ = std::make_unique<engine::Engine>(o);
@@ -197,10 +164,9 @@ TEST_F(RemoteConfigTest, ThrottledFetchIsLoggedAndStillAnnounced) {
     // The server lets a client fetch a few times an hour; then it refuses until a set time.
     for (int i = 0; i < 8 && !logged_starting("Fetch throttled until "); ++i) {
         const int before = remote_enabled;
-        config_->fetch(std::chrono::seconds(0),
-                       [config = config_.get()](engine::Result<void> done) {
-                           InitialiazeFirebase::fetch_ended(*config, done);
-                       });
+        config().fetch(std::chrono::seconds(0), [](engine::Result<void> done) {
+            InitialiazeFirebase::fetch_ended(config(), done);
+        });
         for (int f = 0; f < 500 && remote_enabled == before; ++f) {
             engine_->step_frame(1.0 / 60.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,16 +1,8 @@
 #include "MenuFixture.h"
-#include "apps/quorvel/BuiltInServer.h"
+#include "apps/quorvel/CloudWiring.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Text.h"
-#include "platform/net/AuthSession.h"
-#include "platform/net/ClientContext.h"
-#include "platform/net/EmbeddedServer.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/NetDatabase.h"
-#include "platform/net/NetReachability.h"
-#include "platform/net/NetRemoteConfig.h"
-#include "platform/services/Services.h"
 #include "startup/InitialiazeFirebase.h"
 #include "ui/Menu_Engine.h"
 #include "ui/Unlocked_skin_info.h"
@@ -26,32 +18,15 @@ namespace {
 // server and fetched by the real client at start-up.
 class MenuRemoteTest : public testing::MenuFixture {
 protected:
-    ~MenuRemoteTest() override {
-        services::Services::detach_cloud();
-        database_.reset();
-        config_.reset();
-        reachability_.reset();
-        http_.reset();
-        server_.reset();
-    }
+    ~MenuRemoteTest() override { app::disconnect_cloud_suite(); }
 
     void serve_and_fetch(const std::string& values_json) {
         std::filesystem::create_directories(dir_ / "server");
         ASSERT_TRUE(
             engine::write_file_atomically(dir_ / "server" / "remote-config.json", values_json));
-        auto started = net::EmbeddedServer::start(dir_, app::start_built_in_server);
-        ASSERT_TRUE(started.ok()) << started.error();
-        server_ = std::move(*started);
-        http_ =
-            std::make_shared<net::HttpClient>(net::ServerAddress::parse(server_->url()).value());
-        auto context = net::ClientContext::for_current_engine(http_, dir_);
-        reachability_ = std::make_shared<net::NetReachability>(http_);
-        config_ = std::make_shared<net::NetRemoteConfig>(context);
-        database_ = std::make_shared<net::NetDatabase>(
-            context, std::make_shared<net::AuthSession>(dir_ / "auth-session.json"));
-        services::Services::set_remote_config(config_);
-        services::Services::set_reachability(reachability_);
-        services::Services::set_database(database_);
+        // The game's own client wiring and its built-in server.
+        app::connect_cloud_suite(dir_, std::nullopt);
+        ASSERT_TRUE(app::cloud_suite_connected());
         int fetched = 0;
         int token = startup::InitialiazeFirebase::remoteEnable.add([&] { ++fetched; });
         engine::GameObject::create("InitialiazeFirebase")
@@ -66,12 +41,6 @@ protected:
     std::string skin_name(int index) {
         return theme_holder::skins().at(static_cast<std::size_t>(index)).skin_name;
     }
-
-    std::unique_ptr<net::EmbeddedServer> server_;
-    std::shared_ptr<net::HttpClient> http_;
-    std::shared_ptr<net::NetReachability> reachability_;
-    std::shared_ptr<net::NetRemoteConfig> config_;
-    std::shared_ptr<net::NetDatabase> database_;
 };
 
 // Skins 2 and 5 are unlocked by the event, skin 2 already was: only skin 5 is unlocked, and
