@@ -18,7 +18,30 @@ set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
 set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)
 OPTIONS
 cmake -S "$root" -B "$build" --graphviz="$work/libraries.dot" >/dev/null
-cp "$work/libraries.dot" "$root/docs/layers.dot"
+# cmake numbers the nodes in an order that changes from one build folder to another: name them
+# after their libraries and sort them, so that the file only changes when the links do.
+awk '
+    /^    "node[0-9]+" \[ label = / {
+        id = $1; label = $0; sub(/^[^=]*= "/, "", label); sub(/".*$/, "", label)
+        name[id] = "\"" label "\""
+    }
+    { lines[NR] = $0 }
+    END {
+        for (i = 1; i <= NR; i++) {
+            line = lines[i]
+            if (line ~ /^    "node[0-9]+"/) {
+                for (id in name) gsub(id, name[id], line)
+                print line > "/dev/stderr"
+            } else if (line != "}" || i < NR) {
+                print line
+            }
+        }
+    }' "$work/libraries.dot" >"$work/head.dot" 2>"$work/body.dot"
+{
+    cat "$work/head.dot"
+    LC_ALL=C sort "$work/body.dot"
+    echo "}"
+} >"$root/docs/layers.dot"
 echo "wrote docs/layers.dot"
 if command -v dot >/dev/null 2>&1; then
     dot -Tsvg "$root/docs/layers.dot" -o "$root/docs/layers.svg"
