@@ -41,7 +41,7 @@ struct Server::Parts {
           tokens(db, options.clock, options.token_lifetime_ms),
           hasher(options.password_ops, options.password_memory),
           throttle({options.fetch_limit, options.fetch_window_ms}),
-          games(db, tokens, options.clock),
+          games(db, tokens, options.clock, options.limits.accounts_per_address),
           accounts(
               db, tokens, hasher,
               [this](const std::string& code) { return games.redeem_auth_code(code); },

@@ -15,6 +15,18 @@ IssuedToken TokenStore::issue(const std::string& kind, const std::string& subjec
         .bind(3, subject)
         .bind(4, issued.expires_at_ms)
         .run();
+    // A subject signed in over and over would otherwise pile up rows without end: keep its
+    // newest tokens only (one per device it plausibly uses) and drop the expired ones.
+    db_.prepare("DELETE FROM tokens WHERE kind = ? AND subject = ? AND (expires_at <= ? OR hash "
+                "NOT IN (SELECT hash FROM tokens WHERE kind = ? AND subject = ? "
+                "ORDER BY expires_at DESC, rowid DESC LIMIT ?))")
+        .bind(1, kind)
+        .bind(2, subject)
+        .bind(3, clock_())
+        .bind(4, kind)
+        .bind(5, subject)
+        .bind(6, std::int64_t{max_per_subject})
+        .run();
     return issued;
 }
 

@@ -25,6 +25,9 @@ struct IssuedToken {
 // once half of it has passed.
 class TokenStore {
 public:
+    // Live tokens kept per account or player; issuing one more drops the oldest.
+    static constexpr int max_per_subject = 20;
+
     TokenStore(SqliteDb& db, Clock clock, std::int64_t lifetime_ms);
 
     // The caller holds the database lock.

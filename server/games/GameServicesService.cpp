@@ -24,10 +24,22 @@ std::string display_name_of(const ApiCall& call) {
     return name.empty() ? "Player" : name;
 }
 
+ApiError quota_exceeded(const std::string& what) {
+    return ApiError(413, "quota-exceeded", "a player may keep at most " + what);
+}
+
 } // namespace
 
-GameServicesService::GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock)
-    : db_(db), tokens_(tokens), clock_(std::move(clock)) {}
+GameServicesService::GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock,
+                                         WindowRule players_per_address)
+    : db_(db), tokens_(tokens), clock_(std::move(clock)),
+      players_per_address_(players_per_address) {}
+
+std::int64_t GameServicesService::count_for(const char* sql, const std::string& player_id) {
+    auto stmt = db_.prepare(sql);
+    stmt.bind(1, player_id).step();
+    return stmt.integer(0);
+}
 
 Json GameServicesService::sign_in(const ApiCall& call) {
     auto secret = call.string_field("device_secret", 256);
@@ -44,6 +56,9 @@ Json GameServicesService::sign_in(const ApiCall& call) {
     if (find.step()) {
         player_id = find.text(0);
     } else {
+        if (auto until = players_per_address_.admit(call.caller().address, clock_())) {
+            throw throttled("too many new players from this address", *until);
+        }
         player_id = Secrets::random_id();
         db_.prepare("INSERT INTO games_players(player_id, secret_hash, display_name, picture, "
                     "created_at) VALUES(?, ?, ?, ?, ?)")
@@ -75,6 +90,14 @@ Json GameServicesService::update_profile(const ApiCall& call) {
 
 Json GameServicesService::issue_auth_code(const ApiCall& call) {
     auto lock = db_.lock();
+    db_.prepare("DELETE FROM auth_codes WHERE player_id = ? AND expires_at <= ?")
+        .bind(1, call.games_player())
+        .bind(2, clock_())
+        .run();
+    if (count_for("SELECT COUNT(*) FROM auth_codes WHERE player_id = ?", call.games_player()) >=
+        max_live_codes) {
+        throw quota_exceeded(std::to_string(max_live_codes) + " unused codes");
+    }
     auto code = Secrets::random_token();
     db_.prepare("INSERT INTO auth_codes(hash, player_id, expires_at) VALUES(?, ?, ?)")
         .bind_blob(1, Secrets::hash(code))
@@ -104,6 +127,13 @@ std::optional<CredentialPlayer> GameServicesService::redeem_auth_code(const std:
 Json GameServicesService::unlock_achievement(const ApiCall& call) {
     auto id = checked_id(call, "id");
     auto lock = db_.lock();
+    auto known =
+        db_.prepare("SELECT 1 FROM achievements WHERE player_id = ? AND achievement_id = ?");
+    known.bind(1, call.games_player()).bind(2, id);
+    if (!known.step() && count_for("SELECT COUNT(*) FROM achievements WHERE player_id = ?",
+                                   call.games_player()) >= max_achievements) {
+        throw quota_exceeded(std::to_string(max_achievements) + " achievements");
+    }
     db_.prepare("INSERT OR IGNORE INTO achievements(player_id, achievement_id, unlocked_at) "
                 "VALUES(?, ?, ?)")
         .bind(1, call.games_player())
@@ -129,6 +159,12 @@ Json GameServicesService::submit_score(const ApiCall& call) {
     auto id = checked_id(call, "id");
     auto score = call.int_field("score");
     auto lock = db_.lock();
+    auto known = db_.prepare("SELECT 1 FROM scores WHERE leaderboard_id = ? AND player_id = ?");
+    known.bind(1, id).bind(2, call.games_player());
+    if (!known.step() && count_for("SELECT COUNT(*) FROM scores WHERE player_id = ?",
+                                   call.games_player()) >= max_leaderboards) {
+        throw quota_exceeded(std::to_string(max_leaderboards) + " leaderboards");
+    }
     db_.prepare("INSERT INTO scores(leaderboard_id, player_id, score, submitted_at) "
                 "VALUES(?, ?, ?, ?) ON CONFLICT(leaderboard_id, player_id) DO UPDATE SET "
                 "score = excluded.score, submitted_at = excluded.submitted_at "

@@ -4,6 +4,7 @@
 #include "server/accounts/AccountService.h"
 #include "server/accounts/TokenStore.h"
 #include "server/http/ApiCall.h"
+#include "server/limits/WindowLimit.h"
 #include "server/store/SqliteDb.h"
 
 #include <nlohmann/json.hpp>
@@ -20,8 +21,13 @@ public:
     static constexpr std::int64_t auth_code_lifetime_ms = 5 * 60 * 1000;
     static constexpr std::size_t max_picture = 256 * 1024;
     static constexpr int max_page = 100;
+    // What one player may keep: distinct achievements and leaderboards, and live codes.
+    static constexpr std::int64_t max_achievements = 1000;
+    static constexpr std::int64_t max_leaderboards = 1000;
+    static constexpr std::int64_t max_live_codes = 5;
 
-    GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock);
+    GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock,
+                        WindowRule players_per_address = {30, 3600 * 1000});
 
     nlohmann::ordered_json sign_in(const ApiCall& call);
     nlohmann::ordered_json update_profile(const ApiCall& call);
@@ -37,10 +43,12 @@ public:
 
 private:
     nlohmann::ordered_json profile(const std::string& player_id);
+    std::int64_t count_for(const char* sql, const std::string& player_id);
 
     SqliteDb& db_;
     TokenStore& tokens_;
     Clock clock_;
+    WindowLimit players_per_address_;
 };
 
 } // namespace server

@@ -7,7 +7,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 1> migrations{
+constexpr std::array<const char*, 2> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -56,6 +56,11 @@ constexpr std::array<const char*, 1> migrations{
         name TEXT NOT NULL,
         detail TEXT NOT NULL);
     CREATE INDEX events_day ON events(day, name);
+    )sql",
+    // What one player keeps is counted per player.
+    R"sql(
+    CREATE INDEX scores_player ON scores(player_id);
+    CREATE INDEX auth_codes_player ON auth_codes(player_id, expires_at);
     )sql",
 };
 

@@ -297,6 +297,59 @@ TEST(AbuseLimits, ScoresOutsideSigned64BitAreRefused) {
     EXPECT_EQ(best.body["scores"][0]["score"], INT64_MAX);
 }
 
+// A game-services player is made by any new device secret and signs in without a password, so
+// what one address can create and one player can keep is bounded too.
+TEST(AbuseLimits, WhatOnePlayerKeepsIsBounded) {
+    TestServer srv([](auto& options) { options.limits.accounts_per_address = {2, 60 * minute}; });
+    auto sign_in = [&](const std::string& secret) {
+        return post(srv.port(), "/v1/games/signin", {{"device_secret", secret}});
+    };
+    const std::string secret = "0123456789abcdef-one";
+    auto first = sign_in(secret);
+    ASSERT_EQ(first.status, 200);
+    EXPECT_EQ(sign_in("0123456789abcdef-two").status, 200);
+    EXPECT_EQ(sign_in("0123456789abcdef-three").status, 429);
+
+    std::string token;
+    for (int i = 0; i < 25; ++i) {
+        token = sign_in(secret).body["token"]; // the same player: not a new one
+    }
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/games/achievements", {}, first.body["token"]).status,
+              401); // the oldest of its tokens made way
+    EXPECT_EQ(call(srv.port(), "GET", "/v1/games/achievements", {}, token).status, 200);
+
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(post(srv.port(), "/v1/games/auth-code", Json::object(), token).status, 200);
+    }
+    EXPECT_EQ(post(srv.port(), "/v1/games/auth-code", Json::object(), token).error_code(),
+              "quota-exceeded");
+    srv.advance_clock(5 * minute);
+    EXPECT_EQ(post(srv.port(), "/v1/games/auth-code", Json::object(), token).status, 200);
+
+    for (int i = 0; i < 1000; ++i) {
+        auto id = "a" + std::to_string(i);
+        ASSERT_EQ(post(srv.port(), "/v1/games/achievements/unlock", {{"id", id}}, token).status,
+                  200);
+        ASSERT_EQ(
+            post(srv.port(), "/v1/games/leaderboards/submit", {{"id", id}, {"score", i}}, token)
+                .status,
+            200);
+    }
+    EXPECT_EQ(
+        post(srv.port(), "/v1/games/achievements/unlock", {{"id", "new"}}, token).error_code(),
+        "quota-exceeded");
+    EXPECT_EQ(
+        post(srv.port(), "/v1/games/leaderboards/submit", {{"id", "new"}, {"score", 1}}, token)
+            .error_code(),
+        "quota-exceeded");
+    // What the player already has stays usable.
+    EXPECT_EQ(post(srv.port(), "/v1/games/achievements/unlock", {{"id", "a7"}}, token).status, 200);
+    EXPECT_EQ(
+        post(srv.port(), "/v1/games/leaderboards/submit", {{"id", "a7"}, {"score", 99}}, token)
+            .status,
+        200);
+}
+
 // Running out of file descriptors makes every accept fail at once; the server waits between
 // tries, logs a line a second at most, and serves the waiting client once descriptors are back.
 TEST(AcceptFailures, AreBackedOffAndLoggedSparingly) {
