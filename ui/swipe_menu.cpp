@@ -16,6 +16,7 @@
 #include "ui/sounds_control.h"
 #include "ui/swipe_menu_page.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -84,7 +85,7 @@ void swipe_menu::build_list() {
         }
     }
 
-    id = (GameConstants::current_level * 10) / 160;
+    id = page_of_current_level();
     id_tmp = id;
     for (int p = 0; p < id && p < static_cast<int>(pages.size()); ++p) {
         pages[static_cast<std::size_t>(p)]->target = left_page_holder;
@@ -184,28 +185,52 @@ void swipe_menu::read_gestures() {
     }
 }
 
-void swipe_menu::flip_pages() {
+// The page of the player's furthest level; with every level won that is the last page.
+int swipe_menu::page_of_current_level() const {
     const int last = static_cast<int>(pages.size()) - 1;
-    bool flipped = false;
-    if (swipe_left && id < last && list_shown()) {
-        id_tmp = id;
-        id += 1;
-        flipped = true;
-    } else if (swipe_right && id > 0 && list_shown()) {
-        id_tmp = id;
-        id -= 1;
-        flipped = true;
+    return std::clamp((GameConstants::current_level * 10) / 160, 0, std::max(last, 0));
+}
+
+void swipe_menu::page_by(int step) {
+    const int last = static_cast<int>(pages.size()) - 1;
+    const int target = id + step;
+    if (!list_shown() || target < 0 || target > last || target == id) {
+        return;
     }
-    if (flipped) {
-        if (Audio) {
-            Audio->play_effect(change_pages_clip);
-        }
-        refresh_idicator();
-        for (engine::Button* level : pages[static_cast<std::size_t>(id)]->levels) {
-            play_first_clip(level->game_object());
-        }
+    id_tmp = id;
+    id = target;
+    if (Audio) {
+        Audio->play_effect(change_pages_clip);
     }
-    if (pages.empty()) {
+    refresh_idicator();
+    for (engine::Button* level : pages[static_cast<std::size_t>(id)]->levels) {
+        play_first_clip(level->game_object());
+    }
+}
+
+void swipe_menu::next_page() {
+    page_by(1);
+    place_pages();
+}
+
+void swipe_menu::previous_page() {
+    page_by(-1);
+    place_pages();
+}
+
+void swipe_menu::flip_pages() {
+    if (swipe_left) {
+        page_by(1);
+    } else if (swipe_right) {
+        page_by(-1);
+    }
+    place_pages();
+}
+
+// The shown page moves to the centre, the one it replaced to the side it leaves by.
+void swipe_menu::place_pages() {
+    const int last = static_cast<int>(pages.size()) - 1;
+    if (pages.empty() || id < 0 || id > last) {
         return;
     }
     swipe_menu_page* shown = pages[static_cast<std::size_t>(id)];

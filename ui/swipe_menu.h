@@ -72,12 +72,18 @@ public:
     void Play_current_level(engine::Button& bt);
     void load();
     void refresh_idicator();
+    // The arrows beside the list: one page on or back, as a swipe left or right.
+    void next_page();
+    void previous_page();
 
 private:
     void build_list();
     void read_gestures();
     void reset_gesture();
     void flip_pages();
+    void page_by(int step);
+    void place_pages();
+    int page_of_current_level() const;
     void start_level(engine::Button& bt);
     bool list_shown() const;
     engine::Routine finish_init();
