@@ -3,6 +3,7 @@
 #include "ads/AdMob_Engine.h"
 #include "nine_board/GameBoard.h"
 #include "nine_board/NineBoard_Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/AudioSource.h"
@@ -174,7 +175,8 @@ GameObject* build_end_panel(GameObject* canvas, const std::string& name, const s
     look(kit::button(
              panel, "menu_bt", [&se] { se.BackToMenuButton(); }, {0.0F, -400.0F}, {440.0F, 140.0F},
              "MENU"),
-         part::button);
+         part::button)
+        ->set_tag(engine::Input::back_tag);
     return panel;
 }
 
@@ -201,17 +203,22 @@ void build_special_scene() {
     se.X_Prefab = mark_template("x", "cross", part::cross_mark);
     se.O_Prefab = mark_template("o", "circle", part::circle_mark);
     build_sound();
-    GameObject* back = kit::button(
-        canvas, "back_bt", [&se] { se.BackToMenuButton(); }, {-430.0F, 850.0F}, {150.0F, 120.0F},
-        "\u25C0");
-    look(back, part::button)->get_component<ui::skin_look>()->keep_face = true;
     build_selectors(canvas, se);
 
-    // Drawn in this order: the boards, the effects over them, the touch blocker over both, and
-    // the end panels on top, whose buttons stay usable once the boards are blocked for good.
+    // Drawn in this order: the boards, the effects over them, the touch blocker over both, the
+    // back button, and the end panels on top, whose buttons stay usable once the boards are
+    // blocked for good.
     build_master_grid(se);
     build_effects(se);
     build_touch_blocker(se);
+    // The way back stays over the blocker: the player can leave while the computer thinks.
+    GameObject* bar = kit::node(nullptr, "top_bar", {}, {1080.0F, 1920.0F});
+    bar->add_component<engine::Canvas>();
+    GameObject* back = kit::button(
+        bar, "back_bt", [&se] { se.BackToMenuButton(); }, {-430.0F, 850.0F}, {150.0F, 120.0F},
+        "\u25C0");
+    look(back, part::button)->get_component<ui::skin_look>()->keep_face = true;
+    back->set_tag(engine::Input::back_tag);
     build_end_panels(se);
 }
 

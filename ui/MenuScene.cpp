@@ -2,6 +2,7 @@
 
 #include "ads/AdMob_Engine.h"
 #include "match/Game_Statistic.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
@@ -104,6 +105,12 @@ sounds_control& build_sound() {
     control.effects = &GameObject::create("effects", sound_holder(sounds, "soundeffect"))
                            ->add_component<engine::AudioSource>();
     return control;
+}
+
+// A button that closes its panel: the back key presses it too.
+GameObject* as_back(GameObject* button) {
+    button->set_tag(engine::Input::back_tag);
+    return button;
 }
 
 // A button that plays the menu's click before doing its work.
@@ -262,11 +269,11 @@ GameObject* build_board_panel(GameObject* canvas, const std::string& name,
     menu_button(panel, prefix + "9x9_bt", "9 x 9", {0.0F, 40.0F}, m, [click] { click->play9x9(); });
     menu_button(panel, prefix + "11x11_bt", "11 x 11", {0.0F, -140.0F}, m,
                 [click] { click->play11x11(); });
-    menu_button(panel, prefix + "back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
+    as_back(menu_button(panel, prefix + "back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
         e->ui_out_animation(panel);
         e->ui_in_animation(e->menu_ui);
         e->ui_in_animation(e->top_menu_ui);
-    });
+    }));
     return panel;
 }
 
@@ -324,11 +331,11 @@ void build_custom_game(GameObject* canvas, Menu& m) {
         e->add_event("custom_game");
         click->change_scene("Game");
     });
-    menu_button(panel, "custom_back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
+    as_back(menu_button(panel, "custom_back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
         e->ui_out_animation(panel);
         e->ui_in_animation(e->menu_ui);
         e->ui_in_animation(e->top_menu_ui);
-    });
+    }));
 }
 
 GameObject* level_button(GameObject* page, int level, swipe_menu& list) {
@@ -407,11 +414,17 @@ void build_level_list(GameObject* canvas, Menu& m) {
     menu_button(panel, "play_next_bt", "PLAY", {0.0F, -650.0F}, m, [&list, panel] {
         list.Play_current_level(*panel->find("play_next_bt")->get_component<engine::Button>());
     });
-    menu_button(panel, "levels_back_bt", "BACK", {0.0F, -820.0F}, m, [e, panel] {
+    as_back(menu_button(panel, "levels_back_bt", "BACK", {0.0F, -820.0F}, m, [e, panel] {
         e->ui_out_animation(panel);
         e->ui_in_animation(e->menu_ui);
         e->ui_in_animation(e->top_menu_ui);
-    });
+    }));
+    // Arrows beside the list page it as swipes do.
+    skin_button(kit::button(
+        area, "page_prev_bt", [&list] { list.previous_page(); }, {-495.0F, 0.0F}, {80.0F, 200.0F},
+        "<"));
+    skin_button(kit::button(
+        area, "page_next_bt", [&list] { list.next_page(); }, {495.0F, 0.0F}, {80.0F, 200.0F}, ">"));
 }
 
 void build_rate_us(GameObject* canvas, Menu& m) {
@@ -430,6 +443,9 @@ void build_rate_us(GameObject* canvas, Menu& m) {
         look(bt, part::button)->get_component<skin_look>()->keep_face = true;
         bt->get_component_in_children<engine::Text>(true)->font_size = 100.0F;
     }
+    Menu_Engine* e = m.engine;
+    as_back(menu_button(panel, "rate_us_later_bt", "NOT NOW", {0.0F, -400.0F}, m,
+                        [e] { e->close_rate_us(); }));
     m.engine->rate_us_menu_ui = panel;
     m.more->rate_us_menu_ui = panel;
     m.more->menu_ui = m.engine->menu_ui;
@@ -454,9 +470,10 @@ void build_skin_popup(GameObject* canvas, Menu& m) {
             e->disable_skin_panel();
         },
         {0.0F, -200.0F}, {400.0F, 140.0F}, "USE IT"));
-    skin_button(kit::button(
-        popup, "skin_close_bt", [e] { e->disable_skin_panel(); }, {0.0F, -380.0F}, {400.0F, 140.0F},
-        "CLOSE"));
+    as_back(skin_button(kit::button(
+        popup, "skin_close_bt", [e] {
+        e->disable_skin_panel(); }, {0.0F, -380.0F}, {400.0F, 140.0F},
+        "CLOSE"))));
 }
 
 } // namespace

@@ -290,6 +290,12 @@ void Menu_Engine::show_rate_us(const std::string& value) {
     Prefs::set_int("rate_us_menu_view", Prefs::get_int("rate_us_menu_view") + 1);
 }
 
+void Menu_Engine::close_rate_us() {
+    ui_out_animation(rate_us_menu_ui);
+    ui_in_animation(menu_ui);
+    ui_in_animation(top_menu_ui);
+}
+
 engine::Routine Menu_Engine::remote_config_download_info() {
     co_await engine::wait_seconds(0.5);
     if (skins) {

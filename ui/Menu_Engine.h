@@ -71,6 +71,9 @@ public:
     void multiplayer_online_bt(engine::GameObject* text_coming_soon);
     void change_skin_id();
     void disable_skin_panel();
+    // The rate-us panel's way back: the menu comes in again, and the panel shows no more this
+    // session.
+    void close_rate_us();
     engine::Routine popup_delay(float time, int id);
     void show_achievements();
     void show_leaderboard();

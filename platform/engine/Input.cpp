@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -180,8 +182,22 @@ GameObject* Input::pressed() {
     return p.held ? p.pressed.get() : nullptr;
 }
 
-void Input::back_key() {
+bool Input::back_key() {
     pointer().back_frame = seeing_frame();
+    lay_out_scenes();
+    std::vector<std::pair<GameObject*, Vec2>> backs;
+    walk_shown([&](GameObject& o, const Placement& p) {
+        if (o.tag() == back_tag && (o.get_component<Button>() || o.get_component<Toggle>())) {
+            backs.emplace_back(&o, p.position);
+        }
+        return true;
+    });
+    for (auto it = backs.rbegin(); it != backs.rend(); ++it) {
+        if (hit_test(it->second) == it->first) {
+            return press(*it->first, nullptr, false);
+        }
+    }
+    return false;
 }
 
 bool Input::get_back_down() {

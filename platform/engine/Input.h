@@ -36,10 +36,13 @@ public:
     static bool get_pointer();
     static Vec2 pointer_position();
 
-    // The back key (Escape in the window, the system back of a phone): reported by a backend,
-    // seen by the next frame's updates, which close the topmost panel or go back a screen.
-    static void back_key();
+    // The back key (Escape in the window, the system back of a phone): it presses the back
+    // button of what is on top, the last drawn button tagged `back_tag` that a finger could
+    // press where it is; true when one reacted. The next frame's updates also see it.
+    static bool back_key();
     static bool get_back_down();
+    // The tag of the buttons that close a panel or go back a screen.
+    static constexpr const char* back_tag = "Back";
 
 private:
     // The checks and delivery of a press; a pointer's hit test already found what is on top,
