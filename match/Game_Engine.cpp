@@ -466,7 +466,8 @@ void Game_Engine::skin_unlock_panel_in() {
 }
 
 // A locked skin can be tried for one match after a rewarded video; without a video ready, the
-// waiting panel shows and the game checks again every second until it is or the panel closes.
+// waiting panel shows and the game checks again every second until one is, the player cancels,
+// or `reward_wait_checks` seconds have passed.
 void Game_Engine::try_skin(int id) {
     std::string name = screen ? screen->skin_name(id) : std::to_string(id);
     services::Services::analytics().log_event("theme_checked_with_rewarded_ad", "skin_id", name);
@@ -481,19 +482,30 @@ void Game_Engine::try_skin(int id) {
         return;
     }
     engine::show_panel(reward_ui);
-    start_routine(reward_ads_loading());
+    start_routine(reward_ads_loading(++reward_wait_));
 }
 
-engine::Routine Game_Engine::reward_ads_loading() {
-    Log::info("REWARD IS LOADING...");
-    co_await engine::wait_seconds(1.0);
-    ads::reward_ads* reward = ads ? ads->reward : nullptr;
-    if (reward && reward->reward_ad_is_ready) {
-        engine::hide_panel(reward_ui);
-        reward->show_reward_ad();
-    } else if (reward_ui && reward_ui->active_self()) {
-        start_routine(reward_ads_loading());
+void Game_Engine::cancel_reward_wait() {
+    ++reward_wait_;
+    engine::hide_panel(reward_ui);
+}
+
+engine::Routine Game_Engine::reward_ads_loading(int wait) {
+    for (int check = 0; check < reward_wait_checks; ++check) {
+        Log::info("REWARD IS LOADING...");
+        co_await engine::wait_seconds(1.0);
+        if (wait != reward_wait_ || !reward_ui || !reward_ui->active_self()) {
+            co_return;
+        }
+        ads::reward_ads* reward = ads ? ads->reward : nullptr;
+        if (reward && reward->reward_ad_is_ready) {
+            engine::hide_panel(reward_ui);
+            reward->show_reward_ad();
+            co_return;
+        }
     }
+    Log::info("NO REWARD VIDEO: the wait is over");
+    engine::hide_panel(reward_ui);
 }
 
 } // namespace match

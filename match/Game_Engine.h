@@ -66,6 +66,8 @@ public:
     int current_session = 0;
     bool skin_unlocked = false;
     bool try_skin_flag = false;
+    // Which wait for a video is the live one: a new try or a cancel ends the earlier checks.
+    int reward_wait_ = 0;
     std::shared_ptr<engine::AsyncOperation> Async1;
 
     // What the controller works with, found at start or wired by the scene builder.
@@ -120,7 +122,11 @@ public:
     void check_skin_unlock();
     void skin_unlock_panel_in();
     void try_skin(int id);
-    engine::Routine reward_ads_loading();
+    // The waiting panel's CANCEL (and the back key): the wait ends and no trial starts.
+    void cancel_reward_wait();
+    // How long the game waits for a video before giving up.
+    static constexpr int reward_wait_checks = 15;
+    engine::Routine reward_ads_loading(int wait);
 
 private:
     void place_mark(int x, int y, int mark, bool by_computer);

@@ -6,6 +6,7 @@
 #include "match/Game_Statistic.h"
 #include "match/Match_Settings.h"
 #include "match/PauseMenager.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
@@ -112,8 +113,9 @@ void build_skin_list(GameObject* skins_ui, ui::Skins_Engine& se) {
     grid.spacing = {20.0F, 20.0F};
     grid.constraint_count = 3;
     skin_button(kit::button(
-        skins_ui, "close_skins_bt", [&se] { se.close_skin_menu(); }, {0.0F, -720.0F},
-        {400.0F, 140.0F}, "CLOSE"));
+                    skins_ui, "close_skins_bt", [&se] { se.close_skin_menu(); }, {0.0F, -720.0F},
+                    {400.0F, 140.0F}, "CLOSE"))
+        ->set_tag(engine::Input::back_tag);
 }
 
 // The settings of the match screen: music and sound effects on or off.
@@ -152,8 +154,9 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
              part::label);
     }
     skin_button(kit::button(
-        settings_ui, "close_settings_bt", [&se] { se.close_settings(); }, {0.0F, -300.0F},
-        {400.0F, 140.0F}, "CLOSE"));
+                    settings_ui, "close_settings_bt", [&se] { se.close_settings(); },
+                    {0.0F, -300.0F}, {400.0F, 140.0F}, "CLOSE"))
+        ->set_tag(engine::Input::back_tag);
 }
 
 } // namespace
@@ -228,6 +231,11 @@ void build_game_scene() {
     look(kit::label(ge.reward_ui, "reward_txt", "Waiting for the video..."), part::label)
         ->rect()
         .size = {1000.0F, 80.0F};
+    // The wait covers the screen, so it carries its own way out.
+    skin_button(kit::button(
+                    ge.reward_ui, "reward_cancel_bt", [&ge] { ge.cancel_reward_wait(); },
+                    {0.0F, -300.0F}, {400.0F, 140.0F}, "CANCEL"))
+        ->set_tag(engine::Input::back_tag);
     se.game_ui = ge.game_ui;
     se.selector_ui = ge.selector_ui;
     se.top_menu_ui = ge.top_menu_ui;
@@ -265,8 +273,9 @@ void build_game_scene() {
     pause->add_component<engine::InputBlocker>();
     auto& pause_menu = pause->add_component<match::PauseMenager>();
     skin_button(kit::button(
-        pause, "resume_bt", [&pause_menu] { pause_menu.ResumeBt(); }, {0.0F, 0.0F},
-        {400.0F, 140.0F}, "RESUME"));
+                    pause, "resume_bt", [&pause_menu] { pause_menu.ResumeBt(); }, {0.0F, 0.0F},
+                    {400.0F, 140.0F}, "RESUME"))
+        ->set_tag(engine::Input::back_tag);
     skin_button(kit::button(
         pause, "quit_bt", [&pause_menu] { pause_menu.QuitBt(); }, {0.0F, -200.0F}, {400.0F, 140.0F},
         "QUIT"));

@@ -227,6 +227,16 @@ void Skins_Engine::on_undo_spent() {
     }
 }
 
+// The undo button tells how many undos are left.
+void Skins_Engine::show_undo_count() {
+    GameObject* label = undo_bt ? undo_bt->find_child("label") : nullptr;
+    auto* text = label ? label->get_component<engine::Text>() : nullptr;
+    std::string shown = "UNDO " + std::to_string(GE->undo_amount);
+    if (text && text->text != shown) {
+        text->text = shown;
+    }
+}
+
 void Skins_Engine::update() {
     if (!GE) {
         return;
@@ -235,6 +245,7 @@ void Skins_Engine::update() {
         if (undo_bt && !undo_bt->active_self()) {
             undo_bt->set_active(true);
         }
+        show_undo_count();
         if (undo_bt_reward && undo_bt_reward->active_self()) {
             undo_bt_reward->set_active(false);
         }
@@ -447,7 +458,7 @@ void Skins_Engine::attach_handlers() {
     on_press(back_icon_menu, [this] {
         click_sound();
         if (reward_ui && reward_ui->active_self()) {
-            engine::hide_panel(reward_ui);
+            GE->cancel_reward_wait();
         } else {
             backToMenu();
         }

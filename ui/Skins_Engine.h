@@ -128,6 +128,7 @@ private:
     engine::Routine win_line_image_delay();
     void listen_to_match();
     void on_undo_spent();
+    void show_undo_count();
     void on_match_ended();
     void on_result_shown();
     int win_line_size() const;

@@ -1,6 +1,7 @@
 // The templates of a skin, built from its style: every screen part that a skin dresses.
 // Shapes are drawn by the backend from the sprite description ("ring:w=0.16,glow=1") and the
 // image colour, so a skin is nothing but data.
+#include "platform/engine/Input.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Button.h"
@@ -119,6 +120,10 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
                     GameObject* next =
                         child(*card, "play_again_text_var", {0.0F, 120.0F}, {800.0F, 90.0F});
                     text(*next, "NEXT", 56.0F, st.text, font);
+                    // It reads as a way on, so it is one: the next match (the next level after
+                    // a won level), as play again.
+                    next->add_component<engine::Button>().add_listener(
+                        [next] { actions_of(*next).Play_Again_Click(); });
                 }
                 GameObject* again = child(*card, "play_again_bt", {0.0F, -90.0F}, {520.0F, 150.0F});
                 make_button(*again, st, font, "PLAY AGAIN", 60.0F,
@@ -126,6 +131,7 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
                 GameObject* menu = child(*card, "menu_bt", {0.0F, -290.0F}, {520.0F, 150.0F});
                 make_button(*menu, st, font, "MENU", 60.0F,
                             [](GameObject& b) { actions_of(b).Back_To_Menu_Click(); });
+                menu->set_tag(engine::Input::back_tag);
             }};
 }
 
@@ -233,6 +239,7 @@ void skin::build_templates() {
     icon_rect.size = {150.0F, 120.0F};
     back_icon = {"back_bt", icon_rect, [st, icon_font](GameObject& o) {
                      make_button(o, st, icon_font, "\u25C0", 60.0F);
+                     o.set_tag(engine::Input::back_tag);
                  }};
     settings_icon = {"settings_bt", icon_rect, [st, icon_font](GameObject& o) {
                          make_button(o, st, icon_font, "\u2699", 70.0F);
