@@ -28,10 +28,24 @@ struct Options {
     std::optional<std::string> server;
 };
 
+std::filesystem::path data_folder_of(const Options& options) {
+    return options.data_dir.empty() ? app::default_data_folder()
+                                    : std::filesystem::path(options.data_dir);
+}
+
+// Said once, at the start, instead of a failed save every frame: the game still plays.
+void warn_if_unsaved(const Options& options) {
+    const auto folder = data_folder_of(options);
+    if (std::string problem = app::data_folder_problem(folder); !problem.empty()) {
+        std::cerr << "quorvel: progress and settings will not be saved: the data folder "
+                  << folder.string() << " cannot be written (" << problem
+                  << "); choose another with --data-dir\n";
+    }
+}
+
 engine::EngineOptions engine_options_for(const Options& options) {
     engine::EngineOptions engine_options;
-    engine_options.data_dir = options.data_dir.empty() ? app::default_data_folder()
-                                                       : std::filesystem::path(options.data_dir);
+    engine_options.data_dir = data_folder_of(options);
     engine_options.seed = options.seed;
     return engine_options;
 }
@@ -128,8 +142,19 @@ int main(int argc, char** argv) {
             auto address = net::ServerAddress::parse(url);
             return address ? std::string() : address.error();
         });
+    // A line longer than the board can never be made: the match could not be won.
+    cli.callback([&options] {
+        const int board = options.board > 0 ? options.board : match::GameConstants::board_size;
+        if (options.win > board) {
+            throw CLI::ValidationError("--win", "a line of " + std::to_string(options.win) +
+                                                    " does not fit on a board of " +
+                                                    std::to_string(board) +
+                                                    " (3 to the board size)");
+        }
+    });
     CLI11_PARSE(cli, argc, argv);
     apply_quick_game(options);
+    warn_if_unsaved(options);
     app::set_server_option(options.server);
 
     if (!options.script.empty()) {

@@ -119,9 +119,15 @@ bool PreferenceStore::save() {
     }
     auto written = write_file_atomically(file_, json.dump(2) + "\n");
     if (!written) {
-        Log::error("preferences: " + written.error());
+        // Saves are tried at the end of every frame that changed a value: a folder that
+        // refuses them is told once, not sixty times a second.
+        if (written.error() != last_save_error_) {
+            last_save_error_ = written.error();
+            Log::error("preferences: " + written.error() + " (not saved)");
+        }
         return false;
     }
+    last_save_error_.clear();
     dirty_ = false;
     return true;
 }

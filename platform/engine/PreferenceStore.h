@@ -40,6 +40,7 @@ private:
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    std::string last_save_error_; // the failure last told, so it is told once
 };
 
 class Prefs {

@@ -65,22 +65,6 @@ std::optional<bool> parse_bool(const std::string& text) {
     return std::nullopt;
 }
 
-// Shown on screen: active, every canvas above it enabled, no zero scale on the way up.
-bool visible(const engine::GameObject& o) {
-    if (!o.active_in_hierarchy()) {
-        return false;
-    }
-    for (const engine::GameObject* p = &o; p; p = p->parent()) {
-        if (p->rect().scale.x == 0.0F || p->rect().scale.y == 0.0F) {
-            return false;
-        }
-        if (auto* c = p->get_component<engine::Canvas>(); c && !c->enabled()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Where the player sees an object (animations included), or nothing when it is not drawn.
 std::optional<engine::Placement> shown_placement(const engine::GameObject& target) {
     engine::lay_out_scenes();
@@ -92,6 +76,18 @@ std::optional<engine::Placement> shown_placement(const engine::GameObject& targe
         return !found;
     });
     return found;
+}
+
+// Drawn where the player can see it: shown (active, on an enabled canvas, not shrunk or faded
+// to nothing) and at least partly on the screen.
+bool visible(const engine::GameObject& o) {
+    auto placed = shown_placement(o);
+    if (!placed) {
+        return false;
+    }
+    engine::Vec2 half = placed->extent() * 0.5F;
+    return std::abs(placed->position.x) - half.x < engine::canvas_width / 2.0F &&
+           std::abs(placed->position.y) - half.y < engine::canvas_height / 2.0F;
 }
 
 } // namespace
@@ -299,6 +295,22 @@ void ScriptDriver::register_builtins() {
             d.print("tap ignored: " + a[0]);
         }
     });
+    // Where a finger would press a widget: its centre on the reference screen, as drawn.
+    register_command("where", [need, find_or_fail](const Args& a, ScriptDriver& d) {
+        need(a, 1, "where PATH");
+        engine::GameObject* o = find_or_fail(a[0], d);
+        if (!o) {
+            return;
+        }
+        auto placed = shown_placement(*o);
+        if (!placed) {
+            d.print(a[0] + " hidden");
+            return;
+        }
+        auto x = std::lround(placed->position.x + engine::canvas_width / 2.0F);
+        auto y = std::lround(engine::canvas_height / 2.0F - placed->position.y);
+        d.print(a[0] + " at " + std::to_string(x) + " " + std::to_string(y));
+    });
     register_command("click", [need](const Args& a, ScriptDriver& d) {
         need(a, 2, "click X Y");
         engine::Vec2 at = screen_point(a[0], a[1]);
@@ -321,9 +333,11 @@ void ScriptDriver::register_builtins() {
         }
         d.drag(screen_point(a[0], a[1]), screen_point(a[2], a[3]), seconds);
     });
-    register_command("back", [need](const Args& a, ScriptDriver&) {
+    register_command("back", [need](const Args& a, ScriptDriver& d) {
         need(a, 0, "back");
-        engine::Input::back_key();
+        if (!engine::Input::back_key()) {
+            d.print("back ignored");
+        }
     });
     register_command("wait", [need](const Args& a, ScriptDriver& d) {
         need(a, 1, "wait SECONDS");

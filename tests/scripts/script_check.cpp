@@ -5,10 +5,12 @@
 // Each script runs as its own process of the game (so a later one sees what an earlier one
 // left in the shared data folder, as after a restart), with --seed 1. Beside each script,
 // NAME.K.expected lists lines that must appear in the output in this order (other lines may
-// come between); a line starting with "!" must not appear at all; "exit N" sets the expected
-// exit status (0 when absent); "#" starts a comment line. A script without its .expected file,
-// or with a line the runner cannot read, fails before any script runs: a flow whose
-// expectations went missing must not pass for having checked nothing.
+// come between); a line starting with "!" must not appear at all; "count N: LINE" appears
+// exactly N times; "exit N" sets the expected exit status (0 when absent); "#" starts a comment
+// line. A script whose first line is "# drawn" runs with --render. A script without its
+// .expected file, or with a line the runner cannot read, fails before any script runs: a flow
+// whose expectations went missing must not pass for having checked nothing.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,7 @@ namespace {
 struct Expectation {
     std::vector<std::string> in_order;
     std::vector<std::string> absent;
+    std::vector<std::pair<std::size_t, std::string>> counted;
     int exit_status = 0;
 };
 
@@ -52,6 +55,15 @@ std::optional<Expectation> read_expectation(const fs::path& script) {
         }
         if (line[0] == '!') {
             e.absent.push_back(line.substr(1));
+        } else if (line.rfind("count ", 0) == 0) {
+            const auto colon = line.find(": ");
+            std::istringstream times(line.substr(6, colon == std::string::npos ? 0 : colon - 6));
+            std::size_t n = 0;
+            if (colon == std::string::npos || !(times >> n) || !(times >> std::ws).eof()) {
+                std::cerr << file.filename().string() << ": not a count: " << line << '\n';
+                return std::nullopt;
+            }
+            e.counted.emplace_back(n, line.substr(colon + 2));
         } else if (line.rfind("exit ", 0) == 0) {
             std::istringstream status(line.substr(5));
             if (!(status >> e.exit_status) || !(status >> std::ws).eof()) {
@@ -71,6 +83,15 @@ std::string quote(const std::string& s) {
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return q + "'";
+}
+
+// A script whose first line is "# drawn" runs with the offscreen renderer, for the commands
+// that look at the picture (pixel, snap, changed, screenshot).
+std::string render_flag(const fs::path& script) {
+    std::ifstream in(script);
+    std::string first;
+    std::getline(in, first);
+    return first == "# drawn" ? " --render" : "";
 }
 
 int run(const std::string& command, std::vector<std::string>& lines) {
@@ -120,6 +141,14 @@ bool check(const fs::path& script, const Expectation& e, const std::vector<std::
             }
         }
     }
+    for (const auto& [times, wanted] : e.counted) {
+        auto seen = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), wanted));
+        if (seen != times) {
+            std::cerr << script.filename().string() << ": " << wanted << " appears " << seen
+                      << " times, expected " << times << '\n';
+            ok = false;
+        }
+    }
     if (status != e.exit_status) {
         std::cerr << script.filename().string() << ": exit status " << status << ", expected "
                   << e.exit_status << '\n';
@@ -150,9 +179,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int i = 2; i < argc && ok; ++i) {
         fs::path script = argv[i];
-        std::string command = quote(argv[1]) + " --headless --seed 1 --data-dir " +
-                              quote(data.string()) + " --script " + quote(script.string()) +
-                              " 2>&1";
+        std::string command = quote(argv[1]) + " --headless" + render_flag(script) +
+                              " --seed 1 --data-dir " + quote(data.string()) + " --script " +
+                              quote(script.string()) + " 2>&1";
         std::vector<std::string> lines;
         int status = run(command, lines);
         if (!check(script, expectations[i - 2], lines, status)) {
