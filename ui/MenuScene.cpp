@@ -471,9 +471,8 @@ void build_skin_popup(GameObject* canvas, Menu& m) {
         },
         {0.0F, -200.0F}, {400.0F, 140.0F}, "USE IT"));
     as_back(skin_button(kit::button(
-        popup, "skin_close_bt", [e] {
-        e->disable_skin_panel(); }, {0.0F, -380.0F}, {400.0F, 140.0F},
-        "CLOSE"))));
+        popup, "skin_close_bt", [e] { e->disable_skin_panel(); }, {0.0F, -380.0F}, {400.0F, 140.0F},
+        "CLOSE")));
 }
 
 } // namespace

@@ -98,7 +98,6 @@ visible Canvas/adventure_ui/levels_area/page_2/level_17
 drag 300 860 900 860 0.2
 wait 0.6
 visible Canvas/adventure_ui/levels_area/page_1/level_1
-changed list
 click 45 860
 wait 0.6
 visible Canvas/adventure_ui/levels_area/page_1/level_1

@@ -30,8 +30,8 @@ wait 0.6
 active custom_game_ui
 # The board-size slider follows a finger dragged along it.
 text board_txt
-snap board_value 190 320 890 400
-drag 190 460 890 460
+snap board_value 840 500 980 580
+drag 300 540 1000 540
 text board_txt
 changed board_value
 click 540 1560         # BACK
