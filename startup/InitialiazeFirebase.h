@@ -14,9 +14,9 @@ class RemoteConfig;
 
 namespace startup {
 
-// Starts the cloud suite during start-up: checks that its services are there, announces that
-// the suite is usable, registers the remote defaults and fetches the remote values. The menu
-// applies the active values at each of its starts.
+// Starts the cloud services during start-up: checks that services::Services holds the ones
+// start-up needs, announces that they are usable, registers the remote defaults and fetches
+// the remote values. The menu applies the active values at each of its starts.
 class InitialiazeFirebase : public engine::MonoSingleton<InitialiazeFirebase> {
 public:
     static const char* singleton_name() { return "InitialiazeFirebase"; }
