@@ -657,6 +657,10 @@ engine::Routine Skins_Engine::smooth_music_change() {
         fade->play("smooth_music_change");
     }
     co_await engine::wait_seconds(1.5);
+    // The player may have switched the music off during the fade.
+    if (Prefs::get_int("music") != 0) {
+        co_return;
+    }
     const std::string& music = current().music;
     if (Audio->music->clip != music || !Audio->music->is_playing()) {
         Audio->music->clip = music;

@@ -302,6 +302,7 @@ void skin::build_templates() {
                           }
                           actions_of(b).random_player(panel->parent() ? panel->parent() : panel);
                       });
+                      ok->set_tag(engine::Input::back_tag);
                   }};
 }
 
