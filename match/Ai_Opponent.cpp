@@ -1,6 +1,9 @@
 #include "match/Ai_Opponent.h"
 
+#include "match/Cell_Bits.h"
+
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -57,39 +60,106 @@ AiMove Ai_Opponent::choose() {
 
 namespace {
 
-// The four directions of the line checks, in the order they are tried, as steps from a cell to
-// the next one of its window: down a column, along a row, down-right, up-right.
-struct Step {
-    int dx;
-    int dy;
-};
-constexpr Step directions[] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+// The four directions of the line checks, in the order they are tried: down a column, along a
+// row, down-right, up-right. On the cell bits a direction is an index step (x * n + y), and a
+// move along it keeps only the cells whose neighbour that way is on the board, so that no run
+// wraps from one row into the next.
+struct Lanes {
+    int n = 0;
+    Cell_Bits cells;
+    int step[4] = {};
+    Cell_Bits has_next[4];
+    Cell_Bits has_previous[4];
 
-// How many cells holding `side` follow (x, y) in the direction (dx, dy).
-int run_after(const Board& b, int x, int y, int dx, int dy, int side) {
-    int run = 0;
-    for (x += dx, y += dy; b.inside(x, y) && b.at(x, y) == side; x += dx, y += dy) {
-        ++run;
+    // The cells whose next cell along d is in m.
+    Cell_Bits before(Cell_Bits m, int d) const {
+        return (step[d] > 0 ? m.down(step[d]) : m.up(-step[d])) & has_next[d];
     }
-    return run;
-}
+    // The cells whose previous cell along d is in m.
+    Cell_Bits after(Cell_Bits m, int d) const {
+        return (step[d] > 0 ? m.up(step[d]) : m.down(-step[d])) & has_previous[d];
+    }
+};
 
-// Whether some window is already complete for either side. Only then can a trial mark's checks
-// meet a line that does not pass through the trial cell.
-bool holds_line(const Board& b) {
-    for (int x = 0; x < b.size(); ++x) {
-        for (int y = 0; y < b.size(); ++y) {
-            int v = b.at(x, y);
-            if (v == Board::empty) {
-                continue;
-            }
-            for (Step d : directions) {
-                bool run_starts_here =
-                    !b.inside(x - d.dx, y - d.dy) || b.at(x - d.dx, y - d.dy) != v;
-                if (run_starts_here && 1 + run_after(b, x, y, d.dx, d.dy, v) >= b.win_line()) {
-                    return true;
+constexpr int smallest_lanes = 2;
+constexpr int largest_lanes = 11; // 121 cells; 12x12 would not fit the cell bits
+
+const Lanes& lanes_of(int n) {
+    static const auto tables = [] {
+        std::array<Lanes, largest_lanes + 1> all{};
+        for (int size = smallest_lanes; size <= largest_lanes; ++size) {
+            Lanes& l = all[static_cast<std::size_t>(size)];
+            l.n = size;
+            l.cells = Cell_Bits::first(size * size);
+            const int dx[4] = {1, 0, 1, -1};
+            const int dy[4] = {0, 1, 1, 1};
+            for (int d = 0; d < 4; ++d) {
+                l.step[d] = dx[d] * size + dy[d];
+                for (int x = 0; x < size; ++x) {
+                    for (int y = 0; y < size; ++y) {
+                        auto inside = [&](int i, int j) {
+                            return i >= 0 && j >= 0 && i < size && j < size;
+                        };
+                        if (inside(x + dx[d], y + dy[d])) {
+                            l.has_next[d].set(x * size + y);
+                        }
+                        if (inside(x - dx[d], y - dy[d])) {
+                            l.has_previous[d].set(x * size + y);
+                        }
+                    }
                 }
             }
+        }
+        return all;
+    }();
+    return tables[static_cast<std::size_t>(n)];
+}
+
+// The runs of one side along the four directions: back[d][k] holds the cells whose k previous
+// cells along d all hold the side's mark (whatever the cell itself holds), ahead[d][k] those
+// whose k next cells do.
+struct Runs {
+    Cell_Bits back[4][largest_lanes + 1];
+    Cell_Bits ahead[4][largest_lanes + 1];
+
+    Runs(const Lanes& l, Cell_Bits marks, int w) {
+        for (int d = 0; d < 4; ++d) {
+            back[d][0] = ahead[d][0] = l.cells;
+            for (int k = 1; k < w; ++k) {
+                back[d][k] = l.after(marks & back[d][k - 1], d);
+                ahead[d][k] = l.before(marks & ahead[d][k - 1], d);
+            }
+        }
+    }
+
+    // The cells where a mark of the side would sit in a complete window along d.
+    Cell_Bits completing(int d, int w) const {
+        Cell_Bits c;
+        for (int k = 0; k < w; ++k) {
+            c |= back[d][k] & ahead[d][w - 1 - k];
+        }
+        return c;
+    }
+};
+
+Cell_Bits marks_of(const Board& b, int side) {
+    Cell_Bits m;
+    for (int x = 0; x < b.size(); ++x) {
+        for (int y = 0; y < b.size(); ++y) {
+            if (b.at(x, y) == side) {
+                m.set(x * b.size() + y);
+            }
+        }
+    }
+    return m;
+}
+
+// Whether a complete window of `marks` exists: a mark whose W - 1 next cells along some
+// direction hold the same mark.
+bool holds_line(const Runs& runs, Cell_Bits marks, int w) {
+    for (int d = 0; d < 4; ++d) {
+        if ((marks & runs.ahead[d][w - 1]).any()) {
+            return true;
         }
     }
     return false;
@@ -101,39 +171,51 @@ bool holds_line(const Board& b) {
 // leave the ends of the line they meet in the board; like them, this leaves the ends of the
 // line completed by the last trial that completed one.
 //
-// On a board that holds no complete line yet, a trial mark completes one exactly when the runs
-// of `side` on both sides of it add up to W - 1 along a direction, so each trial only walks
-// those runs instead of running the four full line checks. The first direction in check order
-// that completes decides the ends, and within it the check's scan meets first the window that
-// reaches furthest back along the run.
+// On a board that holds no complete line yet, a mark completes one exactly when it sits in a
+// window whose other W - 1 cells hold the side's marks: when, along some direction, it has k
+// marks of its side just before it and W - 1 - k just after. The cell bits find those cells
+// for the whole board at once, instead of a trial mark and four line checks per cell. The first
+// direction in check order that completes decides the ends, and within it the check's scan
+// meets first the window that reaches furthest back along the run.
 std::optional<board_pos> Ai_Opponent::completing_cell(int side) {
-    if (holds_line(board_)) {
+    if (n() < smallest_lanes || n() > largest_lanes) {
         return completing_cell_by_checks(side);
     }
-    std::optional<board_pos> found;
-    for (int x = 0; x < n(); ++x) {
-        for (int y = 0; y < n(); ++y) {
-            if (board_.at(x, y) != Board::empty) {
-                continue;
-            }
-            for (Step d : directions) {
-                int back = run_after(board_, x, y, -d.dx, -d.dy, side);
-                if (back + 1 + run_after(board_, x, y, d.dx, d.dy, side) < w()) {
-                    continue;
-                }
-                int t = std::min(back, w() - 1);
-                board_.win_line_start = {x - t * d.dx, y - t * d.dy};
-                board_.win_line_end = {board_.win_line_start.x + (w() - 1) * d.dx,
-                                       board_.win_line_start.y + (w() - 1) * d.dy};
-                found = board_pos{x, y};
-                break;
-            }
-            if (found && state_.opponent_turn) {
-                return found;
-            }
-        }
+    const Lanes& l = lanes_of(n());
+    const Cell_Bits own = marks_of(board_, side);
+    const Cell_Bits other = marks_of(board_, -side);
+    const Runs runs(l, own, w());
+    if (holds_line(runs, own, w()) || holds_line(Runs(l, other, w()), other, w())) {
+        return completing_cell_by_checks(side);
     }
-    return std::nullopt;
+    Cell_Bits completing[4];
+    Cell_Bits any;
+    const Cell_Bits empty = Cell_Bits{~(own.low | other.low), ~(own.high | other.high)} & l.cells;
+    for (int d = 0; d < 4; ++d) {
+        completing[d] = runs.completing(d, w()) & empty;
+        any |= completing[d];
+    }
+    if (!any.any()) {
+        return std::nullopt;
+    }
+    // When the computer is not to move, every trial is made and the last one's ends stay.
+    const int cell = state_.opponent_turn ? any.lowest() : any.highest();
+    const int d = static_cast<int>(std::find_if(std::begin(completing), std::end(completing),
+                                                [&](Cell_Bits c) { return c.test(cell); }) -
+                                   std::begin(completing));
+    int back = w() - 1;
+    while (!runs.back[d][back].test(cell)) {
+        --back;
+    }
+    const int step = l.step[d];
+    const int start = cell - back * step;
+    const int end = start + (w() - 1) * step;
+    board_.win_line_start = {start / n(), start % n()};
+    board_.win_line_end = {end / n(), end % n()};
+    if (!state_.opponent_turn) {
+        return std::nullopt;
+    }
+    return board_pos{cell / n(), cell % n()};
 }
 
 // The same with a trial mark and the four line checks per empty cell; used when the board

@@ -127,7 +127,9 @@ Position random_setup(std::mt19937& rng) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&](int percent) { return pick(1, 100) <= percent; };
     Position s;
-    int size = pick(3, 11);
+    // Now and then a size outside the game's range, which takes the decision's general path.
+    static const int odd_sizes[] = {1, 2, 12};
+    int size = chance(3) ? odd_sizes[pick(0, 2)] : pick(3, 11);
     // Mostly the lengths levels and custom games use, now and then any length that fits.
     int win = chance(80) ? std::min(size, pick(3, 6)) : pick(1, size);
     s.board = Board(size, win);
