@@ -86,26 +86,25 @@ LineChoice Board::attack_best(Direction d, int player) const {
     std::vector<possible_win> pw(static_cast<std::size_t>(size_));
     int starts = size_ - win_ + 1;
     for (int outer = 0; outer < outer_count(d); ++outer) {
-        for (int inner = 0; inner < starts; ++inner) {
-            int run = 0;
+        // Each later feasible window of a line overwrites its entry, so the entry ends up
+        // describing the feasible window with the largest start: look for that one from the
+        // end of the line and stop there.
+        for (int inner = starts - 1; inner >= 0; --inner) {
             int own = 0;
-            for (int m = 0; m < win_; ++m) {
+            bool feasible = true;
+            for (int m = 0; m < win_ && feasible; ++m) {
                 board_pos p = cell(d, outer, inner, m);
                 int v = at(p.x, p.y);
-                if (v == -player) {
-                    run = 0;
-                } else {
-                    run += 1;
-                    own += v == player ? 1 : 0;
-                }
+                feasible = v != -player;
+                own += v == player ? 1 : 0;
             }
-            if (run == win_) {
-                // A later feasible window of the same line overwrites the entry.
+            if (feasible) {
                 auto& entry = pw[static_cast<std::size_t>(outer)];
                 entry.id_row = 1;
                 entry.count = own;
                 entry.suma = diagonal ? win_ - 1 : inner;
                 entry.cross = diagonal ? inner : 0;
+                break;
             }
         }
     }

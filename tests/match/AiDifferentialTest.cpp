@@ -165,4 +165,42 @@ TEST(AiDifferentialTest, DecidesAsThePlainDecisionOnRandomPositions) {
     }
 }
 
+// The board's own scans, which the draw rule and the attack use, against the plain ones.
+TEST(AiDifferentialTest, BoardScansMatchThePlainScansOnRandomPositions) {
+    using Direction = PlainOpponent::Direction;
+    const Direction directions[] = {Direction::Vertical, Direction::Horizontal,
+                                    Direction::RightCross, Direction::LeftCross};
+    int (Board::*checks[])() = {&Board::check_vertical_win, &Board::check_horizontal_win,
+                                &Board::check_right_cross_win, &Board::check_left_cross_win};
+    match::LineChoice (Board::*searches[])(int)
+        const = {&Board::vertical_attack_best, &Board::horizontal_attack_best,
+                 &Board::right_cross_attack_best, &Board::left_cross_attack_best};
+    auto same = [](const match::LineChoice& a, const match::LineChoice& b) {
+        return a.line == b.line && a.count == b.count && a.start == b.start && a.column == b.column;
+    };
+    std::mt19937 rng(1224);
+    for (int i = 0; i < 3000; ++i) {
+        Position s = random_setup(rng);
+        Board plain_board = s.board;
+        AiState state = s.state;
+        PlainOpponent plain(plain_board, state, nullptr, nullptr);
+        bool open = false;
+        for (int d = 0; d < 4; ++d) {
+            ASSERT_EQ((s.board.*checks[d])(), plain.check(directions[d]))
+                << "case " << i << " direction " << d << "\n"
+                << describe(s);
+            ASSERT_EQ(s.board.win_line_start, plain_board.win_line_start) << "case " << i;
+            ASSERT_EQ(s.board.win_line_end, plain_board.win_line_end) << "case " << i;
+            for (int side : {Board::circle, Board::cross}) {
+                match::LineChoice expected = plain.attack_best(directions[d], side);
+                ASSERT_TRUE(same((s.board.*searches[d])(side), expected))
+                    << "case " << i << " direction " << d << " side " << side << "\n"
+                    << describe(s);
+                open = open || expected.found();
+            }
+        }
+        ASSERT_EQ(s.board.any_feasible_window(), open) << "case " << i << "\n" << describe(s);
+    }
+}
+
 } // namespace
