@@ -73,9 +73,11 @@ engine::Prefab mark_template(const std::string& letter, const std::string& sprit
 void build_sound() {
     GameObject* sounds = GameObject::create("sounds");
     auto& control = sounds->add_component<ui::sounds_control>();
-    control.music = &GameObject::create("music", sounds)->add_component<engine::AudioSource>();
+    control.music = &GameObject::create("music", kit::sound_holder(sounds, "bgsound"))
+                         ->add_component<engine::AudioSource>();
     control.music->loop = true;
-    control.effects = &GameObject::create("effects", sounds)->add_component<engine::AudioSource>();
+    control.effects = &GameObject::create("effects", kit::sound_holder(sounds, "soundeffect"))
+                           ->add_component<engine::AudioSource>();
 }
 
 // The turn indicator: a cross and a circle marker, each inside its own slot, and the particle

@@ -28,7 +28,9 @@
 #include "ui/Skins_Engine.h"
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
+#include "ui/ai_thinking.h"
 #include "ui/custom_toggle.h"
+#include "ui/multimover.h"
 #include "ui/prefab_actions.h"
 #include "ui/skin_look.h"
 #include "ui/sounds_control.h"
@@ -45,13 +47,14 @@ namespace {
 ui::sounds_control& build_sound() {
     GameObject* sounds = GameObject::create("sounds");
     auto& control = sounds->add_component<ui::sounds_control>();
-    GameObject* music = GameObject::create("music", sounds);
+    GameObject* music = GameObject::create("music", kit::sound_holder(sounds, "bgsound"));
     control.music = &music->add_component<engine::AudioSource>();
     control.music->loop = true;
     auto& fades = music->add_component<engine::Animation>();
     fades.add_clip("smooth_music_volume_down", 1.0F, engine::ClipEffect::volume_dip);
     fades.add_clip("smooth_music_change", 1.5F, engine::ClipEffect::volume_fade);
-    control.effects = &GameObject::create("effects", sounds)->add_component<engine::AudioSource>();
+    control.effects = &GameObject::create("effects", kit::sound_holder(sounds, "soundeffect"))
+                           ->add_component<engine::AudioSource>();
     return control;
 }
 
@@ -204,6 +207,21 @@ void build_game_scene() {
     add_screen_clips(ge.selector_ui);
     se.selector = kit::node(ge.selector_ui, "selector");
     se.level_txt = kit::label(se.selector, "level_txt", "");
+    // The computer thinking: dots beside the selector, with their sound when effects are on.
+    GameObject* thinking =
+        kit::node(ge.selector_ui, "ai_thinking", {-360.0F, 50.0F}, {160.0F, 90.0F});
+    GameObject* dots = kit::label(thinking, "aithink", "\u2022\u2022\u2022");
+    dots->rect().size = {160.0F, 90.0F};
+    dots->set_tag("aithink");
+    dots->get_component<engine::Text>()->font_size = 64.0F;
+    look(dots, part::cross);
+    dots->add_component<engine::AudioSource>().clip =
+        "tone wave=sine freq=520 to=600 length=0.06 volume=0.2";
+    dots->add_component<ui::multimover>();
+    dots->set_active(false);
+    auto& shows = thinking->add_component<ui::ai_thinking>();
+    shows.GE = &ge;
+    shows.indicator = dots;
 
     ge.game_ui = kit::node(canvas, "game_ui", {0.0F, -200.0F}, {1080.0F, 1080.0F});
     add_screen_clips(ge.game_ui);

@@ -2,6 +2,7 @@
 
 #include "ads/AdMob_Engine.h"
 #include "match/Game_Statistic.h"
+#include "match/GlobalStats.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Toggle.h"
 #include "services/Play_Game_Services.h"
+#include "ui/CloudSpawner.h"
 #include "ui/MenuClickEvent.h"
 #include "ui/Menu_Engine.h"
 #include "ui/SceneKit.h"
@@ -25,6 +27,7 @@
 #include "ui/custom_game_settings.h"
 #include "ui/custom_toggle.h"
 #include "ui/disableaudiolist.h"
+#include "ui/fish.h"
 #include "ui/level_tile.h"
 #include "ui/menuscaller.h"
 #include "ui/moreApps.h"
@@ -35,6 +38,7 @@
 #include "ui/swipe_menu.h"
 #include "ui/swipe_menu_page.h"
 #include "ui/theme_holder.h"
+#include "ui/uisound.h"
 
 #include <algorithm>
 #include <array>
@@ -86,23 +90,16 @@ GameObject* screen_panel(GameObject* canvas, const std::string& name) {
     return look(kit::panel(canvas, name, false), part::screen);
 }
 
-// The music and the effects each sit under a holder that the older pair of sound settings
-// ("bgmusic", "fxon") shows or hides, so the sound button of the top bar silences them.
-GameObject* sound_holder(GameObject* sounds, const std::string& tag) {
-    GameObject* holder = GameObject::create(tag, sounds);
-    holder->set_tag(tag);
-    holder->add_component<disableaudiolist>();
-    return holder;
-}
-
+// The music and the effects each sit under a holder of the older pair of sound settings, so
+// the sound button of the top bar silences them.
 sounds_control& build_sound() {
     GameObject* sounds = GameObject::create("sounds");
     auto& control = sounds->add_component<sounds_control>();
-    GameObject* music_holder = sound_holder(sounds, "bgsound");
+    GameObject* music_holder = kit::sound_holder(sounds, "bgsound");
     auto& music = GameObject::create("music", music_holder)->add_component<engine::AudioSource>();
     music.loop = true;
     control.music = &music;
-    control.effects = &GameObject::create("effects", sound_holder(sounds, "soundeffect"))
+    control.effects = &GameObject::create("effects", kit::sound_holder(sounds, "soundeffect"))
                            ->add_component<engine::AudioSource>();
     return control;
 }
@@ -250,9 +247,27 @@ void build_main_column(GameObject* canvas, Menu& m) {
                 [click] { click->change_scene("special"); });
     // The notice shows below the column only while its clip plays.
     GameObject* soon = caption(column, "coming_soon_txt", "COMING SOON", {0.0F, -640.0F}, 52.0F);
-    soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F);
+    soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F,
+                                                      engine::ClipEffect::notice);
     menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m,
                 [e, soon] { e->multiplayer_online_bt(soon); });
+}
+
+// The score totals of this kind of match, the first side's against the second's.
+void build_score_totals(GameObject* panel, const std::string& prefix, bool two_people) {
+    GameObject* row = kit::node(panel, prefix + "score_totals", {0.0F, -340.0F}, {1000.0F, 200.0F});
+    caption(row, "caption", "TOTAL SCORE", {0.0F, 50.0F}, 44.0F);
+    auto side = [row](const std::string& name, const std::string& text, float x) {
+        GameObject* o = caption(row, name, text, {x, -40.0F}, 44.0F);
+        o->rect().size = {280.0F, 80.0F};
+        return o->get_component<engine::Text>();
+    };
+    side("first_name", two_people ? "PLAYER 1" : "YOU", -330.0F);
+    side("second_name", two_people ? "PLAYER 2" : "COMPUTER", 330.0F);
+    side("colon", ":", 0.0F);
+    auto& totals = row->add_component<match::GlobalStats>();
+    totals.pscoretxttotal = side("first_total", "0", -80.0F);
+    totals.cscoretxttotal = side("second_total", "0", 80.0F);
 }
 
 // A board-size panel: the four quick-game boards and the way back.
@@ -260,6 +275,7 @@ GameObject* build_board_panel(GameObject* canvas, const std::string& name,
                               const std::string& prefix, const std::string& heading, Menu& m) {
     GameObject* panel = screen_panel(canvas, name);
     title(panel, prefix + "title", heading, {0.0F, 700.0F});
+    build_score_totals(panel, prefix, prefix == "local_");
     Menu_Engine* e = m.engine;
     MenuClickEvent* click = m.click;
     menu_button(panel, prefix + "3x3_bt", "3 x 3", {0.0F, 400.0F}, m,
@@ -405,7 +421,8 @@ void build_level_list(GameObject* canvas, Menu& m) {
     list.indicator_icon = {"indicator", {}, [](GameObject& icon) {
                                icon.rect().size = {44.0F, 44.0F};
                                icon.add_component<engine::Image>().sprite = "indicator_unselect";
-                               icon.add_component<engine::Animation>().add_clip("pop", 0.3F);
+                               icon.add_component<engine::Animation>().add_clip(
+                                   "pop", 0.3F, engine::ClipEffect::pulse);
                                icon.add_component<skin_look>().role = part::icon;
                            }};
     GameObject* effect = kit::node(panel, "touch_effect");
@@ -463,9 +480,16 @@ void build_skin_popup(GameObject* canvas, Menu& m) {
     m.engine->skin_name =
         caption(popup, "skin_name", "", {0.0F, 150.0F}, 60.0F)->get_component<engine::Text>();
     Menu_Engine* e = m.engine;
+    // Choosing the new skin rings the popup's own chime (an effect: silent while "fxon" is 1).
+    auto& chime = popup->add_component<engine::AudioSource>();
+    chime.clip = "tone wave=triangle freq=660 notes=0/4/7/12 step=0.07 length=0.35 volume=0.4";
+    auto& panel_sound = popup->add_component<uisound>();
     skin_button(kit::button(
         popup, "skin_accept_bt",
-        [e] {
+        [e, &panel_sound] {
+            if (engine::Prefs::get_int("fxon") == 0) {
+                panel_sound.playbuttonsound();
+            }
             e->change_skin_id();
             e->disable_skin_panel();
         },
@@ -473,6 +497,28 @@ void build_skin_popup(GameObject* canvas, Menu& m) {
     as_back(skin_button(kit::button(
         popup, "skin_close_bt", [e] { e->disable_skin_panel(); }, {0.0F, -380.0F}, {400.0F, 140.0F},
         "CLOSE")));
+}
+
+// Behind the buttons: fish wandering about and clouds drifting across.
+void build_decor(GameObject* canvas) {
+    GameObject* decor = kit::node(canvas, "decor", {}, {1080.0F, 1920.0F});
+    for (int i = 0; i < 2; ++i) {
+        GameObject* f = kit::node(decor, "fish_" + std::to_string(i + 1));
+        f->add_component<engine::Image>().sprite = "fish";
+        look(f, part::shade);
+        // Its speeds are in world units per frame: a few canvas units a frame is a swim.
+        f->add_component<fish>().per_frame_scale = 6.0F;
+    }
+    GameObject* clouds = kit::node(decor, "clouds", {-760.0F, 300.0F});
+    auto& spawner = clouds->add_component<CloudSpawner>();
+    engine::RectTransform shape;
+    shape.size = {360.0F, 170.0F};
+    spawner.cloudsToSpawn.push_back({"cloud", shape, [](GameObject& o) {
+                                         o.add_component<engine::Image>().sprite = "cloud";
+                                         o.add_component<skin_look>().role = part::haze;
+                                     }});
+    GameObject* end = kit::node(clouds, "cloud_end", {1520.0F, 0.0F});
+    end->set_tag("EndPointForCloud");
 }
 
 } // namespace
@@ -499,6 +545,7 @@ void build_menu_scene() {
     GameObject* background = kit::node(canvas, "background", {}, {1080.0F, 1920.0F});
     background->add_component<engine::Image>().sprite = "background";
     look(background, part::background);
+    build_decor(canvas);
     m.engine->bg_animator = &background->add_component<engine::Animator>();
     m.engine->bg_animator->add_state("idle");
 

@@ -7,6 +7,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/engine/widgets/Text.h"
+#include "ui/disableaudiolist.h"
 
 namespace ui::kit {
 
@@ -59,6 +60,13 @@ GameObject* panel(GameObject* parent, const std::string& name, bool active,
     }
     o->set_active(active);
     return o;
+}
+
+GameObject* sound_holder(GameObject* parent, const std::string& tag) {
+    GameObject* holder = GameObject::create(tag, parent);
+    holder->set_tag(tag);
+    holder->add_component<disableaudiolist>();
+    return holder;
 }
 
 GameObject* screen(const std::string& canvas_name) {

@@ -26,6 +26,9 @@ engine::GameObject* label(engine::GameObject* parent, const std::string& name,
 engine::GameObject* panel(engine::GameObject* parent, const std::string& name, bool active,
                           const std::vector<std::string>& animator_states = {},
                           engine::Vec2 size = {1080.0F, 1920.0F});
+// A holder of sound objects that the older pair of sound settings shows or hides: "bgsound"
+// (the music, "bgmusic") or "soundeffect" (the effects, "fxon").
+engine::GameObject* sound_holder(engine::GameObject* parent, const std::string& tag);
 // The camera, the input dispatcher and the drawing root every screen has.
 engine::GameObject* screen(const std::string& canvas_name = "Canvas");
 

@@ -124,6 +124,12 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
     case part::track:
         paint(o, "rounded:r=0.5", with_alpha(st.text, 0.3F));
         break;
+    case part::shade:
+        tint(o, with_alpha(st.text, 0.1F));
+        break;
+    case part::haze:
+        tint(o, with_alpha(st.panel, 0.55F));
+        break;
     case part::fill:
         paint(o, "rounded:r=0.5", st.button);
         break;

@@ -25,6 +25,8 @@ public:
         cross_mark,  // a cross mark in the skin's shape
         cell,        // an empty board cell
         board,       // the plate under the cells
+        shade,       // a faint picture in the text colour (the background's creatures)
+        haze,        // a see-through picture in the panel colour (clouds)
         track,       // a slider's track: the text colour, faint
         fill,        // the part of a slider's track up to its value, in the button colour
         knob,        // a slider's handle, in the button colour

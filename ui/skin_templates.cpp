@@ -12,6 +12,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/TrailRenderer.h"
 #include "ui/ClickButtonHandler.h"
+#include "ui/end_title.h"
 #include "ui/prefab_actions.h"
 #include "ui/skin.h"
 
@@ -77,7 +78,8 @@ void make_button(GameObject& o, const skin_style& st, const std::string& font,
         b.add_listener([&o, action] { action(o); });
     }
     o.add_component<ClickButtonHandler>();
-    GameObject* l = child(o, "label", {}, o.rect().size);
+    // The label keeps clear of the plate's rounded ends: a long one is made smaller to fit.
+    GameObject* l = child(o, "label", {}, {o.rect().size.x * 0.82F, o.rect().size.y});
     text(*l, label, label_size, st.button_text, font);
 }
 
@@ -117,6 +119,8 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
                 GameObject* t = child(*card, "title", {0.0F, 300.0F}, {800.0F, 160.0F});
                 text(*t, title, 110.0F, title_color, font);
                 if (with_next_label) {
+                    // The win card also ends two-person matches: it names the winning side.
+                    t->add_component<end_title>();
                     GameObject* next =
                         child(*card, "play_again_text_var", {0.0F, 120.0F}, {800.0F, 90.0F});
                     text(*next, "NEXT", 56.0F, st.text, font);

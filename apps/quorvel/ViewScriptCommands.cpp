@@ -1,6 +1,7 @@
 #include "apps/quorvel/ViewScriptCommands.h"
 
 #include "match/GameConstants.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/AudioSource.h"
 #include "platform/headless/ScriptDriver.h"
@@ -48,10 +49,14 @@ void register_view_script_commands(ScriptDriver& driver) {
             d.fail("no sound controller in this scene");
             return;
         }
-        bool playing = sound->music->is_playing();
+        // A channel whose object is hidden (by the older pair of sound settings) is silent.
+        auto heard = [](const engine::AudioSource& source) {
+            return source.enabled() && source.game_object().active_in_hierarchy();
+        };
+        bool playing = sound->music->is_playing() && heard(*sound->music);
         d.print(std::string("music=") +
                 (playing ? "on " + music_owner(sound->music->clip) : "off"));
-        d.print(std::string("effects=") + (sound->effects->enabled() ? "on" : "off"));
+        d.print(std::string("effects=") + (heard(*sound->effects) ? "on" : "off"));
     });
 }
 

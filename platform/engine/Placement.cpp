@@ -80,9 +80,9 @@ void apply_animation(const GameObject& o, Placement& p) {
     if (!a) {
         return;
     }
-    // A notice ("coming soon") shows only while its clip plays: it pops up and fades away.
-    if (a->has_clip("coming_soon")) {
-        if (!a->is_playing("coming_soon")) {
+    // A notice shows only while its clip plays: it pops up and fades away.
+    if (a->has_effect(ClipEffect::notice)) {
+        if (a->current_effect() != ClipEffect::notice) {
             p.alpha = 0.0F;
             return;
         }

@@ -194,6 +194,28 @@ Inside shape_of(const SpriteSpec& sprite, float w, float h) {
             return (box && !ribbon) || bow;
         };
     }
+    if (k == "fish") {
+        // A fish swimming up the picture: a body and a tail below it.
+        float a = s * 0.45F;
+        return [=](float x, float y) {
+            float bx = x / (a * 0.42F);
+            float by = (y - a * 0.2F) / (a * 0.78F);
+            bool body = bx * bx + by * by <= 1.0F;
+            bool tail = y < -a * 0.45F && y > -a && std::abs(x) <= (-a * 0.45F - y) * 0.9F;
+            return body || tail;
+        };
+    }
+    if (k == "cloud") {
+        // Three puffs on a flat base.
+        return [=](float x, float y) {
+            auto puff = [&](float cx, float cy, float r) {
+                return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+            };
+            bool base = std::abs(x) <= hw * 0.75F && y <= 0.0F && y >= -hh * 0.6F;
+            return base || puff(-hw * 0.5F, -hh * 0.1F, hh * 0.5F) ||
+                   puff(hw * 0.45F, -hh * 0.05F, hh * 0.55F) || puff(0.0F, hh * 0.1F, hh * 0.8F);
+        };
+    }
     if (k == "indicator_select") {
         float r = s * 0.42F;
         return [=](float x, float y) { return x * x + y * y <= r * r; };

@@ -83,4 +83,40 @@ TEST_F(RenderFixture, SkinChangeRecoloursEveryMarkAndKeepsItsSide) {
     EXPECT_EQ(game().rules.board.at(1, 1), match::Board::cross);
 }
 
+// A label stays inside its plate: the longest one, "+1 UNDO", leaves the rounded ends clear.
+TEST_F(RenderFixture, TheUndoRefillLabelStaysInsideItsButton) {
+    start_match(3, 3);
+    for (int round = 0; round < 3; ++round) {
+        tap_cell(1, 1);
+        tap_cell(0, 0);
+        tap("undo_bt");
+        frames(40);
+    }
+    engine::GameObject* refill = engine::SceneManager::find("undo_bt_reward");
+    ASSERT_NE(refill, nullptr);
+    ASSERT_TRUE(refill->active_in_hierarchy());
+    frames(2);
+    sdl::Pixels pixels = draw();
+    const ui::skin& look = ui::Skins_Engine::current();
+    sdl::Placement p = sdl::placement_of(*refill);
+    auto& painter = backend_->painter();
+    engine::Vec2 centre = painter.to_pixels(p.position);
+    float half_w = p.size.x * painter.pixels_per_unit() / 2.0F;
+    float half_h = p.size.y * painter.pixels_per_unit() / 2.0F;
+    int inside = 0;
+    int at_ends = 0;
+    // The band across the middle, where the plate covers its whole width.
+    for (int y = static_cast<int>(centre.y - half_h * 0.3F); y < centre.y + half_h * 0.3F; ++y) {
+        for (int x = static_cast<int>(centre.x - half_w); x < centre.x + half_w; ++x) {
+            if (!near(pixels.at(x, y), look.style.button_text, 0.06F)) {
+                continue;
+            }
+            bool end = std::abs(static_cast<float>(x) - centre.x) > half_w * 0.88F;
+            (end ? at_ends : inside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(at_ends, 0);
+}
+
 } // namespace

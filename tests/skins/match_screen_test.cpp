@@ -208,4 +208,66 @@ TEST_F(MatchScreen, LevelUpCountsOnceAndASkinChangeKeepsTheLabel) {
     match::Game_Statistic::Instance()->before_round_win = false;
 }
 
+// Between two people the win card says which side won, in that side's colour.
+TEST_F(MatchScreen, TwoPersonWinCardNamesTheWinningSide) {
+    struct Case {
+        std::vector<const char*> moves; // circles first
+        const char* title;
+        bool circle;
+    };
+    for (const Case& c :
+         {Case{{"0:0", "1:0", "0:1", "1:1", "0:2"}, "CIRCLES WIN!", true},
+          Case{{"0:0", "1:0", "0:1", "1:1", "2:2", "1:2"}, "CROSSES WIN!", false}}) {
+        G::before_win_line_size = 0;
+        start(3, 3);
+        tap("info_ok_bt");
+        frames(90);
+        for (const char* cell : c.moves) {
+            tap(cell);
+        }
+        frames(100);
+        GameObject* title = engine::SceneManager::find("win_ui")->find("win_panel/card/title");
+        ASSERT_NE(title, nullptr);
+        ASSERT_TRUE(title->active_in_hierarchy());
+        auto* text = title->get_component<engine::Text>();
+        EXPECT_EQ(text->text, c.title);
+        const ui::skin_style& st = ui::Skins_Engine::current().style;
+        EXPECT_EQ(text->color, c.circle ? st.circle : st.cross);
+    }
+}
+
+// The computer-thinking dots show only while the computer is to move, and never between two
+// people.
+TEST_F(MatchScreen, ThinkingIndicatorShowsWhileTheComputerMoves) {
+    G::aiMode = true;
+    start(3, 3);
+    tap("info_ok_bt");
+    frames(200);
+    GameObject* dots = engine::SceneManager::find("ai_thinking")->find_child("aithink");
+    ASSERT_NE(dots, nullptr);
+    ASSERT_FALSE(game().rules.opponent_turn);
+    EXPECT_FALSE(dots->active_in_hierarchy());
+    tap("1:1");
+    frames(2);
+    EXPECT_TRUE(dots->active_in_hierarchy());
+    // Its tick sounds half a second after it shows, while the effects are on.
+    auto* tick = dots->get_component<engine::AudioSource>();
+    int before = tick->plays();
+    frames(36);
+    EXPECT_EQ(tick->plays(), before + 1);
+    frames(64);
+    EXPECT_FALSE(game().rules.opponent_turn);
+    EXPECT_FALSE(dots->active_in_hierarchy());
+    G::aiMode = false;
+    G::before_win_line_size = 0;
+    start(3, 3);
+    tap("info_ok_bt");
+    frames(90);
+    tap("1:1");
+    frames(2);
+    ASSERT_TRUE(game().rules.opponent_turn);
+    EXPECT_FALSE(
+        engine::SceneManager::find("ai_thinking")->find_child("aithink")->active_in_hierarchy());
+}
+
 } // namespace

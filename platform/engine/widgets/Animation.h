@@ -16,6 +16,7 @@ enum class ClipEffect {
     disappear,   // fades and shrinks out, and stays out until another clip plays
     shake,       // rocks to and fro, calming down
     pulse,       // swells and settles back
+    notice,      // shows only while it plays: pops in, then fades away
     volume_dip,  // the music dips and comes back
     volume_fade, // the music fades out
 };
@@ -38,6 +39,14 @@ public:
     // The effect of the playing clip, and of the last one played (none before any).
     ClipEffect current_effect() const { return effect_of(current_); }
     ClipEffect last_effect() const { return effect_of(last_); }
+    bool has_effect(ClipEffect effect) const {
+        for (const auto& [name, clip] : clips_) {
+            if (clip.effect == effect) {
+                return true;
+            }
+        }
+        return false;
+    }
     // 0 at the clip's start, 1 at its end.
     float normalized_time() const;
 
