@@ -1,9 +1,9 @@
 #include "ui/Cloud.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "ui/decor_random.h"
 
 namespace ui {
 
@@ -13,7 +13,7 @@ void Cloud::start() {
 
 void Cloud::fixed_update() {
     auto& r = game_object().rect();
-    float v = engine::Random::range(min_speed, max_speed);
+    float v = decor_random().range(min_speed, max_speed);
     r.position.x += v * engine::Time::delta_time() * (1.0F - background_scale_x) * 0.5F * units;
     if (end_point && r.position.x >= end_point->rect().position.x) {
         engine::GameObject::destroy(&game_object());

@@ -1,10 +1,10 @@
 #include "ui/CloudSpawner.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "ui/Cloud.h"
+#include "ui/decor_random.h"
 
 namespace ui {
 
@@ -19,7 +19,7 @@ void CloudSpawner::update() {
     countdown_ -= engine::Time::delta_time();
     if (countdown_ < 0.0F) {
         spawn();
-        countdown_ = engine::Random::range(countdown_, first_interval_);
+        countdown_ = decor_random().range(countdown_, first_interval_);
     }
 }
 
@@ -28,12 +28,12 @@ engine::GameObject* CloudSpawner::spawn() {
         return nullptr;
     }
     const engine::Prefab& t = cloudsToSpawn[static_cast<std::size_t>(
-        engine::Random::range(0, static_cast<int>(cloudsToSpawn.size())))];
+        decor_random().range(0, static_cast<int>(cloudsToSpawn.size())))];
     engine::GameObject* cloud = t.instantiate(&game_object());
     auto& r = cloud->rect();
     // The clouds sit 100 units behind the spawner; depth does not show in a 2D canvas.
-    r.position = {0.0F, engine::Random::range(-startingYPos, startingYPos) * units};
-    if (engine::Random::range(0, 2) == 1) {
+    r.position = {0.0F, decor_random().range(-startingYPos, startingYPos) * units};
+    if (decor_random().range(0, 2) == 1) {
         r.scale.x = -r.scale.x; // mirrored about the vertical axis
     }
     engine::Vec2 bg = background ? background->rect().scale : engine::Vec2{0.0F, 0.0F};

@@ -1,9 +1,9 @@
 #include "ui/fish.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/widgets/Animator.h"
+#include "ui/decor_random.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,16 +22,16 @@ float lerp(float a, float b, float t) {
 
 void fish::start() {
     auto& r = game_object().rect();
-    r.position = {static_cast<float>(engine::Random::range(-static_cast<int>(canvas_w / 2),
-                                                           static_cast<int>(canvas_w / 2))),
-                  static_cast<float>(engine::Random::range(-static_cast<int>(canvas_h / 2),
-                                                           static_cast<int>(canvas_h / 2)))};
-    int d = engine::Random::range(70, 170);
-    int e = engine::Random::range(0, 50);
-    int f = engine::Random::range(0, 70);
+    r.position = {static_cast<float>(decor_random().range(-static_cast<int>(canvas_w / 2),
+                                                          static_cast<int>(canvas_w / 2))),
+                  static_cast<float>(decor_random().range(-static_cast<int>(canvas_h / 2),
+                                                          static_cast<int>(canvas_h / 2)))};
+    int d = decor_random().range(70, 170);
+    int e = decor_random().range(0, 50);
+    int f = decor_random().range(0, 70);
     r.size = {static_cast<float>(d + e), static_cast<float>(d + f)};
-    speed = target_speed = engine::Random::range(min_speed, max_speed);
-    heading = static_cast<float>(engine::Random::range(0, 360));
+    speed = target_speed = decor_random().range(min_speed, max_speed);
+    heading = static_cast<float>(decor_random().range(0, 360));
     start_routine(wander());
     start_routine(dawdle());
 }
@@ -40,8 +40,8 @@ engine::Routine fish::wander() {
     while (true) {
         co_await engine::wait_seconds(time_to_change_direction);
         if (!turning_back) {
-            heading = static_cast<float>(engine::Random::range(0, 360));
-            target_speed = engine::Random::range(min_speed, max_speed);
+            heading = static_cast<float>(decor_random().range(0, 360));
+            target_speed = decor_random().range(min_speed, max_speed);
         }
     }
 }
@@ -49,7 +49,7 @@ engine::Routine fish::wander() {
 engine::Routine fish::dawdle() {
     while (true) {
         co_await engine::wait_seconds(1.0);
-        if (engine::Random::range(0, 20) == 5) {
+        if (decor_random().range(0, 20) == 5) {
             float before = target_speed;
             target_speed = 0.03F;
             co_await engine::wait_seconds(1.0);
