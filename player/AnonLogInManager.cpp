@@ -3,6 +3,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/services/Services.h"
+#include "player/FirebaseController.h"
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerSaveData.h"
@@ -43,6 +44,7 @@ void sign_in_and_link(bool keep_user, void (*publish)(PlayerManager&, const serv
         }
         Log::info(fmt::format("User signed in successfully: {0} ({1}) task result: {2}",
                               user->display_name, user->user_id, describe(*user)));
+        FirebaseController::UserAuthorized(*user);
         DevicesData link = manager.deviceData(*user);
         manager.LinkAccountToDevice(engine::Application::device_unique_identifier(),
                                     link.to_json());

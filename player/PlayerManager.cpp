@@ -9,6 +9,7 @@
 #include "platform/services/Services.h"
 #include "player/AnonLogInManager.h"
 #include "player/CloudNode.h"
+#include "player/FirebaseController.h"
 #include "player/FirebaseDatabaseManager.h"
 #include "player/LocalSaveLoadManager.h"
 #include "player/PlayerData.h"
@@ -189,6 +190,7 @@ void PlayerManager::on_device_link(engine::Result<services::DataSnapshot> read) 
         LinkAccountToDevice(engine::Application::device_unique_identifier(),
                             DevicesData{user}.to_json());
     }
+    FirebaseController::UserAuthorized(*signed_in);
     Log::info("Load online account");
     LoadPlayerSave(user);
 }

@@ -22,6 +22,9 @@
 #include "ui/MenuClickEvent.h"
 #include "ui/Menu_Engine.h"
 #include "ui/SceneKit.h"
+#include "ui/ShowLogIn.h"
+#include "ui/SignInPopups.h"
+#include "ui/UIController.h"
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/custom_game_settings.h"
@@ -251,6 +254,8 @@ void build_main_column(GameObject* canvas, Menu& m) {
                                                       engine::ClipEffect::notice);
     menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m,
                 [e, soon] { e->multiplayer_online_bt(soon); });
+    auto* show = &GameObject::create("ShowLogIn", column)->add_component<ShowLogIn>();
+    menu_button(column, "account_bt", "ACCOUNT", {0.0F, -680.0F}, m, [show] { show->ShowPanel(); });
 }
 
 // The score totals of this kind of match, the first side's against the second's.
@@ -527,6 +532,8 @@ void build_menu_scene() {
     // Objects that live for the whole run exist before the menu needs them.
     match::Game_Statistic::Instance();
     UI_Popup_Controller::Instance();
+    // The account popups; sign-out starts the game over from its first scene.
+    register_sign_in_popups(*UIController::Instance(), "Launch");
     Unlocked_skin_info::Instance();
     ads::AdMob_Engine::Instance();
     game_services::Play_Game_Services::Instance();

@@ -164,6 +164,16 @@ void GameObject::set_parent(GameObject* parent) {
     }
 }
 
+void GameObject::set_as_first_sibling() {
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [this](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
+    if (it != siblings.end()) {
+        std::rotate(siblings.begin(), it, it + 1);
+    }
+}
+
 GameObject* GameObject::child(std::size_t index) const {
     return index < children_.size() ? children_[index].get() : nullptr;
 }

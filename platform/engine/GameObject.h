@@ -51,6 +51,8 @@ public:
     std::size_t child_count() const { return children_.size(); }
     GameObject* child(std::size_t index) const;
     std::size_t sibling_index() const;
+    // Moves the object to the first place among its siblings (drawn first, below the others).
+    void set_as_first_sibling();
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     // The first direct child with this name, or nullptr.
     GameObject* find_child(std::string_view name) const;

@@ -8,6 +8,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/widgets/InputBlocker.h"
+#include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/headless/ScriptAnalyticsPrinter.h"
 #include "platform/services/Services.h"
@@ -310,6 +311,47 @@ void ScriptDriver::register_builtins() {
         auto x = std::lround(placed->position.x + engine::canvas_width / 2.0F);
         auto y = std::lround(engine::canvas_height / 2.0F - placed->position.y);
         d.print(a[0] + " at " + std::to_string(x) + " " + std::to_string(y));
+    });
+    // type PATH TEXT: presses the text input at PATH as `tap` does (which gives it the
+    // keyboard) and types TEXT into it (the words after PATH, one space apart); "\\b" in TEXT
+    // is the backspace key.
+    register_command("type", [find_or_fail](const Args& a, ScriptDriver& d) {
+        if (a.empty()) {
+            throw std::runtime_error("usage: type PATH TEXT");
+        }
+        engine::GameObject* o = find_or_fail(a[0], d);
+        if (!o) {
+            return;
+        }
+        auto* field = o->get_component<engine::InputField>();
+        if (!field) {
+            d.fail(a[0] + " is not a text input");
+            return;
+        }
+        auto placed = shown_placement(*o);
+        if (!placed || engine::hit_test(placed->position) != o) {
+            d.print("type ignored: " + a[0]);
+            return;
+        }
+        engine::Vec2 at = engine::Screen::to_screen(placed->position);
+        engine::Input::pointer_down(at);
+        if (!engine::Input::pointer_up(at) || !field->is_focused()) {
+            d.print("type ignored: " + a[0]);
+            return;
+        }
+        std::string text;
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            text += (i > 1 ? " " : "") + a[i];
+        }
+        for (std::size_t at_char = 0; at_char < text.size();) {
+            std::size_t key = text.find("\\b", at_char);
+            field->insert(std::string_view(text).substr(at_char, key - at_char));
+            if (key == std::string::npos) {
+                break;
+            }
+            field->backspace();
+            at_char = key + 2;
+        }
     });
     register_command("click", [need](const Args& a, ScriptDriver& d) {
         need(a, 2, "click X Y");

@@ -1,6 +1,6 @@
 // Runs flow scripts through the game's headless script driver and checks what it printed.
 //
-//   script_check QUORVEL NAME.1.qs [NAME.2.qs ...]
+//   script_check QUORVEL [--server QUORVEL_SERVER] NAME.1.qs [NAME.2.qs ...]
 //
 // Each script runs as its own process of the game (so a later one sees what an earlier one
 // left in the shared data folder, as after a restart), with --seed 1. Beside each script,
@@ -10,15 +10,25 @@
 // line. A script whose first line is "# drawn" runs with --render. A script without its
 // .expected file, or with a line the runner cannot read, fails before any script runs: a flow
 // whose expectations went missing must not pass for having checked nothing.
+//
+// A script may start with directives, lines of the form "#! WORD ...":
+//   #! device NAME   the script runs on its own data folder NAME (a second device), kept for
+//                    the later scripts of the flow that name it too;
+//   #! server        the flow plays against one quorvel-server (given with --server) that the
+//                    runner starts on a free loopback port and stops at the end, instead of
+//                    each data folder's built-in server: devices then share their accounts.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -157,9 +167,91 @@ bool check(const fs::path& script, const Expectation& e, const std::vector<std::
     return ok;
 }
 
+struct Directives {
+    std::string device;
+    bool server = false;
+};
+
+Directives read_directives(const fs::path& script) {
+    Directives d;
+    std::ifstream in(script);
+    std::string line;
+    while (std::getline(in, line) && line.rfind("#!", 0) == 0) {
+        std::istringstream words(line.substr(2));
+        std::string word;
+        words >> word;
+        if (word == "device") {
+            words >> d.device;
+        } else if (word == "server") {
+            d.server = true;
+        }
+    }
+    return d;
+}
+
+// A quorvel-server on 127.0.0.1 with a free port and its database in `folder`; stopped (and
+// waited for) when this goes.
+class FlowServer {
+public:
+    FlowServer(const std::string& binary, const fs::path& folder) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 2);
+            close(out[0]);
+            close(out[1]);
+            std::string db = (folder / "server.db").string();
+            execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+                  "--threads", "2", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // The first log line says where it listens: {"event":"listening",...,"port":N,...}.
+        FILE* log = fdopen(out[0], "r");
+        char line[1024];
+        while (log && fgets(line, sizeof line, log)) {
+            std::string l = line;
+            auto at = l.find("\"port\":");
+            if (l.find("\"listening\"") != std::string::npos && at != std::string::npos) {
+                url_ = "http://127.0.0.1:" + std::to_string(std::stoi(l.substr(at + 7)));
+                break;
+            }
+        }
+        log_ = log;
+    }
+    ~FlowServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (log_) {
+            fclose(log_);
+        }
+    }
+    FlowServer(const FlowServer&) = delete;
+    FlowServer& operator=(const FlowServer&) = delete;
+    const std::string& url() const { return url_; }
+
+private:
+    pid_t pid_ = -1;
+    FILE* log_ = nullptr;
+    std::string url_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::string server_binary;
+    if (argc > 3 && std::string(argv[2]) == "--server") {
+        server_binary = argv[3];
+        for (int i = 4; i <= argc; ++i) {
+            argv[i - 2] = argv[i];
+        }
+        argc -= 2;
+    }
     if (argc < 3) {
         std::cerr << "usage: script_check QUORVEL SCRIPT...\n";
         return 2;
@@ -176,11 +268,34 @@ int main(int argc, char** argv) {
     fs::path data = fs::temp_directory_path() / ("quorvel-script-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
+    bool wants_server = false;
+    for (int i = 2; i < argc; ++i) {
+        wants_server = wants_server || read_directives(argv[i]).server;
+    }
+    std::unique_ptr<FlowServer> server;
+    std::string environment;
+    if (wants_server) {
+        if (server_binary.empty()) {
+            std::cerr << "the flow asks for a server, but no --server binary was given\n";
+            std::cout << "FAILED" << '\n';
+            return 1;
+        }
+        server = std::make_unique<FlowServer>(server_binary, data);
+        if (server->url().empty()) {
+            std::cerr << "the flow's server did not start\n";
+            std::cout << "FAILED" << '\n';
+            return 1;
+        }
+        environment = "QUORVEL_SERVER=" + quote(server->url()) + " ";
+    }
     bool ok = true;
     for (int i = 2; i < argc && ok; ++i) {
         fs::path script = argv[i];
-        std::string command = quote(argv[1]) + " --headless" + render_flag(script) +
-                              " --seed 1 --data-dir " + quote(data.string()) + " --script " +
+        const Directives directives = read_directives(script);
+        fs::path folder = directives.device.empty() ? data : data / directives.device;
+        fs::create_directories(folder);
+        std::string command = environment + quote(argv[1]) + " --headless" + render_flag(script) +
+                              " --seed 1 --data-dir " + quote(folder.string()) + " --script " +
                               quote(script.string()) + " 2>&1";
         std::vector<std::string> lines;
         int status = run(command, lines);
@@ -192,6 +307,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    server.reset();
     fs::remove_all(data);
     std::cout << (ok ? "ok" : "FAILED") << '\n';
     return ok ? 0 : 1;

@@ -1,0 +1,270 @@
+#include "ui/EmailSignInPrefab.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/InputField.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/Services.h"
+#include "player/AnonLogInManager.h"
+#include "player/FirebaseController.h"
+#include "player/FirebaseDatabaseManager.h"
+#include "player/LocalSaveLoadManager.h"
+#include "player/PlayerData.h"
+#include "player/PlayerManager.h"
+
+#include <fmt/format.h>
+
+namespace ui {
+
+using engine::Log;
+using player::PlayerData;
+using player::PlayerManager;
+
+template <class F>
+auto EmailSignInPrefab::guarded(F f) {
+    return [alive = std::weak_ptr<int>(alive_), f = std::move(f)](auto&&... args) mutable {
+        if (!alive.expired()) {
+            f(std::forward<decltype(args)>(args)...);
+        }
+    };
+}
+
+void EmailSignInPrefab::on_enable() {
+    UIParent::on_enable();
+    LocalSaveLoadManager =
+        engine::SceneManager::find_object_of_type<player::LocalSaveLoadManager>();
+    deviceID = engine::Application::device_unique_identifier();
+    auth = services::Services::auth();
+    created_token_ = PlayerManager::playerCreated.add([this] { refresh_account(); });
+    refresh_account();
+}
+
+void EmailSignInPrefab::on_disable() {
+    PlayerManager::playerCreated.remove(created_token_);
+}
+
+void EmailSignInPrefab::refresh_account() {
+    if (!AccountLabel) {
+        return;
+    }
+    const std::string email = PlayerData::UserEmailAdress.value_or("");
+    const std::string name = PlayerData::PlayerName.value_or("");
+    AccountLabel->text = !email.empty() ? "Signed in as " + email
+                         : PlayerData::UserID && !PlayerData::UserID->empty()
+                             ? name + " (guest account)"
+                             : name + " (this device only)";
+}
+
+void EmailSignInPrefab::ButtonsCheck(bool status) {
+    for (engine::Button* b : {SignInButton, LogInButton}) {
+        if (b) {
+            b->interactable = status;
+        }
+    }
+}
+
+// The record as it is now goes to the local file before any account request, so that
+// whatever happens to the request the device keeps it.
+static void keep_record_on_device() {
+    if (PlayerManager::exists()) {
+        PlayerManager::Instance()->SaveGameData();
+    }
+}
+
+void EmailSignInPrefab::CreateNewUser() {
+    if (!auth || !EmailInput || !PasswordInput) {
+        Log::error("CreateUserWithEmailAndPasswordAsync encountered an error: no "
+                   "authentication service");
+        if (FeedbackLabel) {
+            FeedbackLabel->text = "Something go wrong. Please check internet connection";
+        }
+        return;
+    }
+    keep_record_on_device();
+    auth->create_user_with_email(
+        EmailInput->text(), PasswordInput->text(),
+        guarded([this](engine::Result<services::AuthUser> user) {
+            if (!user) {
+                Log::error("CreateUserWithEmailAndPasswordAsync encountered an error: " +
+                           user.error());
+                if (FeedbackLabel) {
+                    FeedbackLabel->text = "Your password should have minimum 6 characters";
+                }
+                ButtonsCheck(true);
+                return;
+            }
+            signed_up(*user);
+        }));
+    ButtonsCheck(false);
+}
+
+void EmailSignInPrefab::signed_up(const services::AuthUser& user) {
+    Log::info(fmt::format("Firebase Email user created successfully: {0} ({1})", user.display_name,
+                          user.user_id));
+    player::FirebaseController::UserAuthorized(user);
+    if (!PlayerManager::exists()) {
+        return;
+    }
+    PlayerManager& manager = *PlayerManager::Instance();
+    std::string stored;
+    if (LocalSaveLoadManager) {
+        if (auto text = LocalSaveLoadManager->GetLocalSave(); text) {
+            stored = *text;
+        }
+    }
+    const std::string previous = PlayerData::UserID.value_or("");
+    const std::string device = deviceID;
+    const services::AuthUser account = user;
+    // The previous account's record goes, and the device follows the new account, only once
+    // the record is stored under the new one.
+    manager.CreateNewPlayer(device, user.user_id, EmailInput->text(), stored,
+                            [previous, device, account](engine::Result<void> done) {
+                                if (!done || !PlayerManager::exists()) {
+                                    Log::error(
+                                        "The new account's record is not in the cloud yet (" +
+                                        (done ? std::string("no player manager") : done.error()) +
+                                        "); the previous account's record is kept");
+                                    return;
+                                }
+                                PlayerManager& m = *PlayerManager::Instance();
+                                if (previous != account.user_id) {
+                                    m.ClearAccountWithAnonIDAfterCreateAccount(previous);
+                                }
+                                m.LinkAccountToDevice(device, m.deviceData(account).to_json());
+                            });
+}
+
+void EmailSignInPrefab::LogIn() {
+    if (!auth || !EmailInput || !PasswordInput) {
+        Log::error("SignInWithEmailAndPasswordAsync encountered an error: no authentication "
+                   "service");
+        return;
+    }
+    keep_record_on_device();
+    auth->sign_in_with_email(
+        EmailInput->text(), PasswordInput->text(),
+        guarded([this](engine::Result<services::AuthUser> user) {
+            if (!user) {
+                Log::error("SignInWithEmailAndPasswordAsync encountered an error: " + user.error());
+                ButtonsCheck(true);
+                return;
+            }
+            signed_in(*user);
+        }));
+    ButtonsCheck(false);
+}
+
+void EmailSignInPrefab::signed_in(const services::AuthUser& user) {
+    LogInUser = user;
+    Log::info(
+        fmt::format("User signed in successfully: {0} ({1})", user.display_name, user.user_id));
+    player::FirebaseController::UserAuthorized(user);
+    if (!PlayerManager::exists()) {
+        return;
+    }
+    const std::string device = deviceID;
+    PlayerManager::Instance()->SignInLoad(
+        user.user_id, guarded([this, device, user](engine::Result<void> loaded) {
+            if (!loaded) {
+                Log::error("The account's record cannot be loaded (" + loaded.error() +
+                           "); this device keeps its record");
+                ButtonsCheck(true);
+                return;
+            }
+            if (PlayerManager::exists()) {
+                PlayerManager& m = *PlayerManager::Instance();
+                m.LinkAccountToDevice(device, m.deviceData(user).to_json());
+            }
+        }));
+}
+
+// Sign-out, one step after the other: the record is saved to the cloud (so that signing in
+// again finds it as it is now), the device link is removed, the local file goes, the
+// authentication service forgets the account, and the game starts over from its first scene
+// as a new player. A record the cloud did not take stops it: the device keeps its copy.
+void EmailSignInPrefab::LogOut() {
+    ButtonsCheck(false);
+    if (LogOutButton) {
+        LogOutButton->interactable = false;
+    }
+    sign_out_step(0);
+}
+
+void EmailSignInPrefab::sign_out_step(int step) {
+    auto next = [this, step] {
+        return guarded([this, step](engine::Result<void> done) {
+            if (!done && step == 0) {
+                Log::error("Sign-out stopped: the record could not be saved to the cloud (" +
+                           done.error() + ")");
+                if (FeedbackLabel) {
+                    FeedbackLabel->text = "Something go wrong. Please check internet connection";
+                }
+                ButtonsCheck(true);
+                if (LogOutButton) {
+                    LogOutButton->interactable = true;
+                }
+                return;
+            }
+            sign_out_step(step + 1);
+        });
+    };
+    if (!PlayerManager::exists()) {
+        start_over();
+        return;
+    }
+    PlayerManager& manager = *PlayerManager::Instance();
+    switch (step) {
+    case 0:
+        manager.SaveGameData(next());
+        return;
+    case 1:
+        manager.UnlinkAccountFromDevice(deviceID, next());
+        return;
+    case 2:
+        if (LocalSaveLoadManager) {
+            if (auto removed = LocalSaveLoadManager->RemoveLocalSave(); !removed) {
+                Log::error("The local save could not be removed: " + removed.error());
+            }
+        }
+        if (auth) {
+            auth->sign_out(next());
+            return;
+        }
+        sign_out_step(3);
+        return;
+    default:
+        start_over();
+    }
+}
+
+// The game starts over with a cleared record: the launcher, the player manager and the
+// database component go (their start steps run again in the start-up scene), and the first
+// scene loads.
+void EmailSignInPrefab::start_over() {
+    Log::info("Signed out: starting over");
+    if (engine::GameObject* launcher = engine::SceneManager::find("QuorvelLauncher")) {
+        engine::GameObject::destroy(launcher);
+    }
+    if (PlayerManager::exists()) {
+        engine::GameObject::destroy(&PlayerManager::Instance()->game_object());
+    }
+    if (player::FirebaseDatabaseManager::exists()) {
+        engine::GameObject::destroy(&player::FirebaseDatabaseManager::Instance()->game_object());
+    }
+    PlayerData::reset();
+    PlayerManager::FirebaseUserID.reset();
+    PlayerManager::DevicesDatas = {};
+    player::AnonLogInManager::newUser.reset();
+    engine::SceneManager::load_scene(first_scene);
+}
+
+void EmailSignInPrefab::RestoreAccountFromFirebase() {
+    if (PlayerManager::exists()) {
+        PlayerManager::Instance()->BasePlayerCreated();
+    }
+}
+
+} // namespace ui
