@@ -42,6 +42,11 @@ void EmailSignInPrefab::on_enable() {
     refresh_account();
 }
 
+// The panel's parts are wired after it is made (and first enabled).
+void EmailSignInPrefab::start() {
+    refresh_account();
+}
+
 void EmailSignInPrefab::on_disable() {
     PlayerManager::playerCreated.remove(created_token_);
 }

@@ -50,6 +50,7 @@ public:
     void ButtonsCheck(bool status);
 
     void on_enable() override;
+    void start() override;
     void on_disable() override;
 
 private:

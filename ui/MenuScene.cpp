@@ -255,7 +255,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
     menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m,
                 [e, soon] { e->multiplayer_online_bt(soon); });
     auto* show = &GameObject::create("ShowLogIn", column)->add_component<ShowLogIn>();
-    menu_button(column, "account_bt", "ACCOUNT", {0.0F, -680.0F}, m, [show] { show->ShowPanel(); });
+    menu_button(column, "account_bt", "ACCOUNT", {0.0F, -800.0F}, m, [show] { show->ShowPanel(); });
 }
 
 // The score totals of this kind of match, the first side's against the second's.

@@ -11,6 +11,7 @@
 #include "ui/EmailSignInPrefab.h"
 #include "ui/SceneKit.h"
 #include "ui/UIController.h"
+#include "ui/skin_look.h"
 
 #include <string>
 
@@ -21,9 +22,13 @@ using engine::Vec2;
 
 namespace {
 
-constexpr engine::Color field_colour{0.96F, 0.96F, 0.98F, 1.0F};
-constexpr engine::Color hint_colour{0.45F, 0.45F, 0.5F, 1.0F};
-constexpr engine::Color error_colour{0.75F, 0.1F, 0.1F, 1.0F};
+using part = skin_look::part;
+
+// Every drawn part takes its colours from the selected skin, as the menu's do.
+GameObject* look(GameObject* o, part role) {
+    o->add_component<skin_look>().role = role;
+    return o;
+}
 
 // The popup's own object as a panel: a backdrop that catches presses below it, and the
 // clips it comes and goes with.
@@ -31,20 +36,19 @@ void make_panel(GameObject& root) {
     root.rect().size = {1080.0F, 1920.0F};
     auto& image = root.add_component<engine::Image>();
     image.sprite = "panel";
-    image.color = {1.0F, 1.0F, 1.0F, 0.96F};
     root.add_component<engine::InputBlocker>();
+    look(&root, part::screen);
     auto& clips = root.add_component<engine::Animation>();
     clips.add_clip("ui_in", 0.5F);
     clips.add_clip("ui_out", 0.5F);
 }
 
 engine::Text* text_line(GameObject* parent, const std::string& name, const std::string& text,
-                        Vec2 position, float size, engine::Color colour = {0.1F, 0.1F, 0.1F, 1}) {
-    GameObject* o = kit::label(parent, name, text, position);
+                        Vec2 position, float size, part role = part::label) {
+    GameObject* o = look(kit::label(parent, name, text, position), role);
     o->rect().size = {900.0F, size * 1.6F};
     auto* label = o->get_component<engine::Text>();
     label->font_size = size;
-    label->color = colour;
     return label;
 }
 
@@ -53,20 +57,21 @@ engine::InputField* input_field(GameObject* parent, const std::string& name,
     GameObject* o = kit::node(parent, name, position, {820.0F, 120.0F});
     auto& box = o->add_component<engine::Image>();
     box.sprite = "rounded";
-    box.color = field_colour;
+    look(o, part::card);
     o->add_component<engine::Button>();
     auto& field = o->add_component<engine::InputField>();
     field.content_type = password ? engine::InputField::ContentType::Password
                                   : engine::InputField::ContentType::Standard;
     field.placeholder = placeholder;
     field.text_component = text_line(o, "text", "", {}, 44.0F);
-    field.placeholder_component = text_line(o, "placeholder", placeholder, {}, 40.0F, hint_colour);
+    field.placeholder_component = text_line(o, "placeholder", placeholder, {}, 40.0F, part::track);
     return &field;
 }
 
 engine::Button* panel_button(GameObject* parent, const std::string& name, const std::string& text,
                              Vec2 position, std::function<void()> action) {
-    return kit::button(parent, name, std::move(action), position, {600.0F, 130.0F}, text)
+    return look(kit::button(parent, name, std::move(action), position, {600.0F, 130.0F}, text),
+                part::button)
         ->get_component<engine::Button>();
 }
 
@@ -75,13 +80,13 @@ void build_email_panel(GameObject& root, const std::string& first_scene) {
     auto& panel = root.add_component<EmailSignInPrefab>();
     panel.first_scene = first_scene;
     text_line(&root, "title", "ACCOUNT", {0.0F, 720.0F}, 64.0F);
-    panel.AccountLabel = text_line(&root, "account_txt", "", {0.0F, 600.0F}, 36.0F, hint_colour);
+    panel.AccountLabel = text_line(&root, "account_txt", "", {0.0F, 600.0F}, 36.0F);
     text_line(&root, "email_txt", "E-MAIL", {0.0F, 440.0F}, 34.0F);
     panel.EmailInput = input_field(&root, "EmailInput", "you@example.com", {0.0F, 350.0F}, false);
     text_line(&root, "password_txt", "PASSWORD", {0.0F, 220.0F}, 34.0F);
     panel.PasswordInput =
         input_field(&root, "PasswordInput", "at least 6 characters", {0.0F, 130.0F}, true);
-    panel.FeedbackLabel = text_line(&root, "FeedbackLabel", "", {0.0F, 10.0F}, 34.0F, error_colour);
+    panel.FeedbackLabel = text_line(&root, "FeedbackLabel", "", {0.0F, 10.0F}, 34.0F, part::cross);
     EmailSignInPrefab* p = &panel;
     panel.SignInButton = panel_button(&root, "SignInButton", "SIGN UP", {0.0F, -140.0F},
                                       [p] { p->CreateNewUser(); });

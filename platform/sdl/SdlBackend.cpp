@@ -8,6 +8,7 @@
 #include "platform/headless/ScriptDriver.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlTextEntry.h"
 #include "platform/sdl/WidgetPainter.h"
 
 #include <SDL_ttf.h>
@@ -164,7 +165,11 @@ bool SdlBackend::pump_events() {
     auto at = [&](int x, int y) {
         return engine::Vec2{static_cast<float>(x) * density_x, static_cast<float>(y) * density_y};
     };
+    follow_text_focus();
     while (SDL_PollEvent(&e)) {
+        if (handle_text_entry(e)) {
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
             return false;
