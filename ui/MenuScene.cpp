@@ -377,7 +377,7 @@ GameObject* level_button(GameObject* page, int level, swipe_menu& list) {
     GameObject* current = kit::node(bt, "current", {}, {196.0F, 196.0F});
     current->add_component<engine::Image>().sprite = "level_current";
     current->set_active(false);
-    GameObject* gift = kit::node(bt, "gift", {62.0F, 62.0F}, {64.0F, 64.0F});
+    GameObject* gift = kit::node(bt, "gift", {54.0F, 54.0F}, {60.0F, 60.0F});
     auto& gift_mark = gift->add_component<engine::Image>();
     gift_mark.sprite = "gift";
     gift_mark.set_enabled(std::find(gift_levels.begin(), gift_levels.end(), level) !=

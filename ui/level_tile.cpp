@@ -65,8 +65,9 @@ void level_tile::dress(state s, const skin& look) {
             image->color = st.circle;
         }
     }
+    // On a won level's plate the gift takes the plate's text colour, which reads on it.
     if (gift_mark) {
-        gift_mark->color = st.cross;
+        gift_mark->color = s == state::done ? st.button_text : st.cross;
     }
 }
 
