@@ -29,4 +29,8 @@ std::optional<services::DatabaseRef> cloud_node(const std::string& branch, const
     return services::DatabaseRef(*services::Services::database(), top).child(branch).child(id);
 }
 
+std::string shown_device_id(const std::string& id) {
+    return id.size() <= 6 ? std::string(id.size(), '*') : id.substr(0, 6) + "...";
+}
+
 } // namespace player

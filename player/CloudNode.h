@@ -13,4 +13,8 @@ namespace player {
 // (every player at once), and one holding '/' would reach somewhere else entirely.
 std::optional<services::DatabaseRef> cloud_node(const std::string& branch, const std::string& id);
 
+// A device id as the log shows it: its first characters only. The id is the device's secret
+// (whoever knows it may re-link the device), and logs travel further than the device.
+std::string shown_device_id(const std::string& id);
+
 } // namespace player

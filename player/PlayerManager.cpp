@@ -144,8 +144,8 @@ void PlayerManager::CheckIfPlayerExistInFirebaseDevice() {
         }
     }
     const std::string device = engine::Application::device_unique_identifier();
-    Log::info(fmt::format("Check is device {0} exist in database with user {1}", device,
-                          text_or_empty(PlayerData::UserID)));
+    Log::info(fmt::format("Check is device {0} exist in database with user {1}",
+                          shown_device_id(device), text_or_empty(PlayerData::UserID)));
     auto link = cloud_node("devices", device);
     if (!link) {
         StartOffline("this device has no usable identifier or no cloud database");
@@ -495,7 +495,7 @@ DevicesData PlayerManager::deviceData(const services::AuthUser& user) {
 
 void PlayerManager::LinkAccountToDevice(const std::string& deviceID, const std::string& data,
                                         Done stored) {
-    Log::info(fmt::format("Link account {0} to device {1}", data, deviceID));
+    Log::info(fmt::format("Link account {0} to device {1}", data, shown_device_id(deviceID)));
     auto link = DevicesData::from_json(data);
     auto node = cloud_node("devices", deviceID);
     if (!link || !node) {
