@@ -82,7 +82,7 @@ void Game_Engine::start() {
         Prefs::set_int("first_play", 1);
     }
     undo_amount = Prefs::get_int("undo_amount");
-    if (G::adventure && G::progress) {
+    if (settings.adventure && G::progress) {
         progression(services::ProgressionStatus::Start);
     }
     stats = Game_Statistic::Instance();
@@ -178,7 +178,7 @@ bool Game_Engine::ai_turn() {
     }
     try {
         AiState ai_state{G::ai_mistake_percent, ai_mistake,          G::ai_random_moves,
-                         G::very_easy_levels,   G::adventure,        G::current_level,
+                         G::very_easy_levels,   settings.adventure,  G::current_level,
                          rules.opponent_turn,   rules.ai_first_move, rules.moves};
         Ai_Opponent opponent(
             rules.board, ai_state, [](int min, int max) { return engine::Random::range(min, max); },
@@ -220,7 +220,7 @@ void Game_Engine::check_win() {
     rules.end_game = true;
     rules.state = "draw";
     Log::info("DRAW");
-    if (G::adventure && G::progress) {
+    if (settings.adventure && G::progress) {
         progression(services::ProgressionStatus::Fail);
     }
     match_ended.raise();
@@ -289,7 +289,7 @@ void Game_Engine::play_again() {
     if (stats) {
         stats->save_all_statistic();
     }
-    if (G::adventure) {
+    if (settings.adventure) {
         check_skin_unlock();
     }
     engine::hide_panel(win_ui);
@@ -347,7 +347,7 @@ engine::Routine Game_Engine::win_delay() {
     set_hdr(true);
     rules.state = "win";
     adapt_difficulty(true);
-    if (G::adventure && G::progress) {
+    if (settings.adventure && G::progress) {
         progression(services::ProgressionStatus::Complete);
         services::Services::analytics().log_event(services::predefined_event::level_up, "LevelName",
                                                   level_name());
@@ -386,7 +386,7 @@ engine::Routine Game_Engine::win_delay() {
     engine::show_panel(win_ui);
     if (GameObject* label = engine::SceneManager::find("play_again_text_var")) {
         if (auto* text = label->get_component<engine::Text>()) {
-            text->text = G::adventure ? "NEXT LEVEL" : "NEXT";
+            text->text = settings.adventure ? "NEXT LEVEL" : "NEXT";
         }
     }
     show_end_panel(win_ui, "win_animation");
@@ -398,7 +398,7 @@ engine::Routine Game_Engine::win_delay() {
     engine::hide_panel(selector_ui);
     engine::hide_panel(game_ui);
     G::select_level += 1;
-    if (G::adventure && settings.against_computer && G::progress) {
+    if (settings.adventure && settings.against_computer && G::progress) {
         G::current_level += 1;
         Prefs::set_int("current_level", G::current_level);
         services::Services::analytics().log_event("game_levels_finished", "level",
@@ -414,7 +414,7 @@ engine::Routine Game_Engine::lose_delay() {
     set_hdr(true);
     rules.state = "lose";
     adapt_difficulty(false);
-    if (G::adventure && G::progress) {
+    if (settings.adventure && G::progress) {
         progression(services::ProgressionStatus::Fail);
     }
     if (stats) {

@@ -380,14 +380,15 @@ void Skins_Engine::apply_skin() {
     // earlier one is replayed; right after a won round it shows the old number and counts up.
     if (engine::Text* label = label_of(level_txt)) {
         auto* stats = match::Game_Statistic::Instance();
-        if (G::adventure && G::aiMode && G::progress) {
+        const match::Match_Settings& match = GE->settings;
+        if (match.adventure && match.against_computer && G::progress) {
             if (stats && stats->before_round_win && !change_skin_flag) {
                 label->text = std::to_string(G::current_level);
                 start_routine(level_up_delay());
             } else {
                 label->text = std::to_string(G::current_level + 1);
             }
-        } else if (G::adventure && G::aiMode) {
+        } else if (match.adventure && match.against_computer) {
             label->text = std::to_string(G::select_level);
         } else {
             level_txt->set_active(false);
