@@ -1,6 +1,8 @@
 // The CPU cost of drawing one frame of an 11x11 match with a growing win line, offscreen with
 // the software renderer, at the reference size and at half of it. Prints the mean and the
-// 99th percentile over many frames, after a warm-up that fills the texture caches.
+// 99th percentile over many frames, after a warm-up that fills the texture caches, next to a
+// floor measured in the same run: a frame of nothing but the skin's backdrop, the least any
+// screen of the game draws.
 //
 //   quorvel_frame_bench [FRAMES]
 #include "match/GameConstants.h"
@@ -9,10 +11,12 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/GameScene.h"
 #include "ui/Board_View.h"
+#include "ui/SceneKit.h"
 #include "ui/Skins_Engine.h"
 
 #include <algorithm>
@@ -35,6 +39,16 @@ struct Figures {
     double mean_ms;
     double p99_ms;
 };
+
+Figures summary(std::vector<double> costs) {
+    std::sort(costs.begin(), costs.end());
+    double sum = 0.0;
+    for (double c : costs) {
+        sum += c;
+    }
+    std::size_t p99 = std::min(costs.size() - 1, static_cast<std::size_t>(costs.size() * 0.99));
+    return {sum / static_cast<double>(costs.size()), costs[p99]};
+}
 
 Figures measure(int width, int height, int frames) {
     engine::Engine engine(engine::EngineOptions{{}, 1});
@@ -100,13 +114,43 @@ Figures measure(int width, int height, int frames) {
         }
     }
     engine.log().remove_sink(sink);
-    std::sort(costs.begin(), costs.end());
-    double sum = 0.0;
-    for (double c : costs) {
-        sum += c;
+    return summary(std::move(costs));
+}
+
+// The floor: the same backend drawing a screen that is only the backdrop.
+Figures measure_floor(int width, int height, int frames) {
+    engine::Engine engine(engine::EngineOptions{{}, 1});
+    int sink = engine.log().add_sink([](engine::LogLevel, const std::string&) {});
+    engine::SceneManager::register_scene("floor", [] {
+        engine::GameObject* canvas = ui::kit::screen();
+        auto& backdrop = ui::kit::node(canvas, "background", {}, {1080.0F, 1920.0F})
+                             ->add_component<engine::Image>();
+        backdrop.sprite = "gradient:c2=e9dfcc";
+        backdrop.color = {0.96F, 0.94F, 0.9F, 1.0F};
+    });
+    sdl::BackendOptions options;
+    options.offscreen = true;
+    options.width = width;
+    options.height = height;
+    auto backend = sdl::SdlBackend::create(engine, options);
+    if (!backend) {
+        std::fprintf(stderr, "frame_bench: %s\n", backend.error().c_str());
+        std::exit(1);
     }
-    std::size_t p99 = std::min(costs.size() - 1, static_cast<std::size_t>(costs.size() * 0.99));
-    return {sum / static_cast<double>(costs.size()), costs[p99]};
+    engine::SceneManager::load_scene("floor");
+    engine.step_frame(1.0 / 60.0);
+    std::vector<double> costs;
+    for (int i = 0; i < 60 + frames; ++i) {
+        auto began = std::chrono::steady_clock::now();
+        (*backend)->after_frame(1.0 / 60.0);
+        (*backend)->render();
+        auto spent = std::chrono::steady_clock::now() - began;
+        if (i >= 60) {
+            costs.push_back(std::chrono::duration<double, std::milli>(spent).count());
+        }
+    }
+    engine.log().remove_sink(sink);
+    return summary(std::move(costs));
 }
 
 } // namespace
@@ -115,9 +159,14 @@ int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
     for (auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}}) {
         Figures f = measure(w, h, frames);
+        Figures floor = measure_floor(w, h, frames);
         std::printf("frame %4dx%-4d  11x11 with a growing win line: mean %.3f ms  p99 %.3f ms  "
                     "(%d frames)\n",
                     w, h, f.mean_ms, f.p99_ms, frames);
+        std::printf("floor %4dx%-4d  the backdrop alone:             mean %.3f ms  p99 %.3f ms  "
+                    "-> frame / floor: mean %.2fx  p99 %.2fx\n",
+                    w, h, floor.mean_ms, floor.p99_ms, f.mean_ms / floor.mean_ms,
+                    f.p99_ms / floor.p99_ms);
     }
     return 0;
 }
