@@ -441,12 +441,16 @@ void build_level_list(GameObject* canvas, Menu& m) {
         e->ui_in_animation(e->menu_ui);
         e->ui_in_animation(e->top_menu_ui);
     }));
-    // Arrows beside the list page it as swipes do.
-    skin_button(kit::button(
-        area, "page_prev_bt", [&list] { list.previous_page(); }, {-495.0F, 0.0F}, {80.0F, 200.0F},
-        "<"));
-    skin_button(kit::button(
-        area, "page_next_bt", [&list] { list.next_page(); }, {495.0F, 0.0F}, {80.0F, 200.0F}, ">"));
+    // Arrows beside the list page it as swipes do: chevrons on button plates.
+    for (bool next : {false, true}) {
+        GameObject* arrow =
+            kit::button(area, next ? "page_next_bt" : "page_prev_bt",
+                        [&list, next] { next ? list.next_page() : list.previous_page(); },
+                        {next ? 495.0F : -495.0F, 0.0F}, {80.0F, 200.0F});
+        kit::node(arrow, "chevron", {}, {76.0F, 76.0F})->add_component<engine::Image>().sprite =
+            next ? "arrow_right" : "arrow_left";
+        skin_button(arrow);
+    }
 }
 
 void build_rate_us(GameObject* canvas, Menu& m) {
