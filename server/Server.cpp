@@ -39,7 +39,8 @@ struct Server::Parts {
     Parts(const ServerOptions& options, AccessRules rules)
         : db(options.database), readers(options.database, std::max(1, options.threads)),
           tokens(db, options.clock, options.token_lifetime_ms),
-          hasher(options.password_ops, options.password_memory),
+          // One worker thread always stays free of password hashing.
+          hasher(options.password_ops, options.password_memory, std::max(1, options.threads - 1)),
           throttle({options.fetch_limit, options.fetch_window_ms}),
           games(db, tokens, options.clock, options.limits.accounts_per_address),
           accounts(

@@ -134,7 +134,12 @@ std::vector<Samples> run_threads(int count, double seconds, Work work) {
 }
 
 void over_http(int clients, double seconds) {
-    testing_support::TestServer srv([](auto& options) { options.threads = 4; });
+    testing_support::TestServer srv([](auto& options) {
+        options.threads = 4;
+        // Every client comes from one address; the limit on new accounts per address would
+        // refuse most of them.
+        options.limits.accounts_per_address.limit = 1 << 30;
+    });
     std::vector<std::unique_ptr<LoadClient>> pool;
     for (int i = 0; i < clients; ++i) {
         pool.push_back(std::make_unique<LoadClient>(srv.port()));

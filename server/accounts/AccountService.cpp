@@ -55,6 +55,15 @@ void AccountService::refuse_while_throttled(const std::string& email, const std:
     }
 }
 
+// A free hashing slot, or a refusal that asks to come back in a second.
+PasswordHasher::Slot AccountService::hashing_slot() {
+    auto slot = hasher_.try_reserve();
+    if (!slot) {
+        throw throttled("too many sign-ins at once", clock_() + 1000);
+    }
+    return std::move(*slot);
+}
+
 void AccountService::count_failure(const std::string& email, const std::string& address) {
     auto now = clock_();
     failures_per_account_.record(email, now);
@@ -84,7 +93,10 @@ nlohmann::ordered_json AccountService::sign_up(const ApiCall& call) {
         throw ApiError(400, "weak-password", "Password should be at least 6 characters");
     }
     count_new_account(call.caller().address);
-    auto hash = hasher_.hash(password); // slow on purpose; done before taking the lock
+    auto hash = [&] {
+        auto slot = hashing_slot();
+        return hasher_.hash(password); // slow on purpose; done before taking the lock
+    }();
     auto lock = db_.lock();
     if (find_user("email", email)) {
         throw ApiError(409, "email-already-in-use",
@@ -111,6 +123,7 @@ nlohmann::ordered_json AccountService::sign_in(const ApiCall& call) {
             stored = stmt.text(0);
         }
     }
+    auto slot = hashing_slot();
     if (!user) {
         hasher_.waste_verification(password);
         count_failure(email, address);

@@ -51,6 +51,7 @@ private:
     nlohmann::ordered_json answer(const User& user);
     void refuse_while_throttled(const std::string& email, const std::string& address);
     void count_failure(const std::string& email, const std::string& address);
+    PasswordHasher::Slot hashing_slot();
     void count_new_account(const std::string& address);
     std::optional<User> find_user(const char* column, const std::string& value);
     User create_user(const std::string& email, const std::string& password_hash,

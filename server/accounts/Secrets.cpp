@@ -2,6 +2,7 @@
 
 #include "platform/protocol/RandomIds.h"
 
+#include <algorithm>
 #include <sodium.h>
 #include <stdexcept>
 #include <vector>
@@ -30,9 +31,17 @@ std::string Secrets::hash(std::string_view secret) {
     return digest;
 }
 
-PasswordHasher::PasswordHasher(unsigned long long ops_limit, std::size_t mem_limit)
-    : ops_limit_(ops_limit), mem_limit_(mem_limit) {
+PasswordHasher::PasswordHasher(unsigned long long ops_limit, std::size_t mem_limit, int slots)
+    : ops_limit_(ops_limit), mem_limit_(mem_limit), slots_(std::max(1, slots)) {
     Secrets::initialise();
+}
+
+std::optional<PasswordHasher::Slot> PasswordHasher::try_reserve() const {
+    if (++busy_ > slots_) {
+        --busy_;
+        return std::nullopt;
+    }
+    return Slot(busy_);
 }
 
 std::string PasswordHasher::hash(std::string_view password) const {

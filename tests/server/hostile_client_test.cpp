@@ -3,6 +3,7 @@
 // refusal or a closed connection, and the server keeps answering everyone else meanwhile.
 
 #include "server/ServerLog.h"
+#include "server/accounts/Secrets.h"
 #include "server/store/SqliteDb.h"
 #include "tests/server/support/TestServer.h"
 
@@ -295,6 +296,18 @@ TEST(AbuseLimits, ScoresOutsideSigned64BitAreRefused) {
     }
     auto best = post(srv.port(), "/v1/games/leaderboards/scores", {{"id", "M"}}, token);
     EXPECT_EQ(best.body["scores"][0]["score"], INT64_MAX);
+}
+
+// Each password hash holds a worker thread for tens of milliseconds; a flood of sign-ins may
+// take only the slots the hasher has, and the one beyond them is turned away at once.
+TEST(AbuseLimits, PasswordHashingLeavesAWorkerFree) {
+    server::PasswordHasher hasher(1, 8192, 2);
+    auto first = hasher.try_reserve();
+    auto second = hasher.try_reserve();
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(hasher.try_reserve());
+    second.reset();
+    EXPECT_TRUE(hasher.try_reserve());
 }
 
 // A game-services player is made by any new device secret and signs in without a password, so
