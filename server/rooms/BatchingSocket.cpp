@@ -33,7 +33,7 @@ std::size_t text_header(std::size_t size, std::array<std::uint8_t, 10>& header) 
 
 } // namespace
 
-BatchingSocket::BatchingSocket(boost::asio::ip::tcp::socket socket)
+BatchingSocket::BatchingSocket(RelaySocket socket)
     : state_(std::make_shared<State>(std::move(socket))) {}
 
 void BatchingSocket::send_text(std::shared_ptr<const std::string> text) {
@@ -84,7 +84,7 @@ void BatchingSocket::State::push_layer_write(std::vector<boost::asio::const_buff
 }
 
 void BatchingSocket::State::write() {
-    std::vector<boost::asio::const_buffer> buffers;
+    buffers.clear();
     std::size_t bytes = 0;
     in_flight = 0;
     for (const auto& entry : queue) {

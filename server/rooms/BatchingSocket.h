@@ -4,8 +4,10 @@
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/core/role.hpp>
@@ -20,6 +22,11 @@
 
 namespace rooms {
 
+// The relay's strand, and a socket bound to it by type: that spares every operation on the
+// socket the cost of a type-erased executor.
+using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+using RelaySocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Strand>;
+
 // The transport under one relay connection's WebSocket stream. Reads go straight to the
 // socket. Writes -- the WebSocket layer's own (the handshake answer, pings, pongs, the close
 // frame) and the relay's text frames, framed here -- join one queue, and whatever queued up
@@ -27,13 +34,13 @@ namespace rooms {
 // A relay frame's text is shared between all the connections it goes to; nothing is copied.
 class BatchingSocket {
 public:
-    using executor_type = boost::asio::ip::tcp::socket::executor_type;
-    using next_layer_type = boost::asio::ip::tcp::socket;
+    using executor_type = RelaySocket::executor_type;
+    using next_layer_type = RelaySocket;
 
-    explicit BatchingSocket(boost::asio::ip::tcp::socket socket);
+    explicit BatchingSocket(RelaySocket socket);
 
     executor_type get_executor() { return state_->socket.get_executor(); }
-    boost::asio::ip::tcp::socket& next_layer() { return state_->socket; }
+    RelaySocket& next_layer() { return state_->socket; }
 
     template <class MutableBuffers, class Handler>
     auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
@@ -73,7 +80,7 @@ private:
     };
     template <class Handler>
     struct CompletionOf final : Completion {
-        CompletionOf(Handler h, boost::asio::ip::tcp::socket& socket)
+        CompletionOf(Handler h, RelaySocket& socket)
             : handler(std::move(h)),
               work(boost::asio::make_work_guard(
                   boost::asio::get_associated_executor(handler, socket.get_executor()))) {}
@@ -85,8 +92,8 @@ private:
                               boost::beast::bind_front_handler(std::move(handler), ec, bytes));
         }
         Handler handler;
-        boost::asio::executor_work_guard<boost::asio::associated_executor_t<
-            Handler, boost::asio::ip::tcp::socket::executor_type>>
+        boost::asio::executor_work_guard<
+            boost::asio::associated_executor_t<Handler, RelaySocket::executor_type>>
             work;
     };
 
@@ -101,7 +108,7 @@ private:
     };
 
     struct State : std::enable_shared_from_this<State> {
-        explicit State(boost::asio::ip::tcp::socket s) : socket(std::move(s)) {}
+        explicit State(RelaySocket s) : socket(std::move(s)) {}
         void push(Entry entry);
         void push_layer_write(std::vector<boost::asio::const_buffer> pieces,
                               std::unique_ptr<Completion> done);
@@ -109,10 +116,11 @@ private:
         void on_written(boost::system::error_code ec, std::size_t bytes);
         void fail(boost::system::error_code ec);
 
-        boost::asio::ip::tcp::socket socket;
+        RelaySocket socket;
         std::deque<Entry> queue;
         std::size_t queued_bytes = 0;
-        std::size_t in_flight = 0; // entries the current write covers
+        std::size_t in_flight = 0;                      // entries the current write covers
+        std::vector<boost::asio::const_buffer> buffers; // of the current write, kept for reuse
         bool writing = false;
         boost::system::error_code error;
         std::size_t drain_low = 0;

@@ -1,10 +1,12 @@
 #include "server/rooms/RoomRelay.h"
 
+#include "platform/protocol/CallFrame.h"
+#include "platform/protocol/RandomIds.h"
+#include "platform/protocol/RoomsFields.h"
 #include "platform/protocol/RoomsWire.h"
 #include "platform/protocol/Utf8.h"
 
 #include <fmt/format.h>
-#include <random>
 
 namespace rooms {
 
@@ -12,50 +14,6 @@ namespace websocket = boost::beast::websocket;
 using engine::Error;
 using engine::Result;
 using nlohmann::json;
-
-namespace {
-
-Result<std::string> text_field(const json& msg, const char* key, std::size_t max_bytes,
-                               bool required = true, bool allow_empty = false) {
-    auto it = msg.find(key);
-    if (it == msg.end()) {
-        if (required) {
-            return Error{fmt::format("'{}' is missing", key)};
-        }
-        return std::string();
-    }
-    if (!it->is_string()) {
-        return Error{fmt::format("'{}' must be a string", key)};
-    }
-    const auto& text = it->get_ref<const std::string&>();
-    if (text.size() > max_bytes || (text.empty() && !allow_empty)) {
-        return Error{
-            fmt::format("'{}' must be {} to {} bytes", key, allow_empty ? 0 : 1, max_bytes)};
-    }
-    return text;
-}
-
-Result<int> int_field(const json& msg, const char* key, std::optional<int> fallback = {}) {
-    auto it = msg.find(key);
-    if (it == msg.end() && fallback) {
-        return *fallback;
-    }
-    if (it == msg.end() || !RoomsWire::is_int32(*it)) {
-        return Error{fmt::format("'{}' must be a 32-bit integer", key)};
-    }
-    return static_cast<int>(it->get<std::int64_t>());
-}
-
-std::string random_token() {
-    std::random_device device;
-    std::string token;
-    for (int i = 0; i < 4; ++i) {
-        token += fmt::format("{:08x}", device());
-    }
-    return token;
-}
-
-} // namespace
 
 RoomRelay::RoomRelay(Strand strand, RoomServerOptions options)
     : strand_(std::move(strand)), options_(std::move(options)) {}
@@ -76,7 +34,7 @@ const std::map<std::string, RoomRelay::Handler>& RoomRelay::handlers() {
     return table;
 }
 
-void RoomRelay::admit(boost::asio::ip::tcp::socket socket,
+void RoomRelay::admit(RelaySocket socket,
                       boost::beast::http::request<boost::beast::http::string_body> request) {
     auto session = std::make_shared<RoomSession>(std::move(socket), weak_from_this(), options_,
                                                  next_session_id_++);
@@ -105,6 +63,18 @@ void RoomRelay::shutdown() {
 }
 
 void RoomRelay::on_frame(const SessionPtr& session, std::string_view text) {
+    // Calls, most of the traffic, are read without building a JSON tree when they come in the
+    // plain form; anything else takes the full decoder below.
+    if (session->greeted()) {
+        if (auto call = CallFrame::scan(text, options_)) {
+            if (Room* room = membership(session, "rpc", false)) {
+                relay_call(*room, std::make_shared<const std::string>(call->stamp(session->actor)),
+                           session->actor);
+            }
+            hold_if_congested(session);
+            return;
+        }
+    }
     const json msg = json::parse(text, nullptr, false);
     Result<void> result;
     if (msg.is_discarded() || !msg.is_object()) {
@@ -333,23 +303,12 @@ Result<void> RoomRelay::on_leave(const SessionPtr& session, const json&) {
 }
 
 Result<void> RoomRelay::on_rpc(const SessionPtr& session, const json& msg) {
-    auto view = int_field(msg, "view");
-    auto name = text_field(msg, "name", options_.max_name_bytes);
-    if (!view || !name) {
-        return Error{!view ? view.error() : name.error()};
-    }
-    const json args = msg.value("args", json::array());
-    auto checked = RoomsWire::values_from_json(args, options_.max_args, options_.max_string_bytes);
-    if (!checked) {
-        return Error{checked.error()};
+    auto call = DecodedCall::from_json(msg, options_);
+    if (!call) {
+        return Error{call.error()};
     }
     if (Room* room = membership(session, "rpc", false)) {
-        relay_call(*room,
-                   {{"op", "rpc"},
-                    {"from", session->actor},
-                    {"view", *view},
-                    {"name", *name},
-                    {"args", args}},
+        relay_call(*room, std::make_shared<const std::string>(call->stamp(session->actor)),
                    session->actor);
     }
     return {};
@@ -405,7 +364,7 @@ Room* RoomRelay::membership(const SessionPtr& session, const std::string& reques
 }
 
 void RoomRelay::join(Room& room, const SessionPtr& session) {
-    RoomMember& member = room.add(session, session->nickname, random_token());
+    RoomMember& member = room.add(session, session->nickname, protocol::random_id(16));
     session->room = room.id();
     session->actor = member.actor;
     send(session, joined_frame(room, member));
@@ -477,8 +436,7 @@ void RoomRelay::broadcast(Room& room, const json& frame, int except_actor) {
     }
 }
 
-void RoomRelay::relay_call(Room& room, const Json& frame, int sender) {
-    auto text = std::make_shared<const std::string>(frame.dump());
+void RoomRelay::relay_call(Room& room, const std::shared_ptr<const std::string>& text, int sender) {
     for (auto& [actor, member] : room.members()) {
         if (actor == sender) {
             continue;

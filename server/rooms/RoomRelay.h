@@ -16,7 +16,6 @@
 
 namespace rooms {
 
-using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 using SessionPtr = std::shared_ptr<RoomSession>;
 
 // The rooms relay proper: reads the clients' requests, keeps the rooms, relays calls, streamed
@@ -27,7 +26,7 @@ public:
     RoomRelay(Strand strand, RoomServerOptions options);
 
     // Takes over a connection whose request asked for the WebSocket upgrade. On the strand.
-    void admit(boost::asio::ip::tcp::socket socket,
+    void admit(RelaySocket socket,
                boost::beast::http::request<boost::beast::http::string_body> request);
     // Closes every connection and drops every room. On the strand.
     void shutdown();
@@ -68,7 +67,7 @@ private:
     void deliver(const SessionPtr& session, std::shared_ptr<const std::string> text);
     void broadcast(Room& room, const Json& frame, int except_actor = 0);
     // A call: also kept for members inside their grace period.
-    void relay_call(Room& room, const Json& frame, int sender);
+    void relay_call(Room& room, const std::shared_ptr<const std::string>& text, int sender);
     void refuse(const SessionPtr& session, const std::string& request, const std::string& reason);
     Json joined_frame(const Room& room, const RoomMember& member) const;
     void update_counts();

@@ -1,5 +1,6 @@
 #include "server/rooms/RoomServer.h"
 
+#include "server/rooms/BatchingSocket.h"
 #include "server/rooms/RoomRelay.h"
 
 #include <boost/asio/post.hpp>
@@ -30,7 +31,7 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
     if (ec) {
         return;
     }
-    tcp::socket moved(strand_);
+    RelaySocket moved(strand_);
     moved.assign(protocol, native, ec);
     if (ec) {
         return;

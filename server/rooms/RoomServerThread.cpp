@@ -10,7 +10,10 @@ RoomServerThread::RoomServerThread(RoomServerOptions options, int threads)
     : io_(threads), work_(io_.get_executor()),
       server_(std::make_unique<RoomServer>(io_, std::move(options))) {
     for (int i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { io_.run(); });
+        threads_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "rooms-relay");
+            io_.run();
+        });
     }
 }
 

@@ -20,7 +20,7 @@ std::string clip_reason(std::string_view reason) {
 
 } // namespace
 
-RoomSession::RoomSession(boost::asio::ip::tcp::socket socket, std::weak_ptr<Events> events,
+RoomSession::RoomSession(RelaySocket socket, std::weak_ptr<Events> events,
                          const RoomServerOptions& options, std::uint64_t id)
     : ws_(std::move(socket)), events_(std::move(events)), options_(options), id_(id),
       limiter_(options.messages_per_second, options.message_burst),

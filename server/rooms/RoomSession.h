@@ -41,8 +41,8 @@ public:
         virtual void on_ended(const std::shared_ptr<RoomSession>& session, SessionEnd end) = 0;
     };
 
-    RoomSession(boost::asio::ip::tcp::socket socket, std::weak_ptr<Events> events,
-                const RoomServerOptions& options, std::uint64_t id);
+    RoomSession(RelaySocket socket, std::weak_ptr<Events> events, const RoomServerOptions& options,
+                std::uint64_t id);
 
     // Completes the handshake; with `refusal`, then closes at once with that reason.
     void start(boost::beast::http::request<boost::beast::http::string_body> request,
