@@ -268,7 +268,7 @@ void build_game_scene() {
     darken.soundOptions = ge.settings_ui;
 
     // The rules panel: how many marks in a row win; it shows when the win length changes.
-    ge.info_ui = kit::panel(canvas, "info_ui", true);
+    ge.info_ui = look(kit::panel(canvas, "info_ui", true), part::veil);
     ge.info_ui->get_component<engine::Animation>()->add_clip("info_panel_out", 0.5F,
                                                              engine::ClipEffect::disappear);
     se.info_panel = kit::node(ge.info_ui, "info_panel", {}, {1080.0F, 1920.0F});

@@ -75,6 +75,11 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
         paint(o, "rect", with_alpha(st.background, 0.97F));
         ink(o, st.text, font);
         break;
+    case part::veil:
+        // Dimmed like the board behind the end cards, so that the card stands out in light
+        // and dark skins alike.
+        paint(o, "rect", Color{0.0F, 0.0F, 0.0F, 0.5F});
+        break;
     case part::bar:
         paint(o, "rect", with_alpha(st.panel, 0.9F));
         break;

@@ -14,6 +14,7 @@ public:
     enum class part {
         background,  // the screen's patterned backdrop
         screen,      // a panel over the whole screen: the backdrop's colour, nearly opaque
+        veil,        // a see-through dimming over a screen behind a card
         bar,         // a strip over the backdrop (the menu's top bar)
         card,        // a rounded plate in the panel colour
         button,      // a rounded plate in the button colour; its labels in the button text colour

@@ -29,6 +29,8 @@ set board_size 3
 set win_line_size 3
 load Game
 frames 2
+wait 1.5
+screenshot OUT/classic_rules.png
 tap info_ok_bt
 wait 1.4
 tap change_theme_bt
