@@ -178,7 +178,8 @@ bool holds_line(const Runs& runs, Cell_Bits marks, int w) {
 // direction in check order that completes decides the ends, and within it the check's scan
 // meets first the window that reaches furthest back along the run.
 std::optional<board_pos> Ai_Opponent::completing_cell(int side) {
-    if (n() < smallest_lanes || n() > largest_lanes) {
+    // The runs are kept up to W - 1 long, at most the board's size.
+    if (n() < smallest_lanes || n() > largest_lanes || w() > n()) {
         return completing_cell_by_checks(side);
     }
     const Lanes& l = lanes_of(n());
@@ -218,8 +219,9 @@ std::optional<board_pos> Ai_Opponent::completing_cell(int side) {
     return board_pos{cell / n(), cell % n()};
 }
 
-// The same with a trial mark and the four line checks per empty cell; used when the board
-// already holds a complete line, where the checks may stop at that line instead.
+// The same with a trial mark and the four line checks per empty cell: for boards the cell bits
+// do not cover, and for a board that already holds a complete line, where the checks may stop
+// at that line instead.
 std::optional<board_pos> Ai_Opponent::completing_cell_by_checks(int side) {
     for (int x = 0; x < n(); ++x) {
         for (int y = 0; y < n(); ++y) {

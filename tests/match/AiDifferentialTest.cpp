@@ -130,8 +130,9 @@ Position random_setup(std::mt19937& rng) {
     // Now and then a size outside the game's range, which takes the decision's general path.
     static const int odd_sizes[] = {1, 2, 12};
     int size = chance(3) ? odd_sizes[pick(0, 2)] : pick(3, 11);
-    // Mostly the lengths levels and custom games use, now and then any length that fits.
-    int win = chance(80) ? std::min(size, pick(3, 6)) : pick(1, size);
+    // Mostly the lengths levels and custom games use, now and then any length, even one
+    // longer than the board.
+    int win = chance(80) ? std::min(size, pick(3, 6)) : pick(1, size + 2);
     s.board = Board(size, win);
     int cells = size * size;
     int marks = chance(15) ? pick(0, 2) : chance(50) ? pick(0, cells / 3) : pick(0, cells);
