@@ -5,6 +5,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Text.h"
+#include "player/FirebaseController.h"
 #include "player/FirebaseDatabaseManager.h"
 #include "player/MainGameParametrData.h"
 #include "player/PlayerManager.h"
@@ -61,6 +62,7 @@ void build_init_scene() {
         }};
     GameObject::create("PlayerManager")->add_component<player::PlayerManager>();
     GameObject::create("FirebaseDatabaseManager")->add_component<player::FirebaseDatabaseManager>();
+    GameObject::create("FirebaseController")->add_component<player::FirebaseController>();
     GameObject::create("InitialiazeFirebase")->add_component<InitialiazeFirebase>();
 }
 

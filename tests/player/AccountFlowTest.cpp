@@ -7,9 +7,11 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetAuth.h"
 #include "platform/net/NetDatabase.h"
+#include "platform/net/NetGameServices.h"
 #include "platform/net/NetReachability.h"
 #include "platform/services/Services.h"
 #include "player/CloudNode.h"
+#include "player/FirebaseController.h"
 #include "player/FirebaseDatabaseManager.h"
 #include "player/LocalSaveLoadManager.h"
 #include "player/MainGameParametrData.h"
@@ -251,6 +253,31 @@ TEST_F(AccountFlowTest, ARecordTheServerRefusesIsKeptOnTheDevice) {
     auto stored = local->GetLocalSave();
     ASSERT_TRUE(stored);
     EXPECT_NE(stored->find(std::string(1100 * 1024, 'n')), std::string::npos);
+}
+
+// A game-services credential signs the game in to the account of that games player, the same
+// one every time, and the listeners hear which account it is.
+TEST_F(AccountFlowTest, AGameServicesCredentialSignsInToTheSameAccountEveryTime) {
+    Device phone;
+    start_run(phone);
+    auto games = std::make_shared<net::NetGameServices>(
+        net::ClientContext::for_current_engine(http_, phone.folder.path()));
+    services::Services::set_game_services(games);
+    bool signed_in = false;
+    games->sign_in([&](engine::Result<services::GamesPlayer> p) { signed_in = p.ok(); });
+    ASSERT_TRUE(run_until([&] { return signed_in; }));
+    std::vector<std::string> heard;
+    int token = FirebaseController::OnFirebaseUserAuthorized.add(
+        [&](const std::string& id, const std::string&) { heard.push_back(id); });
+    for (int i = 0; i < 2; ++i) {
+        FirebaseController::Instance()->AuthorizeWithGameServices();
+        const std::size_t want = static_cast<std::size_t>(i) + 1;
+        ASSERT_TRUE(run_until([&] { return heard.size() == want; }));
+    }
+    FirebaseController::OnFirebaseUserAuthorized.remove(token);
+    services::Services::set_game_services(nullptr);
+    EXPECT_EQ(heard[0], heard[1]);
+    EXPECT_TRUE(logged_prefix("User signed in successfully: "));
 }
 
 // No cloud path is made from an id that is empty or is not one plain segment.
