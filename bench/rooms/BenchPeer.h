@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,11 @@ public:
     virtual void start(Handler handler) = 0;
     virtual void send(std::string frame) = 0;
     virtual void close() = 0;
+    // Frames handed to send() and not yet written to the socket.
+    std::size_t queued() const { return queued_.load(std::memory_order_relaxed); }
+
+protected:
+    std::atomic<std::size_t> queued_{0};
 };
 
 } // namespace rooms::bench

@@ -4,7 +4,9 @@
 // idle server; join + match of two clients (both connected and greeted, one creates, the other
 // joins at random, until the creator hears of it); relayed calls per second and server CPU per
 // call with 200, 1000 and 2000 rooms of two clients and 8 calls in flight per room, and at 200
-// rooms with the relay's io_context on 1, 2 and 4 threads. Every run also counts lost and
+// rooms with the relay's io_context on 1, 2 and 4 threads; and a flood: 200 senders writing
+// as fast as their connections take it, with the latency of what arrives and the most the
+// server held for one connection. Every run also counts lost and
 // misordered calls and mixed-mode or over-full rooms, which must all be zero.
 #include "bench/rooms/TcpBenchPeer.h"
 #include "bench/rooms/TcpRelay.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <pthread.h>
 #include <stdexcept>
 #include <thread>
@@ -84,6 +87,7 @@ private:
 struct Call {
     std::string_view name;
     int seq = -1;
+    int stamp_us = -1; // second parameter, when there is one
 };
 
 Call peek_call(std::string_view text) {
@@ -98,10 +102,20 @@ Call peek_call(std::string_view text) {
         }
     }
     if (auto at = text.find(args_key); at != std::string_view::npos) {
-        const char* first = text.data() + at + args_key.size();
-        std::from_chars(first, text.data() + text.size(), call.seq);
+        const char* end = text.data() + text.size();
+        const char* next = std::from_chars(text.data() + at + args_key.size(), end, call.seq).ptr;
+        if (next < end && *next == ',') {
+            std::from_chars(next + 1, end, call.stamp_us);
+        }
     }
     return call;
+}
+
+// Microseconds since the benchmark started, as a call parameter.
+int now_us() {
+    static const Clock::time_point epoch = Clock::now();
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count());
 }
 
 // Frames of one peer: queued (parsed) while the pair is set up, then handed as text to the
@@ -168,6 +182,8 @@ public:
     virtual Pair pair(boost::asio::io_context& clients, int mode) = 0;
     virtual int violations(boost::asio::io_context&) { return 0; }
     virtual double cpu_seconds() = 0;
+    // The most that waited in the server to go out to one connection (0: not known).
+    virtual std::size_t peak_queued_bytes() { return 0; }
 };
 
 class RoomsTarget final : public Target {
@@ -187,6 +203,7 @@ public:
     }
 
     double cpu_seconds() override { return server_.cpu_seconds(); }
+    std::size_t peak_queued_bytes() override { return server_.server().peak_queued_bytes(); }
 
     Pair pair(boost::asio::io_context& clients, int mode) override {
         const auto start = Clock::now();
@@ -455,11 +472,111 @@ Load run_load(int threads, int room_count) {
     return load;
 }
 
+struct Flood {
+    double delivered_per_second = 0;
+    double p50_ms = 0;
+    double p99_ms = 0;
+    double max_ms = 0;
+    std::size_t peak_queued_bytes = 0;
+    long lost = 0;
+    long misordered = 0;
+};
+
+// One flooded receiver: the latency of what reaches it, and the order.
+struct Receiver {
+    std::mutex mutex;
+    int next_expected = 0;
+    long received = 0;
+    long misordered = 0;
+    std::vector<double> latencies_ms;
+};
+
+// Every room's first member sends calls as fast as its connection takes them (at most 4
+// waiting in the client), with no rate limit, for the load window; the second member reads.
+// Latency is from the send to the arrival.
+Flood run_flood(int threads, int room_count) {
+    auto target = make_target(threads);
+    Threads clients(client_threads);
+    std::vector<Pair> pairs;
+    for (int i = 0; i < room_count; ++i) {
+        pairs.push_back(target->pair(clients.io, i % 4));
+    }
+    std::vector<std::unique_ptr<Receiver>> receivers;
+    for (auto& p : pairs) {
+        auto& r = *receivers.emplace_back(std::make_unique<Receiver>());
+        p.b.inbox->go_live([&r](std::string_view text) {
+            const Call c = peek_call(text);
+            if (c.name != "Flood") {
+                return;
+            }
+            const double latency_ms = (now_us() - c.stamp_us) / 1000.0;
+            std::lock_guard lock(r.mutex);
+            r.misordered += c.seq != r.next_expected ? 1 : 0;
+            r.next_expected = c.seq + 1;
+            ++r.received;
+            if (r.latencies_ms.size() < 20000) {
+                r.latencies_ms.push_back(latency_ms);
+            }
+        });
+    }
+    std::vector<int> sent(pairs.size(), 0);
+    const auto start = Clock::now();
+    const auto end = start + load_window;
+    while (Clock::now() < end) {
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            while (pairs[i].a.peer->queued() < 4) {
+                pairs[i].a.peer->send(Json{
+                    {"op", "rpc"}, {"view", 1}, {"name", "Flood"}, {"args", {sent[i]++, now_us()}}}
+                                          .dump());
+            }
+        }
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    long delivered_in_window = 0;
+    for (auto& r : receivers) {
+        std::lock_guard lock(r->mutex);
+        delivered_in_window += r->received;
+    }
+    // What was sent comes home; what has not after 30 s is lost.
+    const long total_sent = std::accumulate(sent.begin(), sent.end(), 0L);
+    auto received = [&] {
+        long total = 0;
+        for (auto& r : receivers) {
+            std::lock_guard lock(r->mutex);
+            total += r->received;
+        }
+        return total;
+    };
+    const auto drain_end = Clock::now() + 30s;
+    while (received() < total_sent && Clock::now() < drain_end) {
+        std::this_thread::sleep_for(10ms);
+    }
+    Flood flood;
+    std::vector<double> latencies;
+    for (auto& r : receivers) {
+        std::lock_guard lock(r->mutex);
+        flood.misordered += r->misordered;
+        latencies.insert(latencies.end(), r->latencies_ms.begin(), r->latencies_ms.end());
+    }
+    flood.lost = total_sent - received();
+    flood.delivered_per_second = static_cast<double>(delivered_in_window) / wall;
+    flood.p50_ms = percentile(latencies, 0.5);
+    flood.p99_ms = percentile(latencies, 0.99);
+    flood.max_ms = percentile(latencies, 1.0);
+    flood.peak_queued_bytes = target->peak_queued_bytes();
+    for (auto& p : pairs) {
+        p.a.peer->close();
+        p.b.peer->close();
+    }
+    return flood;
+}
+
 // Figures of the floor, kept so that each rooms figure is printed as a ratio to the floor
 // measured in the same run.
 struct Floors {
     double round_trip_us = 0;
     std::map<int, Load> load; // by room count
+    Flood flood;
 };
 Floors& floors() {
     static Floors f;
@@ -519,6 +636,26 @@ void RelayUnderLoad(benchmark::State& state) {
     }
 }
 
+void RelayFlood(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const Flood r = run_flood(threads, 200);
+        state.counters["p50_ms"] = r.p50_ms;
+        state.counters["p99_ms"] = r.p99_ms;
+        state.counters["lost"] = static_cast<double>(r.lost);
+        if (threads == 0) {
+            floors().flood = r;
+        }
+        const double floor_p50 = floors().flood.p50_ms;
+        fmt::print("{:>10}  200 rooms flooding: {:.0f} calls/s delivered, latency p50 {:.1f} ms "
+                   "({:.2f}x floor), p99 {:.1f} ms, max {:.1f} ms; most queued for one "
+                   "connection in the server {} bytes; lost {}, misordered {}\n",
+                   label(threads), r.delivered_per_second, r.p50_ms,
+                   floor_p50 > 0 ? r.p50_ms / floor_p50 : 0.0, r.p99_ms, r.max_ms,
+                   r.peak_queued_bytes, r.lost, r.misordered);
+    }
+}
+
 // The floor first, so that the rooms figures after it can be given as ratios.
 BENCHMARK(CallRoundTrip)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
 BENCHMARK(RelayUnderLoad)
@@ -533,6 +670,7 @@ BENCHMARK(RelayUnderLoad)
     ->Args({1, 2000})
     ->Iterations(1)
     ->UseRealTime();
+BENCHMARK(RelayFlood)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
 
 } // namespace
 } // namespace rooms::bench

@@ -43,6 +43,7 @@ void TcpBenchPeer::read_body(std::uint32_t size) {
 }
 
 void TcpBenchPeer::send(std::string frame) {
+    queued_.fetch_add(1, std::memory_order_relaxed);
     boost::asio::post(strand_, [self = shared_from_this(), f = std::move(frame)] {
         self->queue_.push_back(TcpRelay::frame(f));
         if (self->queue_.size() == 1) {
@@ -55,6 +56,7 @@ void TcpBenchPeer::write_next() {
     boost::asio::async_write(socket_, boost::asio::buffer(queue_.front()),
                              [self = shared_from_this()](error_code ec, std::size_t) {
                                  self->queue_.pop_front();
+                                 self->queued_.fetch_sub(1, std::memory_order_relaxed);
                                  if (!ec && !self->queue_.empty()) {
                                      self->write_next();
                                  }

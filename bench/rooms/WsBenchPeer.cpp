@@ -34,6 +34,7 @@ void WsBenchPeer::read() {
 }
 
 void WsBenchPeer::send(std::string frame) {
+    queued_.fetch_add(1, std::memory_order_relaxed);
     boost::asio::post(ws_.get_executor(),
                       [self = shared_from_this(), f = std::move(frame)]() mutable {
                           self->queue_.push_back(std::move(f));
@@ -47,6 +48,7 @@ void WsBenchPeer::write_next() {
     ws_.async_write(boost::asio::buffer(queue_.front()),
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
                         self->queue_.pop_front();
+                        self->queued_.fetch_sub(1, std::memory_order_relaxed);
                         if (!ec && !self->queue_.empty()) {
                             self->write_next();
                         }
