@@ -6,8 +6,9 @@ namespace rooms {
 
 namespace {
 
-// One write gathers at most this many buffers (well under the system's IOV_MAX) ...
-constexpr std::size_t max_gathered_buffers = 256;
+// One write gathers at most this many buffers (what the socket layer passes to one sendmsg)
+// ...
+constexpr std::size_t max_gathered_buffers = 64;
 // ... and about this many bytes, so a long queue does not hold up the WebSocket layer's pongs.
 constexpr std::size_t max_gathered_bytes = 256 * 1024;
 
