@@ -63,6 +63,13 @@ void EmailSignInPrefab::refresh_account() {
                              : name + " (this device only)";
 }
 
+// The password is needed for one request only; it is not kept in the panel after it.
+void EmailSignInPrefab::forget_password() {
+    if (PasswordInput) {
+        PasswordInput->set_text("");
+    }
+}
+
 void EmailSignInPrefab::ButtonsCheck(bool status) {
     for (engine::Button* b : {SignInButton, LogInButton}) {
         if (b) {
@@ -109,6 +116,7 @@ void EmailSignInPrefab::CreateNewUser() {
 void EmailSignInPrefab::signed_up(const services::AuthUser& user) {
     Log::info(fmt::format("Firebase Email user created successfully: {0} ({1})", user.display_name,
                           user.user_id));
+    forget_password();
     player::FirebaseController::UserAuthorized(user);
     if (!PlayerManager::exists()) {
         return;
@@ -164,6 +172,7 @@ void EmailSignInPrefab::LogIn() {
 
 void EmailSignInPrefab::signed_in(const services::AuthUser& user) {
     LogInUser = user;
+    forget_password();
     Log::info(
         fmt::format("User signed in successfully: {0} ({1})", user.display_name, user.user_id));
     player::FirebaseController::UserAuthorized(user);

@@ -59,6 +59,7 @@ private:
     void sign_out_step(int step);
     void start_over();
     void refresh_account();
+    void forget_password();
     template <class F>
     auto guarded(F f);
 
