@@ -1,4 +1,5 @@
 #include "match/GameConstants.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/InputField.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,6 +280,27 @@ TEST_F(AccountFlowTest, AGameServicesCredentialSignsInToTheSameAccountEveryTime)
     services::Services::set_game_services(nullptr);
     EXPECT_EQ(heard[0], heard[1]);
     EXPECT_TRUE(logged_prefix("User signed in successfully: "));
+}
+
+// An open-beta build keeps the record and the device link under "OpenTest" only.
+TEST_F(AccountFlowTest, TheBuildTypesNodeHoldsTheRecordAndTheLink) {
+    match::GameConstants::FIREBASE_DATABASE_PLAYER_SAVE_PARENT = "OpenTest";
+    Device phone;
+    start_run(phone);
+    settle();
+    const std::string user = PlayerData::UserID.value_or("");
+    const std::string device = engine::Application::device_unique_identifier();
+    auto exists = [this](const std::string& path) {
+        std::optional<bool> found;
+        services::Services::database()->get(
+            path, [&](engine::Result<services::DataSnapshot> r) { found = r && r->exists(); });
+        EXPECT_TRUE(run_until([&] { return found.has_value(); }));
+        return found.value_or(false);
+    };
+    EXPECT_TRUE(exists("OpenTest/users/" + user));
+    EXPECT_TRUE(exists("OpenTest/devices/" + device));
+    EXPECT_FALSE(exists("Production/users/" + user));
+    EXPECT_FALSE(exists("Production/devices/" + device));
 }
 
 // No cloud path is made from an id that is empty or is not one plain segment.
