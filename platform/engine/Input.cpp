@@ -166,9 +166,14 @@ bool Input::pointer_up(Vec2 position, std::string* why_not) {
         }
         return false;
     }
-    if (pressed->get_component<Slider>() && !pressed->get_component<Button>() &&
-        !pressed->get_component<Toggle>()) {
-        return true; // the drag itself was the press
+    if (auto* slider = pressed->get_component<Slider>();
+        slider && !pressed->get_component<Button>() && !pressed->get_component<Toggle>()) {
+        // The drag itself was the press, when the slider took it.
+        bool took = slider->interactable && slider->enabled();
+        if (!took && why_not) {
+            *why_not = "not interactable";
+        }
+        return took;
     }
     return press(*pressed, why_not, false);
 }
