@@ -114,5 +114,20 @@ TEST_F(MenuRemoteTest, GoodRatingOpensTheStoreAndStopsThePanel) {
     EXPECT_FALSE(active("rate_us_menu_ui"));
 }
 
+// The panel covers the menu, so it carries its own way back, which the back key presses too.
+TEST_F(MenuRemoteTest, RateUsPanelCanBeLeftWithoutRating) {
+    serve_and_fetch(R"({"rate_us_menu":"true"})");
+    engine::Prefs::set_int("sessions_number", 3);
+    open_menu();
+    wait(1.1);
+    ASSERT_TRUE(active("rate_us_menu_ui"));
+    EXPECT_TRUE(engine::Input::back_key());
+    wait(0.6);
+    EXPECT_FALSE(active("rate_us_menu_ui"));
+    EXPECT_TRUE(active("top_menu_ui"));
+    EXPECT_EQ(tap("quick_game_bt"), "ok");
+    EXPECT_EQ(engine::Prefs::get_int("show_rate_canvas"), 0);
+}
+
 } // namespace
 } // namespace ui
