@@ -250,4 +250,32 @@ TEST_F(MenuPixels, CustomGameSlidersShowCaptionTrackAndHandle) {
     }
 }
 
+// The sound button sits at the top right where the menu places it for the screen, and its
+// picture says when every sound is off.
+TEST_F(MenuPixels, SoundButtonSitsTopRightAndShowsWhenAllSoundIsOff) {
+    open_menu();
+    GameObject* option = object("soundoption");
+    ASSERT_NE(option, nullptr);
+    sdl::Placement p = sdl::placement_of(*option);
+    EXPECT_NEAR(p.position.x, 442.0F, 1.0F); // 540 x 960: 4.42 world units from the centre
+    EXPECT_NEAR(p.position.y, 869.0F, 1.0F);
+    EXPECT_NEAR(p.size.x * p.scale.x, 104.0F, 1.0F);
+    const Color ink = look().style.text;
+    sdl::Pixels on = draw();
+    EXPECT_GT(share(on, "soundoption", ink), 0.1F);
+    tap("soundoption");
+    EXPECT_EQ(engine::Prefs::get_int("bgmusic"), 1);
+    EXPECT_EQ(engine::Prefs::get_int("fxon"), 1);
+    sdl::Pixels off = draw();
+    // The struck-out picture differs from the one with sound waves.
+    int changed = 0;
+    engine::Vec2 c = backend_->painter().to_pixels(p.position);
+    for (int y = static_cast<int>(c.y) - 24; y < c.y + 24; ++y) {
+        for (int x = static_cast<int>(c.x) - 24; x < c.x + 24; ++x) {
+            changed += near(on.at(x, y), off.at(x, y), 0.02F) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(changed, 40);
+}
+
 } // namespace
