@@ -366,6 +366,11 @@ TEST(AbuseLimits, WhatOnePlayerKeepsIsBounded) {
 // Running out of file descriptors makes every accept fail at once; the server waits between
 // tries, logs a line a second at most, and serves the waiting client once descriptors are back.
 TEST(AcceptFailures, AreBackedOffAndLoggedSparingly) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime checks memory through a pipe of its own; in a process with no free
+    // descriptor that check fails and is reported as a bad object. The plain build runs this.
+    GTEST_SKIP() << "needs a process whose every descriptor may be taken";
+#endif
     TestServer srv;
     std::mutex mutex;
     std::vector<Json> failures;
