@@ -55,6 +55,34 @@ SpriteSpec parse_sprite(std::string_view text) {
     return sprite;
 }
 
+namespace {
+
+bool rounded_shape(const std::string& k) {
+    return k == "rounded" || k == "button" || k == "cell" || k == "board";
+}
+
+// The corner radius of a rounded shape, as a share of the shorter side.
+float corner_of(const SpriteSpec& sprite) {
+    const std::string& k = sprite.shape;
+    return sprite.number("r", k == "button" ? 0.3F : k == "board" ? 0.04F : 0.18F);
+}
+
+} // namespace
+
+std::optional<float> filled_corner(const SpriteSpec& sprite) {
+    const std::string& k = sprite.shape;
+    if (sprite.number("inset", 0.0F) != 0.0F || sprite.number("glow", 0.0F) > 0.0F) {
+        return std::nullopt;
+    }
+    if (k.empty() || k == "rect" || k == "panel") {
+        return 0.0F;
+    }
+    if (rounded_shape(k)) {
+        return corner_of(sprite);
+    }
+    return std::nullopt;
+}
+
 Color Pixels::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return {0.0F, 0.0F, 0.0F, 0.0F};
@@ -113,8 +141,8 @@ Inside shape_of(const SpriteSpec& sprite, float w, float h) {
     float hh = h / 2.0F;
     float inset = sprite.number("inset", 0.0F) * s;
     const std::string& k = sprite.shape;
-    if (k == "rounded" || k == "button" || k == "cell" || k == "board") {
-        float r = sprite.number("r", k == "button" ? 0.3F : k == "board" ? 0.04F : 0.18F) * s;
+    if (rounded_shape(k)) {
+        float r = corner_of(sprite) * s;
         return [=](float x, float y) { return in_rounded(x, y, hw - inset, hh - inset, r); };
     }
     if (k == "frame") {

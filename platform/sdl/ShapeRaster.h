@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ struct SpriteSpec {
 };
 
 SpriteSpec parse_sprite(std::string_view text);
+
+// The corner radius, as a share of the shorter side, of a shape that fills its whole rectangle
+// but for rounded corners (a plain rectangle: 0); nullopt for every other shape.
+std::optional<float> filled_corner(const SpriteSpec& sprite);
 
 // A picture in memory: width x height pixels of straight (not premultiplied) RGBA, one
 // 32-bit value per pixel, bytes R, G, B, A in memory order.

@@ -52,6 +52,23 @@ Uint8 byte(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F);
 }
 
+// A layer is its root's picture with the rest drawn over it, so when that picture is an
+// opaque rectangle, rounded or not, only its corners can let what is behind show: how many
+// pixels in from each corner, or -1 when the picture is not known to be opaque.
+int see_through_corner(const GameObject& o, int w, int h) {
+    auto* image = o.get_component<engine::Image>();
+    if (!image || !image->enabled() || image->color.a < 0.999F || image->fill_amount < 1.0F) {
+        return -1;
+    }
+    auto corner = filled_corner(parse_sprite(image->sprite));
+    if (!corner) {
+        return -1;
+    }
+    float side = static_cast<float>(std::min(w, h));
+    // One pixel more for the anti-aliased edge.
+    return static_cast<int>(std::ceil(std::clamp(*corner, 0.0F, 0.5F) * side)) + 1;
+}
+
 } // namespace
 
 WidgetPainter::WidgetPainter(SDL_Renderer* renderer, std::string font_dir)
@@ -186,10 +203,39 @@ bool WidgetPainter::draw_cached_layer(GameObject& o, const Placement& p) {
         origin_y_ = oy;
         SDL_SetRenderTarget(renderer_, previous);
         layer.signature = signature;
+        layer.corner = see_through_corner(o, w, h);
     }
     settle_clear();
-    SDL_RenderCopyF(renderer_, layer.texture.get(), nullptr, &dst);
+    copy_layer(layer, dst);
     return true;
+}
+
+void WidgetPainter::copy_layer(const Layer& layer, const SDL_FRect& dst) {
+    SDL_Texture* texture = layer.texture.get();
+    const int m = layer.corner;
+    if (m < 0 || 2 * m >= layer.w || 2 * m >= layer.h) {
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        return;
+    }
+    auto copy = [&](int x, int y, int w, int h, SDL_BlendMode mode) {
+        if (w <= 0 || h <= 0) {
+            return;
+        }
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_Rect src{x, y, w, h};
+        SDL_FRect to{dst.x + static_cast<float>(x), dst.y + static_cast<float>(y),
+                     static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyF(renderer_, texture, &src, &to);
+    };
+    const int w = layer.w;
+    const int h = layer.h;
+    copy(m, 0, w - 2 * m, h, SDL_BLENDMODE_NONE);
+    copy(0, m, m, h - 2 * m, SDL_BLENDMODE_NONE);
+    copy(w - m, m, m, h - 2 * m, SDL_BLENDMODE_NONE);
+    for (auto [x, y] : {std::pair{0, 0}, {w - m, 0}, {0, h - m}, {w - m, h - m}}) {
+        copy(x, y, m, m, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
 void WidgetPainter::draw_subtree(GameObject& o, const Placement& p) {

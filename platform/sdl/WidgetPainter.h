@@ -115,7 +115,12 @@ private:
         int h = 0;
         std::size_t signature = 0;
         bool used = false;
+        // Pixels in from each corner that may let what is behind show; -1 for the whole layer.
+        int corner = -1;
     };
+    // A layer whose root picture is opaque is copied without blending but at its corners,
+    // which is much cheaper than blending every pixel.
+    void copy_layer(const Layer& layer, const SDL_FRect& dst);
     std::map<const engine::GameObject*, Layer> layers_;
     bool drawing_ = false;
     // The output is cleared before the first thing drawn, unless that covers all of it.

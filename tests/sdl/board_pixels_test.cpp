@@ -119,4 +119,32 @@ TEST_F(RenderFixture, TheUndoRefillLabelStaysInsideItsButton) {
     EXPECT_EQ(at_ends, 0);
 }
 
+// The board is copied from its cached picture without blending but at its rounded corners:
+// the backdrop still shows at the very corner, and the board right inside it.
+TEST_F(RenderFixture, BoardCornersShowTheBackdropBehindThem) {
+    start_match(11, 6);
+    tap_cell(5, 5);
+    frames(2);
+    sdl::Pixels pixels = draw();
+    engine::GameObject* board =
+        engine::SceneManager::find_object_of_type<ui::Skins_Engine>()->game_board;
+    ASSERT_NE(board, nullptr);
+    sdl::Placement p = sdl::placement_of(*board);
+    auto& painter = backend_->painter();
+    engine::Vec2 c = painter.to_pixels(p.position);
+    float half_w = p.size.x * p.scale.x * painter.pixels_per_unit() / 2.0F;
+    float half_h = p.size.y * p.scale.y * painter.pixels_per_unit() / 2.0F;
+    const ui::skin_style& st = ui::Skins_Engine::current().style;
+    for (auto [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+        int x = static_cast<int>(c.x + static_cast<float>(sx) * (half_w - 1.5F));
+        int y = static_cast<int>(c.y + static_cast<float>(sy) * (half_h - 1.5F));
+        Color corner = pixels.at(x, y);
+        EXPECT_FALSE(near(corner, st.board)) << sx << "," << sy;
+        EXPECT_FALSE(near(corner, {0.0F, 0.0F, 0.0F, 1.0F})) << sx << "," << sy;
+        // Along the edge, halfway down, the board itself shows.
+        int edge_x = static_cast<int>(c.x + static_cast<float>(sx) * (half_w - 0.5F));
+        EXPECT_TRUE(near(pixels.at(edge_x, static_cast<int>(c.y)), st.board)) << sx;
+    }
+}
+
 } // namespace

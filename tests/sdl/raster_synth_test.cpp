@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -18,6 +19,39 @@ TEST(SpriteSpec, ReadsShapeAndParameters) {
     EXPECT_EQ(sdl::parse_sprite("rect").params.size(), 0U);
     // A broken parameter falls back instead of failing.
     EXPECT_FLOAT_EQ(sdl::parse_sprite("ring:w=wide").number("w", 0.16F), 0.16F);
+}
+
+// Which shapes fill their rectangle but for rounded corners (and how round), which lets a
+// cached board be copied without blending.
+TEST(SpriteSpec, FilledCornerOfOpaqueRectanglesOnly) {
+    struct Case {
+        const char* sprite;
+        std::optional<float> corner;
+    };
+    for (const Case& c : {Case{"", 0.0F},
+                          {"rect", 0.0F},
+                          {"rounded:r=0.04", 0.04F},
+                          {"board", 0.04F},
+                          {"button", 0.3F},
+                          {"rounded:r=0.2,inset=0.05", {}},
+                          {"rounded:r=0.2,glow=1", {}},
+                          {"disc", {}},
+                          {"ring:w=0.2", {}},
+                          {"gradient:c2=ffffff", {}}}) {
+        EXPECT_EQ(sdl::filled_corner(sdl::parse_sprite(c.sprite)), c.corner) << c.sprite;
+    }
+    // Every pixel outside the corner squares of such a shape is fully opaque.
+    engine::Color ink{0.2F, 0.3F, 0.4F, 1.0F};
+    sdl::Pixels board = sdl::rasterize(sdl::parse_sprite("rounded:r=0.04"), 300, 200, ink);
+    int m = static_cast<int>(std::ceil(0.04F * 200.0F)) + 1;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            bool corner = (x < m || x >= 300 - m) && (y < m || y >= 200 - m);
+            if (!corner) {
+                ASSERT_FLOAT_EQ(board.at(x, y).a, 1.0F) << x << "," << y;
+            }
+        }
+    }
 }
 
 // Where the mark shapes have ink: a ring is hollow, a cross crosses in the middle, a disc is
