@@ -15,20 +15,13 @@ RoomServerOptions RoomsTestServer::fast_options() {
 }
 
 RoomsTestServer::RoomsTestServer(RoomServerOptions options)
-    : work_(io_.get_executor()), server_(std::make_unique<RoomServer>(io_, std::move(options))),
+    : relay_(std::move(options)),
       listener_(std::make_unique<RoomListener>(
-          io_, *server_, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))) {
-    thread_ = std::thread([this] { io_.run(); });
-}
+          relay_.io_context(), relay_.server(),
+          tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))) {}
 
 RoomsTestServer::~RoomsTestServer() {
     listener_.reset();
-    server_.reset();
-    work_.reset();
-    // Connections close with the server's going-away frame; give them a moment, then stop.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    io_.stop();
-    thread_.join();
 }
 
 } // namespace rooms::test

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "server/rooms/RoomListener.h"
-#include "server/rooms/RoomServer.h"
+#include "server/rooms/RoomServerThread.h"
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <memory>
-#include <thread>
 
 namespace rooms::test {
 
@@ -20,14 +17,11 @@ public:
     ~RoomsTestServer();
 
     unsigned short port() const { return listener_->port(); }
-    RoomServer& server() { return *server_; }
+    RoomServer& server() { return relay_.server(); }
 
 private:
-    boost::asio::io_context io_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
-    std::unique_ptr<RoomServer> server_;
+    RoomServerThread relay_;
     std::unique_ptr<RoomListener> listener_;
-    std::thread thread_;
 };
 
 } // namespace rooms::test
