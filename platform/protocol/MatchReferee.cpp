@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <variant>
 
 namespace rooms {
@@ -49,6 +50,29 @@ std::optional<int> MatchReferee::board_size_for_mode(std::int32_t game_mode) {
 MatchReferee::MatchReferee(int board_size)
     : board_size_(std::max(board_size, 0)),
       cells_(static_cast<std::size_t>(board_size_ * board_size_), 0) {}
+
+bool MatchReferee::is_game_call(std::string_view name) {
+    for (auto call : {SetPlayers, SetPlayerData, ShowJoinInfo, SetPlayerReady, StartGame, SetButton,
+                      SetTurn, PlayerWon, Draw, ShowEmoji}) {
+        if (call == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MatchReferee::follow_room(const std::vector<int>& members, int master) {
+    std::vector<int> gone;
+    std::set_difference(members_.begin(), members_.end(), members.begin(), members.end(),
+                        std::back_inserter(gone));
+    for (int actor : gone) {
+        member_left(actor);
+    }
+    for (int actor : members) {
+        member_joined(actor);
+    }
+    master_ = master;
+}
 
 void MatchReferee::member_joined(int actor) {
     members_.insert(actor);

@@ -59,10 +59,16 @@ public:
 
     explicit MatchReferee(int board_size);
 
+    // Whether the name is one of the calls above; a relay leaves other calls alone.
+    static bool is_game_call(std::string_view name);
+
     // The room as the referee must know it: who is in it and who is master.
     void member_joined(int actor);
     void member_left(int actor);
     void master_switched(int actor) { master_ = actor; }
+    // The same, from the room's member list (ascending actor number; dropped members keep their
+    // place) and master.
+    void follow_room(const std::vector<int>& members, int master);
 
     // Judges a call and, when an honest peer could have sent it, applies it. Nothing when the
     // call is allowed, else why it is refused (the refused call changes nothing).

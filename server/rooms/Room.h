@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/protocol/MatchReferee.h"
 #include "platform/services/Rooms.h"
 
 #include <boost/asio/steady_timer.hpp>
@@ -66,6 +67,10 @@ public:
     // Returns whether the master changed.
     bool settle_master();
 
+    // The referee of the game's calls, in a room of the game; none in any other room.
+    MatchReferee* referee() { return referee_.get(); }
+    void set_referee(std::unique_ptr<MatchReferee> referee) { referee_ = std::move(referee); }
+
 private:
     std::uint64_t id_;
     std::string name_;
@@ -78,6 +83,7 @@ private:
     int next_actor_ = 1;
     int master_ = 0;
     bool open_ = true;
+    std::unique_ptr<MatchReferee> referee_;
 };
 
 } // namespace rooms

@@ -67,7 +67,8 @@ void RoomRelay::on_frame(const SessionPtr& session, std::string_view text) {
     // plain form; anything else takes the full decoder below.
     if (session->greeted()) {
         if (auto call = CallFrame::scan(text, options_)) {
-            if (Room* room = membership(session, "rpc", false)) {
+            if (Room* room = membership(session, "rpc", false);
+                room && referee_allows(*room, session, *call)) {
                 relay_call(*room, std::make_shared<const std::string>(call->stamp(session->actor)),
                            session->actor);
             }
@@ -230,6 +231,7 @@ Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
     }
     Room& room = lobby_.create(session->app_version, *max_players, std::move(*properties),
                                std::move(lobby_properties));
+    referee_if_game(room);
     join(room, session);
     return {};
 }
@@ -307,7 +309,8 @@ Result<void> RoomRelay::on_rpc(const SessionPtr& session, const json& msg) {
     if (!call) {
         return Error{call.error()};
     }
-    if (Room* room = membership(session, "rpc", false)) {
+    if (Room* room = membership(session, "rpc", false);
+        room && referee_allows(*room, session, call->name, call->args)) {
         relay_call(*room, std::make_shared<const std::string>(call->stamp(session->actor)),
                    session->actor);
     }
@@ -371,6 +374,54 @@ void RoomRelay::join(Room& room, const SessionPtr& session) {
     broadcast(room, {{"op", "player_entered"}, {"actor", member.actor}, {"nick", member.nickname}},
               member.actor);
     update_counts();
+}
+
+void RoomRelay::referee_if_game(Room& room) {
+    if (!options_.game_rules) {
+        return;
+    }
+    auto mode = room.properties().find(MatchReferee::GameModeProperty);
+    if (mode == room.properties().end()) {
+        return;
+    }
+    if (auto size = MatchReferee::board_size_for_mode(mode->second)) {
+        room.set_referee(std::make_unique<MatchReferee>(*size));
+    }
+}
+
+bool RoomRelay::referee_allows(Room& room, const SessionPtr& session, const CallFrame& call) {
+    if (room.referee() == nullptr) {
+        return true;
+    }
+    // The scanned name is JSON text without \u escapes; none of the game's names holds a
+    // character the other escapes stand for, so the text between the quotes is the name.
+    const std::string_view name = call.name.substr(1, call.name.size() - 2);
+    if (!MatchReferee::is_game_call(name)) {
+        return true;
+    }
+    return referee_allows(room, session, name, json::parse(call.args, nullptr, false));
+}
+
+bool RoomRelay::referee_allows(Room& room, const SessionPtr& session, std::string_view name,
+                               const json& args) {
+    MatchReferee* referee = room.referee();
+    if (referee == nullptr || !MatchReferee::is_game_call(name)) {
+        return true;
+    }
+    // The frame passed the decoder's checks already, so its values read back.
+    auto values = RoomsWire::values_from_json(args, options_.max_args, options_.max_string_bytes);
+    std::vector<int> members;
+    for (const auto& [actor, member] : room.members()) {
+        members.push_back(actor);
+    }
+    referee->follow_room(members, room.master());
+    auto refusal = values ? referee->judge(session->actor, name, *values)
+                          : std::optional<std::string>(values.error());
+    if (refusal) {
+        refuse(session, "rpc", fmt::format("{} refused: {}", name, *refusal));
+        return false;
+    }
+    return true;
 }
 
 void RoomRelay::remove_member(Room& room, int actor) {

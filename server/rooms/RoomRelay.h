@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Result.h"
+#include "platform/protocol/CallFrame.h"
 #include "server/rooms/Lobby.h"
 #include "server/rooms/RoomServerOptions.h"
 #include "server/rooms/RoomSession.h"
@@ -57,6 +58,13 @@ private:
     // The sender's room and place, or none (after telling the sender why).
     Room* membership(const SessionPtr& session, const std::string& request, bool master_only);
     void join(Room& room, const SessionPtr& session);
+    // A room of the game gets a referee of its calls.
+    void referee_if_game(Room& room);
+    // Whether a call may be relayed: true outside rooms of the game and for calls that are not
+    // the game's; otherwise the referee's verdict, told to the sender when it refuses.
+    bool referee_allows(Room& room, const SessionPtr& session, std::string_view name,
+                        const nlohmann::json& args);
+    bool referee_allows(Room& room, const SessionPtr& session, const CallFrame& call);
     void remove_member(Room& room, int actor);
     void drop_member(Room& room, RoomMember& member);
     void on_grace_expired(std::uint64_t room_id, int actor, const std::string& token);

@@ -33,6 +33,10 @@ struct RoomServerOptions : RoomsLimits {
     std::chrono::milliseconds rejoin_grace{10000};
     // Time allowed for the WebSocket handshake and then for the client's hello.
     std::chrono::milliseconds handshake_timeout{10000};
+    // Rooms of the game (a valid "GameMode" property) relay only the game's calls that keep
+    // its rules (MatchReferee); the sender of a refused call gets an error and nobody else
+    // hears of it. Calls of other names pass as they are.
+    bool game_rules = true;
 };
 
 } // namespace rooms

@@ -11,6 +11,9 @@ RoomServerOptions RoomsTestServer::fast_options() {
     options.handshake_timeout = std::chrono::milliseconds(1000);
     options.messages_per_second = 100000;
     options.message_burst = 100000;
+    // The relay's own tests send the game's call names as plain traffic; the game's rules
+    // have tests of their own (tests/online).
+    options.game_rules = false;
     return options;
 }
 
