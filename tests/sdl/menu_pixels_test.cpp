@@ -6,6 +6,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Slider.h"
 #include "platform/sdl/SdlBackend.h"
@@ -276,6 +278,38 @@ TEST_F(MenuPixels, SoundButtonSitsTopRightAndShowsWhenAllSoundIsOff) {
         }
     }
     EXPECT_GT(changed, 40);
+}
+
+// Behind the buttons fish wander and clouds drift across, faint in the skin's colours; the
+// new-skin popup rings its chime when chosen, unless effects are off.
+TEST_F(MenuPixels, DecorationsMoveAndThePopupChimesWithEffectsOn) {
+    open_menu();
+    GameObject* fish = object("decor/fish_1");
+    ASSERT_NE(fish, nullptr);
+    engine::Vec2 before = fish->rect().position;
+    frames(60);
+    EXPECT_GT(engine::distance(before, fish->rect().position), 20.0F);
+    auto* picture = fish->get_component<engine::Image>();
+    EXPECT_LT(picture->color.a, 0.3F); // faint, so no label loses contrast over it
+    GameObject* clouds = object("decor/clouds");
+    ASSERT_NE(clouds, nullptr);
+    GameObject* cloud = clouds->find_child("cloud");
+    ASSERT_NE(cloud, nullptr);
+    float x = cloud->rect().position.x;
+    frames(120);
+    EXPECT_GT(cloud->rect().position.x, x + 50.0F);
+
+    GameObject* popup = object("Canvas")->find_child("skin_unlock_popup");
+    ASSERT_NE(popup, nullptr);
+    auto* chime = popup->get_component<engine::AudioSource>();
+    ASSERT_NE(chime, nullptr);
+    popup->set_active(true);
+    for (int fx : {0, 1}) {
+        engine::Prefs::set_int("fxon", fx);
+        int plays = chime->plays();
+        popup->find_child("skin_accept_bt")->get_component<engine::Button>()->click();
+        EXPECT_EQ(chime->plays(), plays + (fx == 0 ? 1 : 0)) << "fxon " << fx;
+    }
 }
 
 } // namespace
