@@ -11,7 +11,7 @@
 // .expected file, or with a line the runner cannot read, fails before any script runs: a flow
 // whose expectations went missing must not pass for having checked nothing.
 //
-// A script may start with directives, lines of the form "#! WORD ...":
+// Among the comment lines at the top of a script may be directives, "#! WORD ...":
 //   #! device NAME   the script runs on its own data folder NAME (a second device), kept for
 //                    the later scripts of the flow that name it too;
 //   #! server        the flow plays against one quorvel-server (given with --server) that the
@@ -176,7 +176,11 @@ Directives read_directives(const fs::path& script) {
     Directives d;
     std::ifstream in(script);
     std::string line;
-    while (std::getline(in, line) && line.rfind("#!", 0) == 0) {
+    // Directives sit among the comment lines at the top of the script.
+    while (std::getline(in, line) && line.rfind("#", 0) == 0) {
+        if (line.rfind("#!", 0) != 0) {
+            continue;
+        }
         std::istringstream words(line.substr(2));
         std::string word;
         words >> word;
