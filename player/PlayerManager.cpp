@@ -532,15 +532,24 @@ void PlayerManager::ClearAccountWithAnonIDAfterCreateAccount() {
     ClearAccountWithAnonIDAfterCreateAccount(text_or_empty(PlayerData::UserID));
 }
 
-void PlayerManager::ClearAccountWithAnonIDAfterCreateAccount(const std::string& userID) {
-    if (auto node = cloud_node("users", userID)) {
-        node->remove([userID](engine::Result<void> done) {
-            if (!done) {
-                Log::warning("The record of the previous account " + userID +
-                             " stays in the cloud: " + done.error());
-            }
-        });
+void PlayerManager::ClearAccountWithAnonIDAfterCreateAccount(const std::string& userID,
+                                                             Done removed) {
+    auto node = cloud_node("users", userID);
+    if (!node) {
+        if (removed) {
+            removed(engine::Error{"no account record to remove"});
+        }
+        return;
     }
+    node->remove([userID, removed](engine::Result<void> done) {
+        if (!done) {
+            Log::warning("The record of the previous account " + userID +
+                         " stays in the cloud: " + done.error());
+        }
+        if (removed) {
+            removed(done);
+        }
+    });
 }
 
 } // namespace player

@@ -69,7 +69,7 @@ public:
     void UnlinkAccountFromDevice(const std::string& deviceID, Done removed = {});
     // Removes the cloud record of the live UserID, or of the account given.
     void ClearAccountWithAnonIDAfterCreateAccount();
-    void ClearAccountWithAnonIDAfterCreateAccount(const std::string& userID);
+    void ClearAccountWithAnonIDAfterCreateAccount(const std::string& userID, Done removed = {});
 
     // The sign-in of an existing account on this device: the account's cloud copy replaces
     // the local one only once it has been read, so a failed or interrupted sign-in keeps the

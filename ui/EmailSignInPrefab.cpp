@@ -78,14 +78,23 @@ void EmailSignInPrefab::ButtonsCheck(bool status) {
     }
 }
 
-// The record as it is now goes to the local file before any account request, so that
-// whatever happens to the request the device keeps it.
-static void keep_record_on_device() {
-    if (PlayerManager::exists()) {
-        PlayerManager::Instance()->SaveGameData();
+// The record as it is now goes to the local file (and the cloud) before any account request,
+// so that whatever happens to the request the device keeps it; `then` runs once the save is
+// through, told whether the device holds the record.
+void EmailSignInPrefab::keep_record_on_device(std::function<void(bool)> then) {
+    if (!PlayerManager::exists()) {
+        then(false);
+        return;
     }
+    PlayerManager::Instance()->SaveGameData(guarded([this, then](engine::Result<void>) {
+        then(LocalSaveLoadManager && LocalSaveLoadManager->checkLocalSaveExist());
+    }));
 }
 
+// The guest account's cloud record can only be removed while the game is still signed in to
+// that account, that is before the sign-up. It is removed only once the record is in the
+// local file: a sign-up that fails puts the cloud record back at once, and a start that finds
+// its account without a cloud record publishes the device's copy, so nothing is lost either way.
 void EmailSignInPrefab::CreateNewUser() {
     if (!auth || !EmailInput || !PasswordInput) {
         Log::error("CreateUserWithEmailAndPasswordAsync encountered an error: no "
@@ -95,13 +104,29 @@ void EmailSignInPrefab::CreateNewUser() {
         }
         return;
     }
-    keep_record_on_device();
+    ButtonsCheck(false);
+    const std::string previous = PlayerData::UserID.value_or("");
+    keep_record_on_device([this, previous](bool kept) {
+        if (!kept || previous.empty() || !PlayerManager::exists()) {
+            request_sign_up(false);
+            return;
+        }
+        PlayerManager::Instance()->ClearAccountWithAnonIDAfterCreateAccount(
+            previous,
+            guarded([this](engine::Result<void> removed) { request_sign_up(removed.ok()); }));
+    });
+}
+
+void EmailSignInPrefab::request_sign_up(bool previous_removed) {
     auth->create_user_with_email(
         EmailInput->text(), PasswordInput->text(),
-        guarded([this](engine::Result<services::AuthUser> user) {
+        guarded([this, previous_removed](engine::Result<services::AuthUser> user) {
             if (!user) {
                 Log::error("CreateUserWithEmailAndPasswordAsync encountered an error: " +
                            user.error());
+                if (previous_removed && PlayerManager::exists()) {
+                    PlayerManager::Instance()->SaveGameData();
+                }
                 if (FeedbackLabel) {
                     FeedbackLabel->text = "Your password should have minimum 6 characters";
                 }
@@ -110,7 +135,6 @@ void EmailSignInPrefab::CreateNewUser() {
             }
             signed_up(*user);
         }));
-    ButtonsCheck(false);
 }
 
 void EmailSignInPrefab::signed_up(const services::AuthUser& user) {
@@ -128,26 +152,21 @@ void EmailSignInPrefab::signed_up(const services::AuthUser& user) {
             stored = *text;
         }
     }
-    const std::string previous = PlayerData::UserID.value_or("");
     const std::string device = deviceID;
     const services::AuthUser account = user;
-    // The previous account's record goes, and the device follows the new account, only once
-    // the record is stored under the new one.
-    manager.CreateNewPlayer(device, user.user_id, EmailInput->text(), stored,
-                            [previous, device, account](engine::Result<void> done) {
-                                if (!done || !PlayerManager::exists()) {
-                                    Log::error(
-                                        "The new account's record is not in the cloud yet (" +
-                                        (done ? std::string("no player manager") : done.error()) +
-                                        "); the previous account's record is kept");
-                                    return;
-                                }
-                                PlayerManager& m = *PlayerManager::Instance();
-                                if (previous != account.user_id) {
-                                    m.ClearAccountWithAnonIDAfterCreateAccount(previous);
-                                }
-                                m.LinkAccountToDevice(device, m.deviceData(account).to_json());
-                            });
+    // The device follows the new account once the record is stored under it.
+    manager.CreateNewPlayer(
+        device, user.user_id, EmailInput->text(), stored,
+        [device, account](engine::Result<void> done) {
+            if (!done || !PlayerManager::exists()) {
+                Log::error("The new account's record is not in the cloud yet (" +
+                           (done ? std::string("no player manager") : done.error()) +
+                           "); this device keeps it and publishes it at the next start");
+                return;
+            }
+            PlayerManager& m = *PlayerManager::Instance();
+            m.LinkAccountToDevice(device, m.deviceData(account).to_json());
+        });
 }
 
 void EmailSignInPrefab::LogIn() {
@@ -156,7 +175,11 @@ void EmailSignInPrefab::LogIn() {
                    "service");
         return;
     }
-    keep_record_on_device();
+    ButtonsCheck(false);
+    keep_record_on_device([this](bool) { request_sign_in(); });
+}
+
+void EmailSignInPrefab::request_sign_in() {
     auth->sign_in_with_email(
         EmailInput->text(), PasswordInput->text(),
         guarded([this](engine::Result<services::AuthUser> user) {
@@ -167,7 +190,6 @@ void EmailSignInPrefab::LogIn() {
             }
             signed_in(*user);
         }));
-    ButtonsCheck(false);
 }
 
 void EmailSignInPrefab::signed_in(const services::AuthUser& user) {

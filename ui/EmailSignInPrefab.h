@@ -3,6 +3,7 @@
 #include "platform/services/Auth.h"
 #include "ui/UIParent.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +23,10 @@ namespace ui {
 // existing one from this device (sign-in), or signs out. The password goes to the
 // authentication service only; the record never holds it.
 //
-// Neither flow loses a record on the way: before a request the device's record is written to
-// the local file; a sign-up drops the previous account's cloud record only once the record is
-// stored under the new account, and a sign-in replaces the device's copy only once the
-// account's cloud copy has been read.
+// Neither flow loses a record on the way: before a request the device's record is saved (the
+// local file and the cloud); a sign-up drops the guest account's cloud record only once the
+// device holds the record (and puts it back when the sign-up fails), and a sign-in replaces
+// the device's copy only once the account's cloud copy has been read.
 class EmailSignInPrefab : public UIParent {
 public:
     engine::InputField* EmailInput = nullptr;
@@ -54,6 +55,9 @@ public:
     void on_disable() override;
 
 private:
+    void keep_record_on_device(std::function<void(bool)> then);
+    void request_sign_up(bool previous_removed);
+    void request_sign_in();
     void signed_up(const services::AuthUser& user);
     void signed_in(const services::AuthUser& user);
     void sign_out_step(int step);

@@ -223,6 +223,8 @@ TEST_F(AccountFlowTest, ASignInCutOffBeforeTheRecordArrivedKeepsTheDevicesRecord
     ASSERT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& l) { return l.rfind("Link account", 0) == 0; }),
               2);
+    // The guest account's record was removed while the game was still signed in to it.
+    EXPECT_FALSE(logged_prefix("The record of the previous account"));
 
     Device tablet;
     start_run(tablet, true);
