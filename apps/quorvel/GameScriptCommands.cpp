@@ -12,6 +12,7 @@
 #include "player/TimeText.h"
 #include "startup/LaunchScenes.h"
 #include "ui/Board_View.h"
+#include "ui/ShowRateSecondRun.h"
 
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,7 @@ void start_game() {
     if (cloud_enabled) {
         connect_cloud_suite(engine::Application::persistent_data_path(), configured_server());
     }
+    ui::ShowRateSecondRun::OnBeforeSceneLoad();
     engine::SceneManager::load_scene(startup::first_scene);
 }
 
