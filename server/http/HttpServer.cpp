@@ -13,7 +13,11 @@ using tcp = asio::ip::tcp;
 
 HttpServer::HttpServer(asio::io_context& io, const ApiRouter& router, HttpLimits limits)
     : io_(io), acceptor_(io), retry_(io),
-      shared_(std::make_shared<Shared>(Shared{router, limits, {}})) {}
+      shared_(std::make_shared<Shared>(
+          Shared{router,
+                 limits,
+                 {},
+                 std::make_shared<ConnectionCounter>(limits.max_connections_per_address)})) {}
 
 HttpServer::~HttpServer() {
     stop();
@@ -73,11 +77,21 @@ void HttpServer::on_accept(boost::system::error_code ec, tcp::socket socket) {
         return;
     }
     failures_ = 0;
-    // Answers and relayed frames are small; waiting to fill a segment only adds latency.
     boost::system::error_code ignored;
+    auto peer = socket.remote_endpoint(ignored);
+    auto ticket = ConnectionCounter::admit(shared_->connections,
+                                           ignored ? "unknown" : peer.address().to_string());
+    if (!ticket) {
+        ServerLog::write(LogSeverity::Debug, "connection-refused",
+                         {{"address", peer.address().to_string()}});
+        socket.close(ignored);
+        accept_next();
+        return;
+    }
+    // Answers and relayed frames are small; waiting to fill a segment only adds latency.
     socket.set_option(tcp::no_delay(true), ignored);
     try {
-        std::make_shared<HttpSession>(std::move(socket), shared_)->start();
+        std::make_shared<HttpSession>(std::move(socket), shared_, std::move(*ticket))->start();
     } catch (const std::exception& e) {
         ServerLog::error("session-failed", {{"reason", e.what()}});
     }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Result.h"
 #include "server/http/ApiRouter.h"
+#include "server/http/ConnectionCounter.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -26,6 +27,9 @@ struct HttpLimits {
     // Everything one request costs on the wire, chunk framing and extensions included.
     std::size_t max_request = 4 << 20;
     int idle_timeout_seconds = 30; // a request must arrive whole within this time
+    // HTTP connections open at once from one address (one taken over by an upgrade no longer
+    // counts here); the next is closed at once.
+    std::size_t max_connections_per_address = 256;
 };
 
 // The HTTP/1.1 front of the server: accepts connections on one endpoint, reads requests with
@@ -50,6 +54,7 @@ public:
         const ApiRouter& router;
         HttpLimits limits;
         std::map<std::string, UpgradeHandler> upgrades;
+        std::shared_ptr<ConnectionCounter> connections;
     };
 
 private:

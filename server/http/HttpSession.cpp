@@ -29,9 +29,10 @@ std::string address_of(const boost::asio::ip::tcp::socket& socket) {
 } // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket,
-                         std::shared_ptr<HttpServer::Shared> shared)
+                         std::shared_ptr<HttpServer::Shared> shared,
+                         std::optional<ConnectionCounter::Ticket> ticket)
     : stream_(std::move(socket)), buffer_(shared->limits.max_header), shared_(std::move(shared)),
-      peer_(address_of(stream_.socket())), reader_(shared_->limits) {}
+      peer_(address_of(stream_.socket())), reader_(shared_->limits), ticket_(std::move(ticket)) {}
 
 void HttpSession::read_request() {
     reader_.next();
@@ -87,6 +88,7 @@ bool HttpSession::try_upgrade(HttpServer::Request& request) {
         return false;
     }
     stream_.expires_never();
+    ticket_.reset(); // the upgrade handler's own limits take over
     it->second(std::move(stream_), reader_.release());
     return true;
 }

@@ -8,6 +8,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <memory>
+#include <optional>
 
 namespace server {
 
@@ -21,7 +22,8 @@ namespace server {
 // trailer section must fit in it) and so is the whole request, framing included.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<HttpServer::Shared> shared);
+    HttpSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<HttpServer::Shared> shared,
+                std::optional<ConnectionCounter::Ticket> ticket = {});
     void start() { read_request(); }
 
 private:
@@ -44,6 +46,7 @@ private:
     std::shared_ptr<HttpServer::Shared> shared_;
     std::string peer_;
     RequestReader reader_;
+    std::optional<ConnectionCounter::Ticket> ticket_; // this connection's place for its address
     std::shared_ptr<Response> response_;
     std::array<char, 4096> discard_{};
     std::size_t discarded_ = 0;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -171,6 +172,36 @@ TEST(HostileRequests, FloodsOfCostlyBodiesLeaveOthersAnswered) {
     }
     EXPECT_EQ(answered, 50);
     EXPECT_GT(refused.load(), 0);
+}
+
+// Connections that send nothing hold a descriptor each until their deadline; one address may
+// hold only so many, and a connection that closes (or is taken over by an upgrade) makes room.
+TEST(HostileRequests, IdleConnectionsPerAddressAreBounded) {
+    TestServer srv([](auto& options) { options.http.max_connections_per_address = 3; });
+    boost::asio::io_context io;
+    std::vector<tcp::socket> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.emplace_back(io).connect({boost::asio::ip::make_address("127.0.0.1"), srv.port()});
+    }
+    tcp::socket over(io);
+    over.connect({boost::asio::ip::make_address("127.0.0.1"), srv.port()});
+    timeval wait{2, 0}; // well inside the server's request deadline
+    ::setsockopt(over.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char byte;
+    EXPECT_EQ(::recv(over.native_handle(), &byte, 1, 0), 0)
+        << "the fourth connection is closed at once";
+
+    // Once the server has seen one of them close, the next connection is served.
+    idle.front().close();
+    bool served = false;
+    for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+        try {
+            served = healthy(srv.port());
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_TRUE(served);
 }
 
 TEST(HostileRequests, TheAuthSchemeIsReadWithoutLetterCase) {
