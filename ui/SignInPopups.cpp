@@ -94,7 +94,9 @@ void build_email_panel(GameObject& root, const std::string& first_scene) {
         panel_button(&root, "LogInButton", "SIGN IN", {0.0F, -300.0F}, [p] { p->LogIn(); });
     panel.LogOutButton =
         panel_button(&root, "LogOutButton", "SIGN OUT", {0.0F, -460.0F}, [p] { p->LogOut(); });
-    panel_button(&root, "account_back_bt", "BACK", {0.0F, -720.0F}, [p] { p->Hide(); });
+    panel_button(&root, "account_back_bt", "BACK", {0.0F, -720.0F}, [p] { p->Hide(); })
+        ->game_object()
+        .set_tag("Back");
 }
 
 void build_conflict_popup(GameObject& root) {

@@ -18,4 +18,8 @@ tap SignInButton
 wait 1
 player
 text account_txt
+# The back key closes the panel.
+back
+wait 1
+visible EmailSingInPrefab
 quit
