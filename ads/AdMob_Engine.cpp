@@ -1,8 +1,21 @@
 #include "ads/AdMob_Engine.h"
 
 #include "ads/reward_ads.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Log.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/services/Services.h"
+
+#include <stdexcept>
+
+// The network's public test unit, a build setting like the placements' own units.
+#ifndef QUORVEL_TEST_INTERSTITIAL_UNIT
+#define QUORVEL_TEST_INTERSTITIAL_UNIT "quorvel/test/interstitial"
+#endif
 
 namespace ads {
+
+using engine::Log;
 
 void AdMob_Engine::singleton_awake() {
     reward = game_object().get_component<reward_ads>();
@@ -11,9 +24,145 @@ void AdMob_Engine::singleton_awake() {
     }
 }
 
-void AdMob_Engine::ShowInterstital(const std::string& /*name*/) {
-    // Placements, their cooldown and the house ad network come with the interstitial
-    // scheduler; until it is attached no interstitial is loaded, so none is shown.
+void AdMob_Engine::singleton_destroy() {
+    // The prepared interstitials belong to this run's controller; a new one prepares its own.
+    RequestedAds.clear();
+}
+
+void AdMob_Engine::on_enable() {
+    if (!is_instance() || !remote_enabled || remote_token_ != 0) {
+        return;
+    }
+    remote_token_ = remote_enabled->add([this] { DownloadRemoteDefinitions(); });
+}
+
+void AdMob_Engine::on_disable() {
+    if (remote_enabled && remote_token_ != 0) {
+        remote_enabled->remove(remote_token_);
+    }
+    remote_token_ = 0;
+}
+
+bool AdMob_Engine::GetCheckInternetConnection() {
+    return services::Services::online();
+}
+
+services::AdRequest AdMob_Engine::CreateAdRequest() {
+    services::AdRequest request;
+    request.gender = "male";
+    request.birthday = "1985-01-01";
+    request.child_directed = false;
+    request.extras = {{"color_bg", "9B30FF"}};
+    return request;
+}
+
+void AdMob_Engine::DownloadRemoteDefinitions() {
+    Log::info("Current Ad Definitions: " + AdDefinitions.to_json());
+    if (!GetCheckInternetConnection()) {
+        return;
+    }
+    auto* remote = services::Services::remote_config();
+    const std::string text = remote ? remote->get_string("currentInterstitialAdDefinitions") : "";
+    Log::info("Remote Ad Definitions: " + text);
+    if (text.empty()) {
+        // No remote table: the built-in one serves, rather than no advertising at all.
+        AdDefinitions = ads::AdDefinitions::built_in();
+    } else if (auto parsed = ads::AdDefinitions::from_remote(text)) {
+        AdDefinitions = std::move(*parsed);
+    } else {
+        Log::error("Remote Ad Definitions rejected (" + parsed.error() +
+                   "): keeping the built-in table");
+        AdDefinitions = ads::AdDefinitions::built_in();
+    }
+    InitInterstitials("");
+}
+
+void AdMob_Engine::InitInterstitials(const std::string& specialRequest) {
+    services::AdNetwork* network = services::Services::ad_network();
+    if (!network) {
+        Log::warning("No advertising network: no interstitial is prepared");
+        return;
+    }
+    network->initialize();
+    for (const auto& [name, data] : AdDefinitions.InterstitialDefinitions) {
+        if (!specialRequest.empty() && name != specialRequest) {
+            continue;
+        }
+        RequestedAds[name] =
+            network->create_interstitial(testowa ? QUORVEL_TEST_INTERSTITIAL_UNIT : data.id);
+        Log::info("Interstital Ad " + name + " init successfull");
+        RequestInterstitialAd(name);
+    }
+}
+
+void AdMob_Engine::RequestInterstitialAd(const std::string& name) {
+    try {
+        const auto it = RequestedAds.find(name);
+        if (it == RequestedAds.end() || !it->second) {
+            throw std::out_of_range("no interstitial prepared for " + name);
+        }
+        it->second->load(services::AdRequest{});
+        Log::info("Request Interstitial with id " + name + " success");
+    } catch (const std::exception& e) {
+        Log::warning(std::string("Request Interstitial failed: ") + e.what());
+    }
+}
+
+void AdMob_Engine::ShowInterstital(const std::string& name) {
+    try {
+        const AdData* data = AdDefinitions.find(name);
+        if (!data) {
+            throw std::out_of_range("no placement named " + name);
+        }
+        const auto it = RequestedAds.find(name);
+        if (it == RequestedAds.end() || !it->second) {
+            throw std::out_of_range("no interstitial prepared for " + name);
+        }
+        // Copies: a show or a load may replace the table entry or the prepared ad.
+        const AdData rules = *data;
+        const std::shared_ptr<services::InterstitialAd> ad = it->second;
+        if (!ad->is_loaded()) {
+            RequestInterstitialAd(name);
+            if (!ad->is_loaded()) {
+                return; // the load completes later; a later request may show it
+            }
+        }
+        if (rules.useGlobalRemoteTimer && rules.isActve) {
+            if (timerInterstitalReady) {
+                timerInterstitalReady = false;
+                start_routine(TimerInterstitial());
+                show_now(*ad, name, rules);
+            }
+        } else if (rules.isActve) {
+            show_now(*ad, name, rules);
+        }
+        Log::info("Show Interstitial with id " + name);
+    } catch (const std::exception& e) {
+        Log::warning(std::string("Show Interstitial failed: ") + e.what());
+    }
+}
+
+void AdMob_Engine::show_now(services::InterstitialAd& ad, const std::string& name,
+                            const AdData& data) {
+    // Only a real show guards the pause: the return from the advertisement is not a pause.
+    if (pause_guard) {
+        *pause_guard = true;
+    }
+    ad.show();
+    if (!data.isOneTime) {
+        RequestInterstitialAd(name);
+    }
+}
+
+engine::Routine AdMob_Engine::TimerInterstitial() {
+    float remaining = AdDefinitions.GlobalTimerTime;
+    Log::info("StartTimerInterstitial");
+    while (remaining > 0.0F) {
+        remaining -= 1.0F;
+        co_await engine::wait_seconds(1.0);
+    }
+    Log::info("Timer interstital ready");
+    timerInterstitalReady = true;
 }
 
 } // namespace ads

@@ -1,5 +1,6 @@
 #include "apps/quorvel/GameScriptCommands.h"
 
+#include "ads/AdMob_Engine.h"
 #include "apps/quorvel/CloudWiring.h"
 #include "match/GameConstants.h"
 #include "match/Game_Engine.h"
@@ -162,6 +163,9 @@ void start_game() {
         connect_cloud_suite(engine::Application::persistent_data_path(), configured_server());
     }
     ui::ShowRateSecondRun::OnBeforeSceneLoad();
+    // The advertising controller lives from the first scene on, so that it hears the remote
+    // values arrive during start-up.
+    ads::AdMob_Engine::Instance();
     engine::SceneManager::load_scene(startup::first_scene);
 }
 

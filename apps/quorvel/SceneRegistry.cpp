@@ -1,7 +1,10 @@
 #include "apps/quorvel/SceneRegistry.h"
 
+#include "ads/AdMob_Engine.h"
+#include "match/PauseMenager.h"
 #include "nine_board/NineBoardScene.h"
 #include "scenes/GameScene.h"
+#include "startup/InitialiazeFirebase.h"
 #include "startup/LaunchScenes.h"
 #include "ui/MenuScene.h"
 
@@ -12,6 +15,11 @@ void register_scenes() {
     nine_board::register_special_scene();
     startup::register_launch_scenes();
     ui::register_menu_scene();
+    // The advertising controller sits below start-up and the match: it is told here which
+    // notification brings the remote values and which guard keeps an advertisement from
+    // counting as a pause.
+    ads::AdMob_Engine::remote_enabled = &startup::InitialiazeFirebase::remoteEnable;
+    ads::AdMob_Engine::pause_guard = &match::PauseMenager::IsBlocked;
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "platform/services/Services.h"
 
+#include "platform/services/AdNetwork.h"
 #include "platform/services/Auth.h"
 #include "platform/services/Database.h"
 #include "platform/services/Reachability.h"
@@ -11,6 +12,7 @@ namespace {
 
 struct Backends {
     std::shared_ptr<GameServices> game_services;
+    std::shared_ptr<AdNetwork> ad_network;
     std::shared_ptr<Database> database;
     std::shared_ptr<RemoteConfig> remote_config;
     std::shared_ptr<Reachability> reachability;
@@ -40,6 +42,14 @@ GameServices* Services::game_services() {
 
 void Services::set_game_services(std::shared_ptr<GameServices> backend) {
     backends().game_services = std::move(backend);
+}
+
+AdNetwork* Services::ad_network() {
+    return backends().ad_network.get();
+}
+
+void Services::set_ad_network(std::shared_ptr<AdNetwork> backend) {
+    backends().ad_network = std::move(backend);
 }
 
 Database* Services::database() {

@@ -9,6 +9,7 @@ namespace services {
 
 class Auth;
 class Database;
+class AdNetwork;
 class Reachability;
 class RemoteConfig;
 
@@ -26,6 +27,9 @@ public:
     // The game-services backend (achievements, leaderboards), or nullptr while none is wired.
     static GameServices* game_services();
     static void set_game_services(std::shared_ptr<GameServices> backend);
+    // The advertising network, or nullptr while none is wired (then no advertisement loads).
+    static AdNetwork* ad_network();
+    static void set_ad_network(std::shared_ptr<AdNetwork> backend);
 
     // The cloud services of start-up, the player record and the menu.
     static Database* database();
