@@ -27,6 +27,7 @@
 #include "ui/SceneKit.h"
 #include "ui/Skins_Engine.h"
 #include "ui/UI_Popup_Controller.h"
+#include "ui/UI_Popup_Database.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/ai_thinking.h"
 #include "ui/custom_toggle.h"
@@ -285,7 +286,10 @@ void build_game_scene() {
     (void)actions;
 
     GameObject* pause = kit::node(nullptr, "pause_ui", {}, {1080.0F, 1920.0F});
-    pause->add_component<engine::Canvas>().set_enabled(false);
+    auto& pause_layer = pause->add_component<engine::Canvas>();
+    pause_layer.set_enabled(false);
+    // The pause covers everything, the popups between matches too.
+    pause_layer.sort_order = ui::UI_Popup_Database::layer_sort_order + 1;
     pause->add_component<engine::Image>().sprite = "panel";
     look(pause, part::screen);
     pause->add_component<engine::InputBlocker>();

@@ -30,6 +30,14 @@ wait 1
 visible rate_ui
 # It covers the match screen: the back arrow under it does not take presses.
 click 110 110
+# A pause while it is up covers it, and RESUME (the back key) comes back to it.
+focus false
+frames 2
+visible resume_bt
+back
+wait 0.6
+visible resume_bt
+visible rate_ui
 back
 wait 1
 active rate_ui
