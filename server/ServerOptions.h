@@ -34,7 +34,7 @@ struct ServerOptions {
     std::filesystem::path remote_config; // a JSON object of key-value pairs
     int threads = 4;
     std::int64_t token_lifetime_ms = 30LL * 24 * 3600 * 1000;
-    int fetch_limit = 5;                        // remote-config fetches per client ...
+    int fetch_limit = 5;                        // remote-config fetches per caller ...
     std::int64_t fetch_window_ms = 3600 * 1000; // ... in this window
     unsigned long long password_ops = 2;        // Argon2id passes
     std::size_t password_memory = 64ULL << 20;  // and memory, in bytes
