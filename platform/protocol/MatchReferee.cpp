@@ -47,8 +47,25 @@ std::optional<int> MatchReferee::board_size_for_mode(std::int32_t game_mode) {
     return sizes[static_cast<std::size_t>(game_mode)];
 }
 
+namespace {
+
+// The win length of each board side: 3 on 3x3, 5 on 6x6 and 9x9, 6 on 11x11.
+int win_length_for(int board_size) {
+    switch (board_size) {
+    case 6:
+    case 9:
+        return 5;
+    case 11:
+        return 6;
+    default:
+        return board_size;
+    }
+}
+
+} // namespace
+
 MatchReferee::MatchReferee(int board_size)
-    : board_size_(std::max(board_size, 0)),
+    : board_size_(std::max(board_size, 0)), win_length_(win_length_for(board_size_)),
       cells_(static_cast<std::size_t>(board_size_ * board_size_), 0) {}
 
 bool MatchReferee::is_game_call(std::string_view name) {
@@ -89,8 +106,9 @@ void MatchReferee::member_left(int actor) {
     }
 }
 
-std::optional<std::string> MatchReferee::judge(int sender, std::string_view name,
-                                               const Args& args) {
+std::optional<std::string> MatchReferee::judge_at(Clock::time_point now, int sender,
+                                                  std::string_view name, const Args& args) {
+    now_ = now;
     if (!members_.contains(sender)) {
         return "the sender is not in the room";
     }
@@ -194,6 +212,7 @@ MatchReferee::Verdict MatchReferee::start_game(int sender, const Args& args) {
     }
     started_ = true;
     turn_ = seats_.front().actor; // the circle moves first
+    turn_started_ = now_;
     return std::nullopt;
 }
 
@@ -238,6 +257,7 @@ MatchReferee::Verdict MatchReferee::set_turn(int sender, const Args& args) {
     }
     placed_by_ = 0;
     turn_ = int_at(args, 0);
+    turn_started_ = now_;
     return std::nullopt;
 }
 
@@ -251,8 +271,16 @@ MatchReferee::Verdict MatchReferee::player_won(int sender, const Args& args) {
     if (ended_) {
         return "the match has ended";
     }
-    if (seat_of(int_at(args, 0)) == nullptr) {
+    const int winner = int_at(args, 0);
+    if (seat_of(winner) == nullptr) {
         return "the winner has no seat";
+    }
+    if (winner == master_ && !has_line(master_)) {
+        const bool timed_out =
+            started_ && turn_ != master_ && now_ - turn_started_ >= turn_time - turn_slack;
+        if (!timed_out) {
+            return "the master has no line and the other player's time has not run out";
+        }
     }
     ended_ = true;
     return std::nullopt;
@@ -270,6 +298,11 @@ MatchReferee::Verdict MatchReferee::draw(int sender, const Args& args) {
     }
     if (!board_full()) {
         return "a draw needs a full board";
+    }
+    for (const auto& seat : seats_) {
+        if (has_line(seat.actor)) {
+            return "the board holds a line";
+        }
     }
     ended_ = true;
     return std::nullopt;
@@ -302,6 +335,31 @@ int MatchReferee::other_seat(int actor) const {
 
 bool MatchReferee::board_full() const {
     return std::none_of(cells_.begin(), cells_.end(), [](int cell) { return cell == 0; });
+}
+
+bool MatchReferee::has_line(int actor) const {
+    for (int row = 0; row < board_size_; ++row) {
+        for (int col = 0; col < board_size_; ++col) {
+            if (line_from(actor, row, col, 0, 1) || line_from(actor, row, col, 1, 0) ||
+                line_from(actor, row, col, 1, 1) || line_from(actor, row, col, 1, -1)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether win_length_ cells of the actor run from (row, col) in the direction (d_row, d_col).
+bool MatchReferee::line_from(int actor, int row, int col, int d_row, int d_col) const {
+    for (int step = 0; step < win_length_; ++step) {
+        const int r = row + step * d_row;
+        const int c = col + step * d_col;
+        if (r < 0 || c < 0 || r >= board_size_ || c >= board_size_ ||
+            cells_[static_cast<std::size_t>(r * board_size_ + c)] != actor) {
+            return false;
+        }
+    }
+    return win_length_ > 0;
 }
 
 } // namespace rooms

@@ -2,6 +2,7 @@
 
 #include "platform/services/Rooms.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -31,8 +32,13 @@ namespace rooms {
 //                                    second); a cell in range and empty; match not ended
 //   "SetTurn"(actor)                 right after the sender's own "SetButton", passing the turn
 //                                    to the other seat
-//   "HandlePlayerWonRPC"(winner)     master; seats set; once per match; the winner is seated
-//   "HandleDrawRPC"()                master; once per match; started and every cell marked
+//   "HandlePlayerWonRPC"(winner)     master; seats set; once per match; the winner is seated.
+//                                    The master may always give the win away (a forfeit), but
+//                                    claims it only with a line of its own on the board or when
+//                                    the other player's turn has run out (turn_time, less
+//                                    turn_slack for the time calls take to travel)
+//   "HandleDrawRPC"()                master; once per match; started, every cell marked and no
+//                                    line on the board
 //   "ShowEmojiRPC"(id, sender)       any member, as itself
 // Parameters must have the types the game sends (32-bit integers and strings); any other call
 // name is not one of the game's and is refused.
@@ -57,6 +63,10 @@ public:
     static constexpr const char* GameModeProperty = "GameMode";
     static std::optional<int> board_size_for_mode(std::int32_t game_mode);
 
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds turn_time{10000};
+    static constexpr std::chrono::milliseconds turn_slack{1000};
+
     explicit MatchReferee(int board_size);
 
     // Whether the name is one of the calls above; a relay leaves other calls alone.
@@ -73,7 +83,12 @@ public:
     // Judges a call and, when an honest peer could have sent it, applies it. Nothing when the
     // call is allowed, else why it is refused (the refused call changes nothing).
     std::optional<std::string> judge(int sender, std::string_view name,
-                                     const std::vector<services::RoomValue>& args);
+                                     const std::vector<services::RoomValue>& args) {
+        return judge_at(Clock::now(), sender, name, args);
+    }
+    // The same at a given time, which only the turn's time-out looks at.
+    std::optional<std::string> judge_at(Clock::time_point now, int sender, std::string_view name,
+                                        const std::vector<services::RoomValue>& args);
 
     bool started() const { return started_; }
     bool ended() const { return ended_; }
@@ -105,8 +120,13 @@ private:
     Seat* seat_of(int actor);
     int other_seat(int actor) const;
     bool board_full() const;
+    bool has_line(int actor) const;
+    bool line_from(int actor, int row, int col, int d_row, int d_col) const;
 
     int board_size_;
+    int win_length_;
+    Clock::time_point now_{};
+    Clock::time_point turn_started_{};
     std::vector<int> cells_; // actor numbers, 0 for an empty cell
     std::set<int> members_;
     int master_ = 0;

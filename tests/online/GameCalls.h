@@ -60,7 +60,15 @@ inline std::vector<Forgery> forgeries() {
     const std::string text = "smile";
     const Calls none;
     const Calls guest_marked = started() + Calls{{guest, "SetButton", {4, R::CircleFill, guest}}};
-    const Calls ended = started() + Calls{{master, "HandlePlayerWonRPC", {master}}};
+    const Calls ended = started() + Calls{{master, "HandlePlayerWonRPC", {guest}}};
+    // x x . / o o . / o . . with the master (x) to move: no line yet.
+    const Calls open_board = started() + move(guest, 3) + move(master, 0) + move(guest, 4) +
+                             move(master, 1) + move(guest, 6);
+    // x o o / x o x / o o x: full, with the guest's middle column, played on because only the
+    // master ends a match.
+    const Calls full_with_line = started() + move(guest, 1) + move(master, 0) + move(guest, 4) +
+                                 move(master, 3) + move(guest, 2) + move(master, 5) +
+                                 move(guest, 7) + move(master, 8) + move(guest, 6);
     return {
         {"seats from the guest", none, {guest, "SetPlayersRPC", {guest, master}}},
         {"seats twice", seated(), {master, "SetPlayersRPC", {master, guest}}},
@@ -100,6 +108,10 @@ inline std::vector<Forgery> forgeries() {
         {"a second result", ended, {master, "HandlePlayerWonRPC", {guest}}},
         {"a winner without a seat", started(), {master, "HandlePlayerWonRPC", {7}}},
         {"result before the seats", none, {master, "HandlePlayerWonRPC", {master}}},
+        {"a win claimed by the master without a line",
+         open_board,
+         {master, "HandlePlayerWonRPC", {master}}},
+        {"a draw on a full board that holds a line", full_with_line, {master, "HandleDrawRPC", {}}},
         {"draw from the guest", started(), {guest, "HandleDrawRPC", {}}},
         {"draw on an open board", started(), {master, "HandleDrawRPC", {}}},
         {"emoji in another's name", none, {guest, "ShowEmojiRPC", {text, master}}},

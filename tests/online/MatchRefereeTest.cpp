@@ -84,6 +84,30 @@ TEST(MatchReferee, RefusesWhatIsNoCallOfTheGameAndSendersOutsideTheRoom) {
               "the sender is not in the room");
 }
 
+TEST(MatchReferee, MasterClaimsAWinWithALineOrWhenTheOtherTurnRanOut) {
+    Room line;
+    line.started().move(guest, 3).move(master, 0).move(guest, 4).move(master, 1).move(guest, 8);
+    line.move(master, 2);
+    line.allow(master, R::PlayerWon, {master});
+
+    using namespace std::chrono_literals;
+    const auto t0 = MatchReferee::Clock::time_point{} + 1h;
+    for (auto [waited, allowed] : {std::pair{8900ms, false}, {9000ms, true}, {30s, true}}) {
+        SCOPED_TRACE(waited.count());
+        Room timeout;
+        for (const auto& call : test::started()) {
+            ASSERT_FALSE(timeout.referee.judge_at(t0, call.sender, call.name, call.args));
+        }
+        // The guest moves first; its turn runs out.
+        EXPECT_EQ(!timeout.referee.judge_at(t0 + waited, master, R::PlayerWon, {master}), allowed);
+    }
+    // The master's own turn running out is no win for it.
+    Room own;
+    own.started().move(guest, 0);
+    EXPECT_TRUE(
+        own.referee.judge_at(MatchReferee::Clock::now() + 1min, master, R::PlayerWon, {master}));
+}
+
 TEST(MatchRefereeState, RefusedMarkLeavesTheCellAndTheTurn) {
     Room room;
     room.started();
