@@ -34,6 +34,7 @@
 #include "ui/level_tile.h"
 #include "ui/menuscaller.h"
 #include "ui/moreApps.h"
+#include "ui/notice_panel.h"
 #include "ui/skin_look.h"
 #include "ui/slider_handle.h"
 #include "ui/soundbuttononof.h"
@@ -530,6 +531,28 @@ void build_decor(GameObject* canvas) {
     end->set_tag("EndPointForCloud");
 }
 
+// Notices over the whole menu (the top bar too): a dimmed veil, a card of lines and its OK.
+void build_notice(GameObject* canvas, Menu& m) {
+    GameObject* holder = kit::node(canvas, "notices", {}, {1080.0F, 1920.0F});
+    auto& notice = holder->add_component<notice_panel>();
+    notice.panel = look(kit::panel(holder, "notice_ui", false), part::veil);
+    GameObject* card =
+        look(kit::node(notice.panel, "notice_card", {}, {960.0F, 640.0F}), part::card);
+    card->add_component<engine::Image>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* line =
+            caption(card, "notice_line_" + std::to_string(i + 1), "",
+                    {0.0F, 210.0F - 110.0F * static_cast<float>(i)}, i == 0 ? 60.0F : 44.0F);
+        line->rect().size = {880.0F, 90.0F};
+        notice.lines.push_back(line->get_component<engine::Text>());
+    }
+    as_back(
+        menu_button(card, "notice_ok_bt", "OK", {0.0F, -200.0F}, m, [&notice] { notice.close(); }))
+        ->rect()
+        .size = {400.0F, 140.0F};
+    m.engine->notice = &notice;
+}
+
 } // namespace
 
 void build_menu_scene() {
@@ -574,6 +597,7 @@ void build_menu_scene() {
     build_custom_game(canvas, m);
     build_rate_us(canvas, m);
     build_skin_popup(canvas, m);
+    build_notice(canvas, m);
 }
 
 void register_menu_scene() {

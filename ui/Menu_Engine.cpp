@@ -17,6 +17,7 @@
 #include "services/Play_Game_Services.h"
 #include "ui/RemoteValues.h"
 #include "ui/Unlocked_skin_info.h"
+#include "ui/notice_panel.h"
 #include "ui/theme_holder.h"
 
 #include <charconv>
@@ -211,6 +212,7 @@ void Menu_Engine::show_achievements() {
         Log::info("show achievements");
     } else {
         relogin();
+        tell_signed_out("SIGN IN TO SEE ACHIEVEMENTS");
     }
 }
 
@@ -219,6 +221,14 @@ void Menu_Engine::show_leaderboard() {
         Log::info("show leaderboard");
     } else {
         relogin();
+        tell_signed_out("SIGN IN TO SEE THE LEADERBOARD");
+    }
+}
+
+// The button looked pressable: the player is told why nothing opened.
+void Menu_Engine::tell_signed_out(const std::string& what) {
+    if (notice) {
+        notice->show({what, "NO GAME SERVICES ACCOUNT", "IS SIGNED IN ON THIS DEVICE"});
     }
 }
 

@@ -27,6 +27,8 @@ class Game_Statistic;
 
 namespace ui {
 
+class notice_panel;
+
 // The main menu's screen controller: opens the right panel when the menu starts, moves panels
 // in and out while holding input back, applies the remote values 0.5 s after every start and
 // shows the screens two of them drive (skins unlocked by a remote event, the rate-us panel).
@@ -54,6 +56,8 @@ public:
     ads::AdMob_Engine* ads = nullptr;
     game_services::Play_Game_Services* GPG = nullptr;
     match::Game_Statistic* statystyki = nullptr;
+    // Tells the player what a button cannot do (the game services' screens while signed out).
+    notice_panel* notice = nullptr;
 
     // Raised once the remote values have been applied at a menu start.
     static inline engine::Event onRemoteConfigFetchComplete;
@@ -89,6 +93,7 @@ private:
     void open_requested_panel();
     engine::Result<void> unlock_event_skins(const std::string& list);
     void show_rate_us(const std::string& value);
+    void tell_signed_out(const std::string& what);
 
     int icon_token_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/headless/ScriptDriver.h"
 #include "platform/net/ServerAddress.h"
 #include "platform/sdl/SdlBackend.h"
+#include "ui/notice_panel.h"
 
 #include <CLI/CLI.hpp>
 #include <fstream>
@@ -33,13 +34,16 @@ std::filesystem::path data_folder_of(const Options& options) {
                                     : std::filesystem::path(options.data_dir);
 }
 
-// Said once, at the start, instead of a failed save every frame: the game still plays.
+// Said once, at the start, instead of a failed save every frame: the game still plays. The
+// player in the window reads it on the menu's first notice, where stderr is seldom seen.
 void warn_if_unsaved(const Options& options) {
     const auto folder = data_folder_of(options);
     if (std::string problem = app::data_folder_problem(folder); !problem.empty()) {
         std::cerr << "quorvel: progress and settings will not be saved: the data folder "
                   << folder.string() << " cannot be written (" << problem
                   << "); choose another with --data-dir\n";
+        ui::notice_panel::tell_at_next_start(
+            {"PROGRESS WILL NOT BE SAVED", "THIS DATA FOLDER CANNOT BE WRITTEN:", folder.string()});
     }
 }
 

@@ -1,5 +1,6 @@
 # drawn
-# Nine boards in the window: opened from the menu, a cell pressed with a click (its mark shows),
+# Nine boards in the window: opened from the menu, a cell pressed with a click (its mark shows
+# in that cell's pixels, its neighbour's stay as they were),
 # left with the back button while the computer thinks; then a match clicked through to the win
 # panel and its MENU.
 start
@@ -7,9 +8,15 @@ wait 3.5
 click 540 1100         # NINE BOARDS
 wait 1
 scene
+snap pressed_cell 70 1260 130 1320
+snap next_cell 175 1260 235 1320
+pixel 100 1262
 click 100 1290         # a cell of the bottom-left board
 wait 0.2
 visible game_board/6/#0/o
+changed pressed_cell
+changed next_cell
+pixel 100 1262
 click 120 80           # back, during the computer's turn
 wait 1.5
 scene

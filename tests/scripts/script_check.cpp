@@ -16,7 +16,9 @@
 //                    the later scripts of the flow that name it too;
 //   #! server        the flow plays against one quorvel-server (given with --server) that the
 //                    runner starts on a free loopback port and stops at the end, instead of
-//                    each data folder's built-in server: devices then share their accounts.
+//                    each data folder's built-in server: devices then share their accounts;
+//   #! unwritable    the game is given a data folder it cannot make (its parent is a file), as
+//                    on a full or read-only disk.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -170,6 +172,7 @@ bool check(const fs::path& script, const Expectation& e, const std::vector<std::
 struct Directives {
     std::string device;
     bool server = false;
+    bool unwritable = false;
 };
 
 Directives read_directives(const fs::path& script) {
@@ -188,6 +191,8 @@ Directives read_directives(const fs::path& script) {
             words >> d.device;
         } else if (word == "server") {
             d.server = true;
+        } else if (word == "unwritable") {
+            d.unwritable = true;
         }
     }
     return d;
@@ -298,6 +303,11 @@ int main(int argc, char** argv) {
         const Directives directives = read_directives(script);
         fs::path folder = directives.device.empty() ? data : data / directives.device;
         fs::create_directories(folder);
+        if (directives.unwritable) {
+            std::ofstream(folder / "not-a-folder")
+                << "a file where the data folder's parent goes\n";
+            folder = folder / "not-a-folder" / "data";
+        }
         std::string command = environment + quote(argv[1]) + " --headless" + render_flag(script) +
                               " --seed 1 --data-dir " + quote(folder.string()) + " --script " +
                               quote(script.string()) + " 2>&1";
