@@ -4,9 +4,10 @@
 // idle server; join + match of two clients (both connected and greeted, one creates, the other
 // joins at random, until the creator hears of it); relayed calls per second and server CPU per
 // call with 200, 1000 and 2000 rooms of two clients and 8 calls in flight per room, and at 200
-// rooms with the relay's io_context on 1, 2 and 4 threads; and a flood: 200 senders writing
-// as fast as their connections take it, with the latency of what arrives and the most the
-// server held for one connection. Every run also counts lost and
+// rooms with the relay's io_context on 1, 2 and 4 threads; with 2000 rooms split over 1, 2, 4
+// and 8 independent relays (what spreading rooms over threads could give at best); and a
+// flood: 200 senders writing as fast as their connections take it, with the latency of what
+// arrives and the most the server held for one connection. Every run also counts lost and
 // misordered calls and mixed-mode or over-full rooms, which must all be zero.
 #include "bench/rooms/TcpBenchPeer.h"
 #include "bench/rooms/TcpRelay.h"
@@ -276,6 +277,40 @@ private:
     std::unique_ptr<TcpRelay> relay_;
 };
 
+// Rooms split over independent relays, each on one thread with its own rooms, both members
+// of a pair on the same one: the most that spreading rooms over threads can give, with none of
+// the cost of a shared directory or of hand-offs between threads. A measure for the design of a
+// sharded relay, not a server that could run: a random join here only finds rooms of its shard.
+class ShardedRoomsTarget final : public Target {
+public:
+    explicit ShardedRoomsTarget(int shards) {
+        for (int i = 0; i < shards; ++i) {
+            shards_.push_back(std::make_unique<RoomsTarget>(1));
+        }
+    }
+    Pair pair(boost::asio::io_context& clients, int mode) override {
+        return shards_[next_++ % shards_.size()]->pair(clients, mode);
+    }
+    int violations(boost::asio::io_context& clients) override {
+        int bad = 0;
+        for (auto& shard : shards_) {
+            bad += shard->violations(clients);
+        }
+        return bad;
+    }
+    double cpu_seconds() override {
+        double total = 0;
+        for (auto& shard : shards_) {
+            total += shard->cpu_seconds();
+        }
+        return total;
+    }
+
+private:
+    std::vector<std::unique_ptr<RoomsTarget>> shards_;
+    std::size_t next_ = 0;
+};
+
 // threads 0: the plain TCP floor.
 std::unique_ptr<Target> make_target(int threads) {
     if (threads == 0) {
@@ -362,6 +397,7 @@ Latency run_latency(int threads) {
 struct Load {
     double calls_per_second = 0;
     double server_cpu_share = 0;
+    double client_cpu_share = 0;
     double cpu_us_per_call = 0;
     double loaded_round_trip_us = 0; // median, with every room calling
     double match_median_us = 0;
@@ -381,9 +417,8 @@ struct Caller {
     std::vector<double> round_trips_us;
 };
 
-Load run_load(int threads, int room_count) {
-    auto target = make_target(threads);
-    Threads clients(client_threads);
+Load run_load(std::unique_ptr<Target> target, int room_count, int client_thread_count) {
+    Threads clients(client_thread_count);
     std::vector<Pair> pairs;
     for (int i = 0; i < room_count; ++i) {
         pairs.push_back(target->pair(clients.io, i % 4));
@@ -420,6 +455,7 @@ Load run_load(int threads, int room_count) {
         });
     }
     const double cpu_start = target->cpu_seconds();
+    const double client_cpu_start = clients.cpu_seconds();
     const auto start = Clock::now();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         std::lock_guard lock(callers[i]->mutex);
@@ -433,6 +469,7 @@ Load run_load(int threads, int room_count) {
     const long counted = pongs.load();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = target->cpu_seconds() - cpu_start;
+    const double client_cpu = clients.cpu_seconds() - client_cpu_start;
     // The calls still in flight come home; what has not after 30 s is lost.
     const auto drain_end = Clock::now() + 30s;
     auto in_flight_left = [&] {
@@ -459,6 +496,7 @@ Load run_load(int threads, int room_count) {
     const double relayed = 2.0 * static_cast<double>(counted); // ping and pong
     load.calls_per_second = relayed / wall;
     load.server_cpu_share = cpu / wall;
+    load.client_cpu_share = client_cpu / wall;
     load.cpu_us_per_call = 1e6 * cpu / relayed;
     load.loaded_round_trip_us = percentile(round_trips, 0.5);
     if (auto* rooms = dynamic_cast<RoomsTarget*>(target.get())) {
@@ -605,7 +643,7 @@ void RelayUnderLoad(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     const int rooms = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        const Load r = run_load(threads, rooms);
+        const Load r = run_load(make_target(threads), rooms, client_threads);
         state.counters["calls_per_s"] = r.calls_per_second;
         state.counters["server_cpu_share"] = r.server_cpu_share;
         state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
@@ -633,6 +671,30 @@ void RelayUnderLoad(benchmark::State& state) {
                        "{:.0f} us\n",
                        label(threads), rooms, r.match_median_us, r.match_p99_us);
         }
+    }
+}
+
+// Calls per second and server CPU per call against the number of independent relays, with
+// twice the client threads so that the clients are not what limits the figure.
+void RelayShardCeiling(benchmark::State& state) {
+    const int shards = static_cast<int>(state.range(0));
+    const int rooms = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        const Load r =
+            run_load(std::make_unique<ShardedRoomsTarget>(shards), rooms, 2 * client_threads);
+        state.counters["calls_per_s"] = r.calls_per_second;
+        state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
+        state.counters["lost"] = static_cast<double>(r.lost);
+        const Load* floor = floors().load.contains(rooms) ? &floors().load[rooms] : nullptr;
+        fmt::print(
+            "{:>2} shards {:>4} rooms x {} in flight: {:.0f} relayed calls/s ({:.2f}x "
+            "floor), server CPU {:.0f}%, clients' CPU {:.0f}%, {:.2f} us server CPU per call "
+            "({:.2f}x floor); lost {}, misordered {}, mixed-mode or over-full rooms {}\n",
+            shards, rooms, in_flight, r.calls_per_second,
+            floor ? r.calls_per_second / floor->calls_per_second : 0.0, 100.0 * r.server_cpu_share,
+            100.0 * r.client_cpu_share, r.cpu_us_per_call,
+            floor ? r.cpu_us_per_call / floor->cpu_us_per_call : 0.0, r.lost, r.misordered,
+            r.bad_rooms);
     }
 }
 
@@ -668,6 +730,14 @@ BENCHMARK(RelayUnderLoad)
     ->Args({1, 1000})
     ->Args({0, 2000})
     ->Args({1, 2000})
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(RelayShardCeiling)
+    ->ArgNames({"shards", "rooms"})
+    ->Args({1, 2000})
+    ->Args({2, 2000})
+    ->Args({4, 2000})
+    ->Args({8, 2000})
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(RelayFlood)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
