@@ -1,8 +1,25 @@
 #include "platform/net/NetAnalytics.h"
 
+#include "platform/engine/Log.h"
+
+#include <boost/asio/post.hpp>
+
 namespace net {
 
 using Json = nlohmann::ordered_json;
+
+NetAnalytics::NetAnalytics(ClientContext context, TokenSource token, Options options)
+    : context_(std::move(context)), token_(std::move(token)), options_(options),
+      state_(std::make_shared<State>(context_.data_dir, options_.limits)),
+      timer_(std::make_shared<boost::asio::steady_timer>(context_.http->io())) {
+    state_->owner = this;
+    send_next(); // what an earlier run left unsent
+}
+
+NetAnalytics::~NetAnalytics() {
+    state_->stopped = true;
+    boost::asio::post(context_.http->io(), [timer = timer_] { timer->cancel(); });
+}
 
 void NetAnalytics::log_event(const std::string& name, const std::string& parameter,
                              const services::EventValue& value) {
@@ -15,59 +32,133 @@ void NetAnalytics::log_event(const std::string& name, const std::string& paramet
     } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
         event["value"] = *number;
     }
-    send(std::move(event), true);
+    enqueue(event, true);
 }
 
 void NetAnalytics::set_current_screen(const std::string& screen, const std::string& screen_class) {
-    send({{"service", "analytics"},
-          {"kind", "screen"},
-          {"name", screen},
-          {"screen_class", screen_class}},
-         true);
+    enqueue({{"service", "analytics"},
+             {"kind", "screen"},
+             {"name", screen},
+             {"screen_class", screen_class}},
+            true);
 }
 
 void NetAnalytics::design_event(const std::string& id) {
-    send({{"service", "game_analytics"}, {"kind", "design"}, {"name", id}}, false);
+    enqueue({{"service", "game_analytics"}, {"kind", "design"}, {"name", id}}, false);
 }
 
 void NetAnalytics::progression_event(services::ProgressionStatus status, const std::string& id) {
-    send({{"service", "game_analytics"},
-          {"kind", "progression"},
-          {"name", id},
-          {"status", services::to_string(status)}},
-         false);
+    enqueue({{"service", "game_analytics"},
+             {"kind", "progression"},
+             {"name", id},
+             {"status", services::to_string(status)}},
+            false);
 }
 
 void NetAnalytics::error_event(services::ErrorSeverity severity, const std::string& message) {
-    send({{"service", "game_analytics"},
-          {"kind", "error"},
-          {"name", message},
-          {"severity", services::to_string(severity)}},
-         false);
+    enqueue({{"service", "game_analytics"},
+             {"kind", "error"},
+             {"name", message},
+             {"severity", services::to_string(severity)}},
+            false);
 }
 
 void NetAnalytics::ad_event(services::AdAction action, services::AdType type,
                             const std::string& network, const std::string& placement) {
-    send({{"service", "game_analytics"},
-          {"kind", "ad"},
-          {"name", placement},
-          {"action", services::to_string(action)},
-          {"ad_type", services::to_string(type)},
-          {"network", network}},
-         false);
+    enqueue({{"service", "game_analytics"},
+             {"kind", "ad"},
+             {"name", placement},
+             {"action", services::to_string(action)},
+             {"ad_type", services::to_string(type)},
+             {"network", network}},
+            false);
 }
 
-void NetAnalytics::send(Json event, bool first_service) {
+void NetAnalytics::enqueue(const Json& event, bool first_service) {
     if (first_service && !collecting_) {
         return;
     }
-    Json body{{"events", Json::array({std::move(event)})}};
-    context_.http->request("POST", "/v1/analytics/events", body, token_ ? token_() : std::string{},
-                           [failed = failed_](engine::Result<HttpReply> reply) {
-                               if (!api_result(std::move(reply))) {
-                                   ++*failed;
-                               }
+    // Invalid UTF-8 in a name is replaced, not thrown: the server takes only valid JSON text.
+    state_->queue.push(event.dump(-1, ' ', false, Json::error_handler_t::replace));
+    send_next();
+}
+
+void NetAnalytics::send_next() {
+    auto& state = *state_;
+    if (state.in_flight) {
+        return;
+    }
+    auto batch = state.queue.front(state.batch_limit);
+    if (batch.empty()) {
+        return;
+    }
+    auto token = token_ ? token_() : std::string{};
+    if (token.empty()) {
+        retry_later(); // signed in later: the server refuses events without a token
+        return;
+    }
+    Json events = Json::array();
+    for (const auto& line : batch) {
+        events.push_back(Json::parse(line));
+    }
+    state.in_flight = true;
+    context_.http->request("POST", "/v1/analytics/events", Json{{"events", std::move(events)}},
+                           token,
+                           [state = state_, queue = context_.queue,
+                            sent = batch.size()](engine::Result<HttpReply> reply) {
+                               queue->post([state, sent, reply = std::move(reply)]() mutable {
+                                   if (!state->stopped) {
+                                       state->owner->on_reply(sent, std::move(reply));
+                                   }
+                               });
                            });
+}
+
+void NetAnalytics::on_reply(std::size_t sent, engine::Result<HttpReply> reply) {
+    auto& state = *state_;
+    state.in_flight = false;
+    int status = reply ? reply->status : 0;
+    if (status >= 200 && status < 300) {
+        state.queue.pop(sent);
+        state.batch_limit = max_batch;
+    } else if (status == 400 || status == 413) {
+        // Malformed for the server, which stores a batch whole or not at all: send one at a
+        // time to find the event it refuses, and drop only that one.
+        if (sent == 1) {
+            engine::Log::warning("An analytics event the server refused was dropped: " +
+                                 reply->body.dump(-1, ' ', false, Json::error_handler_t::replace));
+            state.queue.pop(1);
+        }
+        state.batch_limit = 1;
+    } else {
+        ++state.failed;
+        retry_later();
+        return;
+    }
+    send_next();
+}
+
+// The timer is armed on the network thread, which alone touches it.
+void NetAnalytics::retry_later() {
+    if (state_->retry_pending) {
+        return;
+    }
+    state_->retry_pending = true;
+    boost::asio::post(context_.http->io(), [timer = timer_, state = state_, queue = context_.queue,
+                                            delay = options_.retry_after] {
+        timer->expires_after(delay);
+        timer->async_wait([state, queue](boost::system::error_code ec) {
+            if (ec) {
+                return;
+            }
+            queue->post([state] {
+                if (!state->stopped) {
+                    state->retry_pending = false;
+                    state->owner->send_next();
+                }
+            });
+        });
+    });
 }
 
 } // namespace net

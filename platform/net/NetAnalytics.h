@@ -1,23 +1,43 @@
 #pragma once
 
+#include "platform/net/AnalyticsQueue.h"
 #include "platform/net/ClientContext.h"
 #include "platform/services/Analytics.h"
 
-#include <atomic>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 namespace net {
 
-// Both analytics services' events, sent to the backend server as they happen. Sending is
-// fire-and-forget, as the game expects; a failed send is counted, not retried. The server takes
-// events only from a client with a token, so each send carries the one `token` gives (the
-// account's, else the game-services player's); events sent before any sign-in are refused.
+// Both analytics services' events, sent to the backend server. The game fires and forgets
+// them; this client keeps each one in an on-disk queue in the data folder (`AnalyticsQueue`) until
+// the server has stored it, so events made offline, while the server does not answer or
+// before any sign-in are sent, in order, once it does. The server takes events only from a
+// client with a token, so each send carries the one `token` gives (the account's, else the
+// game-services player's).
+//
+// One batch is in flight at a time. A batch the server cannot take (transport failure, 401,
+// 429, 5xx) stays queued and is tried again after `retry_after`, or sooner when a new event is
+// made. A batch it refuses as malformed is split, and only the event refused on its own is
+// dropped, with a warning. Sending runs on the main thread, from the context's queue.
 class NetAnalytics final : public services::Analytics, public services::GameAnalytics {
 public:
     using TokenSource = std::function<std::string()>;
+    static constexpr std::size_t max_batch = 200; // the server's bound on one request
 
+    struct Options {
+        AnalyticsQueue::Limits limits;
+        std::chrono::milliseconds retry_after = std::chrono::seconds(5);
+    };
+
+    NetAnalytics(ClientContext context, TokenSource token, Options options);
     explicit NetAnalytics(ClientContext context, TokenSource token = {})
-        : context_(std::move(context)), token_(std::move(token)) {}
+        : NetAnalytics(std::move(context), std::move(token), Options{}) {}
+    ~NetAnalytics() override;
+    NetAnalytics(const NetAnalytics&) = delete;
+    NetAnalytics& operator=(const NetAnalytics&) = delete;
 
     void log_event(const std::string& name, const std::string& parameter = {},
                    const services::EventValue& value = {}) override;
@@ -31,15 +51,38 @@ public:
     void ad_event(services::AdAction action, services::AdType type, const std::string& network,
                   const std::string& placement) override;
 
-    int failed_sends() const { return failed_->load(); }
+    // Sends that the server did not take (each is tried again).
+    int failed_sends() const { return state_->failed; }
+    // Events not yet stored by the server.
+    std::size_t queued() const { return state_->queue.size(); }
 
 private:
-    void send(nlohmann::ordered_json event, bool first_service);
+    // What callbacks hold; touched on the main thread only. Network callbacks capture this
+    // and the main-thread queue, never the HTTP client; a task that finds `stopped` unset
+    // knows that `owner` is alive, since both run on the main thread.
+    struct State {
+        State(const std::filesystem::path& folder, AnalyticsQueue::Limits limits)
+            : queue(folder, limits) {}
+        AnalyticsQueue queue;
+        NetAnalytics* owner = nullptr;
+        bool stopped = false;
+        bool in_flight = false;
+        bool retry_pending = false;
+        std::size_t batch_limit = max_batch;
+        int failed = 0;
+    };
+
+    void enqueue(const nlohmann::ordered_json& event, bool first_service);
+    void send_next();
+    void on_reply(std::size_t sent, engine::Result<HttpReply> reply);
+    void retry_later();
 
     ClientContext context_;
     TokenSource token_;
-    std::atomic<bool> collecting_{true};
-    std::shared_ptr<std::atomic<int>> failed_ = std::make_shared<std::atomic<int>>(0);
+    Options options_;
+    bool collecting_ = true;
+    std::shared_ptr<State> state_;
+    std::shared_ptr<boost::asio::steady_timer> timer_;
 };
 
 } // namespace net

@@ -187,14 +187,17 @@ TEST_F(GameServicesClient, AnalyticsEventsOfBothServicesAreStored) {
         count.step();
         return count.integer(0);
     };
-    EXPECT_TRUE(pump_until([&] { return stored() == 6; }));
+    EXPECT_TRUE(pump_until([&] { return analytics.queued() == 0; }));
+    EXPECT_EQ(stored(), 6);
     EXPECT_EQ(analytics.failed_sends(), 0);
 
-    // The server takes events only from a client with a token.
-    net::NetAnalytics no_token(context());
-    no_token.design_event("btnClick/PlayBoard_3x3_ai");
-    EXPECT_TRUE(pump_until([&] { return no_token.failed_sends() == 1; }));
+    // The server takes events only from a client with a token: a wrong one is refused and the
+    // event stays queued.
+    net::NetAnalytics wrong_token(context(), [] { return std::string("not a token"); });
+    wrong_token.design_event("btnClick/PlayBoard_3x3_ai");
+    EXPECT_TRUE(pump_until([&] { return wrong_token.failed_sends() == 1; }));
     EXPECT_EQ(stored(), 6);
+    EXPECT_EQ(wrong_token.queued(), 1u);
 }
 
 TEST_F(GameServicesClient, ReachabilityFollowsTheServer) {
