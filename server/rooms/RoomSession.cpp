@@ -24,16 +24,22 @@ RoomSession::RoomSession(RelaySocket socket, std::weak_ptr<Events> events,
                          const RoomServerOptions& options, std::uint64_t id)
     : ws_(std::move(socket)), events_(std::move(events)), options_(options), id_(id),
       limiter_(options.messages_per_second, options.message_burst),
-      hello_timer_(ws_.get_executor()), stall_timer_(ws_.get_executor()) {}
+      hello_timer_(ws_.get_executor()), stall_timer_(ws_.get_executor()),
+      silence_timer_(ws_.get_executor()) {}
 
 void RoomSession::start(beast::http::request<beast::http::string_body> request,
                         std::string refusal) {
     refusal_ = std::move(refusal);
+    // The stream's own timer bounds the opening and closing handshakes. Its idle timeout is
+    // left off: it re-arms that timer on every read, a cancelled wait and a new one per frame,
+    // which cost more than anything else the relay does for a call; watch_silence() keeps the
+    // same keepalive on a timer that fires a few times per ping interval instead.
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = options_.handshake_timeout;
-    timeout.idle_timeout = options_.ping_interval * 2;
-    timeout.keep_alive_pings = true;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
     ws_.set_option(timeout);
+    ws_.control_callback([this](websocket::frame_type, beast::string_view) { heard_ = true; });
     ws_.read_message_max(options_.max_message_bytes);
     ws_.async_accept(request,
                      [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
@@ -55,7 +61,44 @@ void RoomSession::on_accept(beast::error_code ec) {
             self->close(websocket::close_code::policy_error, "hello expected");
         }
     });
+    watch_silence();
     read();
+}
+
+void RoomSession::watch_silence() {
+    // Checked twice per interval: a ping goes out after one to one and a half intervals
+    // without traffic, and the client is dropped after two to two and a half.
+    silence_timer_.expires_after(options_.ping_interval / 2);
+    silence_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+        auto self = weak.lock();
+        if (!ec && self) {
+            self->on_silence_check();
+        }
+    });
+}
+
+void RoomSession::on_silence_check() {
+    if (closing_ || ended_) {
+        return;
+    }
+    if (heard_) {
+        heard_ = false;
+        silent_checks_ = 0;
+    } else {
+        ++silent_checks_;
+    }
+    if (silent_checks_ >= 4) {
+        // Gone without a word: closing the socket fails the pending read, which reports a drop.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).close(ignored);
+        return;
+    }
+    if (silent_checks_ >= 2 && !ping_in_flight_) {
+        ping_in_flight_ = true;
+        ws_.async_ping(
+            {}, [self = shared_from_this()](beast::error_code) { self->ping_in_flight_ = false; });
+    }
+    watch_silence();
 }
 
 void RoomSession::mark_greeted() {
@@ -78,6 +121,7 @@ void RoomSession::on_read(beast::error_code ec) {
         finish(deliberate ? SessionEnd::Left : SessionEnd::Dropped);
         return;
     }
+    heard_ = true;
     if (closing_) {
         return;
     }
@@ -180,6 +224,7 @@ void RoomSession::close(websocket::close_code code, std::string_view reason) {
     closing_ = true;
     close_reason_ = websocket::close_reason(code, clip_reason(reason));
     hello_timer_.cancel();
+    silence_timer_.cancel();
     // Frames not yet going out are dropped; the close frame follows what is.
     ws_.next_layer().drop_queued_text();
     release_waiters();
@@ -200,6 +245,7 @@ void RoomSession::finish(SessionEnd end) {
     }
     ended_ = true;
     hello_timer_.cancel();
+    silence_timer_.cancel();
     release_waiters();
     if (auto events = events_.lock()) {
         events->on_ended(shared_from_this(), end);

@@ -68,6 +68,10 @@ public:
 
 private:
     void on_accept(boost::beast::error_code ec);
+    // Keepalive: a ping after a while without anything from the client, and a drop after
+    // twice that. Checked on a timer of its own rather than re-armed on every read.
+    void watch_silence();
+    void on_silence_check();
     void read();
     void on_read(boost::beast::error_code ec);
     void handle_frame();
@@ -85,6 +89,12 @@ private:
     RateLimiter limiter_;
     boost::asio::steady_timer hello_timer_;
     boost::asio::steady_timer stall_timer_;
+    boost::asio::steady_timer silence_timer_;
+    // Whether anything (a frame, a ping, a pong) came in since the last check, and how many
+    // checks in a row found nothing.
+    bool heard_ = false;
+    int silent_checks_ = 0;
+    bool ping_in_flight_ = false;
     boost::beast::websocket::close_reason close_reason_;
     // Senders waiting for this client's queue to drain, and how many peers this client waits
     // for before it reads again.

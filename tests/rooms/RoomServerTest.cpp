@@ -318,6 +318,19 @@ TEST_F(RoomServerTest, HalfOpenConnectionIsFoundByPings) {
     EXPECT_EQ(host->expect("player_left")["actor"], 2);
 }
 
+TEST_F(RoomServerTest, QuietMembersThatAnswerPingsAreKept) {
+    auto host = peer();
+    create(*host, 0);
+    auto guest = peer();
+    join_random(*guest, 0);
+    guest->expect("joined");
+    host->expect("player_entered");
+    // Seven ping intervals without a frame from either: only the pings keep them.
+    EXPECT_FALSE(host->receives("player_inactive", 1400ms));
+    guest->send({{"op", "rpc"}, {"view", 1}, {"name", "Still"}, {"args", Json::array()}});
+    EXPECT_EQ(host->expect("rpc")["name"], "Still");
+}
+
 class RoomServerLimitsTest : public RoomServerTest {
 protected:
     static RoomServerOptions limited() {
