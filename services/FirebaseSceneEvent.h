@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+#include <string>
+
+namespace game_services {
+
+// Reports the screen it sits in to the first analytics service whenever it is enabled, with
+// `ScreenName` (set in the scene) as both the screen's name and its class.
+class FirebaseSceneEvent : public engine::Component {
+public:
+    std::string ScreenName;
+
+    void on_enable() override;
+};
+
+} // namespace game_services
