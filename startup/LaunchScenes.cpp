@@ -9,6 +9,7 @@
 #include "player/FirebaseDatabaseManager.h"
 #include "player/MainGameParametrData.h"
 #include "player/PlayerManager.h"
+#include "services/GameAnalyticsEngine.h"
 #include "startup/InitSceneManager.h"
 #include "startup/InitialiazeFirebase.h"
 #include "startup/LIVE.h"
@@ -64,6 +65,7 @@ void build_init_scene() {
     GameObject::create("FirebaseDatabaseManager")->add_component<player::FirebaseDatabaseManager>();
     GameObject::create("FirebaseController")->add_component<player::FirebaseController>();
     GameObject::create("InitialiazeFirebase")->add_component<InitialiazeFirebase>();
+    GameObject::create("GameAnalytics")->add_component<game_services::GameAnalyticsEngine>();
 }
 
 void build_main_scene() {
