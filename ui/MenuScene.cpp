@@ -299,18 +299,25 @@ GameObject* build_board_panel(GameObject* canvas, const std::string& name,
     return panel;
 }
 
+// The track ends well before the value so that the handle at the largest value leaves the
+// widest value (11x11, 100%) clear.
+constexpr float slider_width = 640.0F;
+constexpr float slider_offset = -110.0F;
+
 // A labelled slider: its caption above, its value at its right end, a track filled up to the
 // value and a handle at it.
 engine::Slider& slider(GameObject* parent, const std::string& name, const std::string& heading,
                        Vec2 position, float min, float max) {
-    caption(parent, name + "_caption", heading, position + Vec2{-90.0F, 95.0F});
-    GameObject* o = kit::node(parent, name, position + Vec2{-90.0F, 0.0F}, {680.0F, 90.0F});
+    caption(parent, name + "_caption", heading, position + Vec2{slider_offset, 95.0F});
+    GameObject* o =
+        kit::node(parent, name, position + Vec2{slider_offset, 0.0F}, {slider_width, 90.0F});
     auto& sl = o->add_component<engine::Slider>();
     sl.min_value = min;
     sl.max_value = max;
     sl.whole_numbers = true;
-    look(kit::node(o, "track", {}, {680.0F, 18.0F}), part::track)->add_component<engine::Image>();
-    GameObject* fill = kit::node(o, "fill", {}, {680.0F, 18.0F});
+    look(kit::node(o, "track", {}, {slider_width, 18.0F}), part::track)
+        ->add_component<engine::Image>();
+    GameObject* fill = kit::node(o, "fill", {}, {slider_width, 18.0F});
     auto& fill_image = fill->add_component<engine::Image>();
     look(fill, part::fill);
     GameObject* handle = kit::node(o, "handle", {}, {70.0F, 70.0F});

@@ -249,6 +249,18 @@ TEST_F(MenuPixels, CustomGameSlidersShowCaptionTrackAndHandle) {
         EXPECT_TRUE(
             near(at(moved, p.position + engine::Vec2{p.size.x / 2.0F - 10.0F, 0.0F}), st.button));
         EXPECT_TRUE(near(at(moved, p.position + engine::Vec2{-p.size.x / 4.0F, 0.0F}), st.button));
+        // There the handle keeps clear of the value written after the slider's end (11x11 is
+        // the widest): a strip just right of the handle holds no ink of either.
+        sdl::Placement h = sdl::placement_of(*object(path + "/handle"));
+        int inked = 0;
+        for (float x = h.position.x + h.size.x / 2.0F + 2.0F;
+             x < h.position.x + h.size.x / 2.0F + 14.0F; x += 1.0F) {
+            for (float y = -30.0F; y <= 30.0F; y += 2.0F) {
+                Color c = at(moved, engine::Vec2{x, p.position.y + y});
+                inked += near(c, st.text) || near(c, st.button) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inked, 0);
     }
 }
 
