@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/net/NetServices.h"
+#include "platform/net/rooms/RoomsClient.h"
 #include "platform/services/Services.h"
 
 #include <chrono>
@@ -23,6 +24,25 @@ std::optional<std::string>& server_option() {
 std::unique_ptr<net::NetServices>& connection() {
     static std::unique_ptr<net::NetServices> c;
     return c;
+}
+
+// The rooms relay is served on the same HTTP port as the rest of the server (path /rooms).
+std::shared_ptr<rooms::RoomsClient>& rooms_client() {
+    static std::shared_ptr<rooms::RoomsClient> c;
+    return c;
+}
+
+void attach_rooms(const net::ServerAddress& address) {
+    rooms::RoomsClientOptions options;
+    options.host = address.host;
+    try {
+        options.port = static_cast<unsigned short>(std::stoul(address.port));
+    } catch (const std::exception&) {
+        engine::Log::warning("No rooms service: bad server port '" + address.port + "'");
+        return;
+    }
+    rooms_client() = std::make_shared<rooms::RoomsClient>(options);
+    services::Services::set_rooms(rooms_client());
 }
 
 void attach(const net::NetServices& net) {
@@ -62,6 +82,7 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
         return;
     }
     attach(**net);
+    attach_rooms((*net)->connection.address);
     connection() = std::move(*net);
 }
 
@@ -78,6 +99,8 @@ void disconnect_cloud_suite() {
         services::Services::game_analytics().detach(connection()->analytics);
     }
     services::Services::set_game_services(nullptr);
+    // The rooms client says goodbye while its server (perhaps the built-in one) still runs.
+    rooms_client().reset();
     connection().reset();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/services/Database.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/services/Rooms.h"
 
 namespace services {
 
@@ -17,6 +18,7 @@ struct Backends {
     std::shared_ptr<RemoteConfig> remote_config;
     std::shared_ptr<Reachability> reachability;
     std::shared_ptr<Auth> auth;
+    std::shared_ptr<Rooms> rooms;
 };
 
 Backends& backends() {
@@ -84,6 +86,14 @@ void Services::set_auth(std::shared_ptr<Auth> backend) {
     backends().auth = std::move(backend);
 }
 
+Rooms* Services::rooms() {
+    return backends().rooms.get();
+}
+
+void Services::set_rooms(std::shared_ptr<Rooms> backend) {
+    backends().rooms = std::move(backend);
+}
+
 bool Services::online() {
     return reachability() && reachability()->reachable();
 }
@@ -98,6 +108,7 @@ void Services::detach_cloud() {
     all.remote_config.reset();
     all.reachability.reset();
     all.auth.reset();
+    all.rooms.reset();
 }
 
 } // namespace services

@@ -12,6 +12,7 @@ class Database;
 class AdNetwork;
 class Reachability;
 class RemoteConfig;
+class Rooms;
 
 // Where game code finds the outside services: the one registry of them. The application wires
 // real backends into these at start (apps/quorvel/CloudWiring) and detaches them before it
@@ -41,11 +42,16 @@ public:
     static void set_reachability(std::shared_ptr<Reachability> backend);
     static void set_auth(std::shared_ptr<Auth> backend);
 
+    // The realtime rooms of online play, or nullptr while none is wired (online play then
+    // has no service to connect to).
+    static Rooms* rooms();
+    static void set_rooms(std::shared_ptr<Rooms> backend);
+
     // The network test: the services can be reached right now (never waits).
     static bool online();
     // Every cloud service that start-up needs is attached.
     static bool cloud_available();
-    // Detaches the four cloud services (analytics and game services stay as they are).
+    // Detaches the cloud services and the rooms (analytics and game services stay as they are).
     static void detach_cloud();
 };
 
