@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <sstream>
+#include <streambuf>
+#include <string_view>
 #include <thread>
 
 namespace headless {
@@ -120,13 +122,53 @@ void ScriptDriver::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
     advance_frames(1);
 }
 
+// Everything the driver prints goes through here on its way out, so that `until log TEXT`
+// can look at what was printed since the previous `until`.
+class ScriptDriver::Recorder : public std::streambuf {
+public:
+    explicit Recorder(std::streambuf* target) : target_(target) {}
+
+    const std::string& since_mark() const { return kept_; }
+    void mark() { kept_.clear(); }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) {
+            return traits_type::not_eof(ch);
+        }
+        const char c = traits_type::to_char_type(ch);
+        keep(std::string_view(&c, 1));
+        return target_->sputc(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize n) override {
+        keep(std::string_view(text, static_cast<std::size_t>(n)));
+        return target_->sputn(text, n);
+    }
+    int sync() override { return target_->pubsync(); }
+
+private:
+    // A script that never calls `until` must not keep its whole output: past the limit only
+    // the newer half stays (a wait looks for what happens after it, not long before).
+    static constexpr std::size_t keep_limit = 4 * 1024 * 1024;
+    void keep(std::string_view text) {
+        kept_.append(text);
+        if (kept_.size() > keep_limit) {
+            kept_.erase(0, kept_.size() - keep_limit / 2);
+        }
+    }
+
+    std::streambuf* target_;
+    std::string kept_;
+};
+
 struct ScriptDriver::Printers {
     std::shared_ptr<ScriptAnalyticsPrinter> first;
     std::shared_ptr<ScriptGameAnalyticsPrinter> second;
 };
 
 ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out)
-    : engine_(engine), out_(out), printers_(std::make_unique<Printers>()) {
+    : engine_(engine), recorder_(std::make_unique<Recorder>(out.rdbuf())), out_(recorder_.get()),
+      printers_(std::make_unique<Printers>()) {
     log_sink_ = engine_.log().add_sink([this](engine::LogLevel level, const std::string& text) {
         const char* prefix = level == engine::LogLevel::Warning ? "warning: "
                              : level == engine::LogLevel::Error ? "error: "
@@ -138,6 +180,7 @@ ScriptDriver::ScriptDriver(engine::Engine& engine, std::ostream& out)
     services::Services::analytics().attach(printers_->first);
     services::Services::game_analytics().attach(printers_->second);
     register_builtins();
+    register_until();
 }
 
 ScriptDriver::~ScriptDriver() {
@@ -178,6 +221,93 @@ void ScriptDriver::wait_for_outside_work() {
     while (outside_work_() && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+bool ScriptDriver::run_until(const std::function<bool()>& holds, double limit) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const auto deadline =
+        start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limit));
+    for (long long frame = 1;; ++frame) {
+        if (holds()) {
+            return true;
+        }
+        if (clock::now() >= deadline || engine_.quit_requested()) {
+            return false;
+        }
+        advance_frames(1);
+        // Paced to real time so that another process or the network keeps up with the game:
+        // a frame ahead of the clock waits, one behind does not (and nothing catches up).
+        std::this_thread::sleep_until(
+            std::min(deadline, start + std::chrono::duration_cast<clock::duration>(
+                                           std::chrono::duration<double>(frame * frame_time))));
+    }
+}
+
+bool ScriptDriver::printed_since_until(const std::string& text) const {
+    // TEXT is words one space apart, never a line break, so a find is a find within one line.
+    return recorder_->since_mark().find(text) != std::string::npos;
+}
+
+void ScriptDriver::register_until() {
+    // until CONDITION [SECONDS]. CONDITION: scene NAME | active PATH | visible PATH |
+    // hidden PATH | log TEXT. An object not there (yet, or any more) is neither active nor
+    // visible, so it counts as hidden.
+    register_command("until", [](const Args& a, ScriptDriver& d) {
+        if (a.size() < 2) {
+            throw std::runtime_error(
+                "usage: until scene NAME|active PATH|visible PATH|hidden PATH|log TEXT [SECONDS]");
+        }
+        Args words = a;
+        double limit = until_default_limit;
+        if (words[0] != "log" && words.size() == 3) {
+            auto s = parse_seconds(words[2]);
+            if (!s || *s > 600.0) {
+                throw std::runtime_error("until wants at most 600 seconds");
+            }
+            limit = *s;
+            words.pop_back();
+        } else if (words[0] == "log" && words.size() >= 3) {
+            // A last word that is a number is the time limit; say "log TEXT 20" to look for a
+            // text ending in a number, with the limit after it.
+            if (auto s = parse_seconds(words.back()); s && *s <= 600.0) {
+                limit = *s;
+                words.pop_back();
+            }
+        }
+        if (words[0] != "log" && words.size() != 2) {
+            throw std::runtime_error("until " + words[0] + " wants one name");
+        }
+        std::string subject;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            subject += (i > 1 ? " " : "") + words[i];
+        }
+        std::function<bool()> holds;
+        const std::string& kind = words[0];
+        if (kind == "scene") {
+            holds = [subject] { return engine::SceneManager::active_scene().name() == subject; };
+        } else if (kind == "active") {
+            holds = [subject] {
+                auto* o = engine::SceneManager::find_path(subject);
+                return o && o->active_in_hierarchy();
+            };
+        } else if (kind == "visible" || kind == "hidden") {
+            bool want = kind == "visible";
+            holds = [subject, want] {
+                auto* o = engine::SceneManager::find_path(subject);
+                return (o && visible(*o)) == want;
+            };
+        } else if (kind == "log") {
+            holds = [subject, &d] { return d.printed_since_until(subject); };
+        } else {
+            throw std::runtime_error("no condition '" + kind + "'");
+        }
+        bool held = d.run_until(holds, limit);
+        d.recorder_->mark();
+        if (!held) {
+            d.fail("timed out: " + kind + " " + subject);
+        }
+    });
 }
 
 void ScriptDriver::advance_seconds(double seconds) {

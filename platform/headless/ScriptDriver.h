@@ -18,9 +18,11 @@ namespace headless {
 
 // Runs the game from a text script, one command a line ('#' starts a comment), exactly as a
 // player's finger and the passing of time would drive it. Everything the game logs and every
-// analytics event is printed as it happens; queries print `NAME=VALUE`. An unknown command or
-// a path that finds nothing prints `script error: line N: REASON`, and the run then ends with
-// status 2 once the script is through.
+// analytics event is printed as it happens; queries print `NAME=VALUE`. `until CONDITION
+// [SECONDS]` runs frames paced to real time until CONDITION holds (for scripts that wait on
+// another process or the network), and fails with `timed out: CONDITION` after SECONDS. An unknown
+// command or a path that finds nothing prints `script error: line N: REASON`, and the run then ends
+// with status 2 once the script is through.
 class ScriptDriver {
 public:
     // What a command handler gets: its words after the command name, and the driver.
@@ -69,12 +71,24 @@ public:
     void set_outside_work(std::function<bool()> busy) { outside_work_ = std::move(busy); }
     static constexpr double outside_work_limit = 15.0;
 
+    // What `until` waits for when no SECONDS are given.
+    static constexpr double until_default_limit = 20.0;
+    // Steps frames at real-time pace until `holds` answers true (checked before the first frame
+    // and after each); false when `limit` seconds of real time passed first.
+    bool run_until(const std::function<bool()>& holds, double limit);
+    // Whether a line printed since the previous `until` contains `text`.
+    bool printed_since_until(const std::string& text) const;
+
 private:
     void register_builtins();
     void wait_for_outside_work();
+    void register_until();
+
+    class Recorder;
 
     engine::Engine& engine_;
-    std::ostream& out_;
+    std::unique_ptr<Recorder> recorder_; // passes everything printed on, keeping a copy
+    std::ostream out_;
     std::map<std::string, Handler> commands_;
     int line_number_ = 0;
     bool failed_ = false;
