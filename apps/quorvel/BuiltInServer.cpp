@@ -27,7 +27,7 @@ const char* const default_remote_config = R"({
   "interstitial_main_request_every_x_seconds": "30",
   "rate_us_menu": "false",
   "event_skin_unlocking": "0",
-  "multiplayer_enable": "false",
+  "multiplayer_enable": "true",
   "multiplayerStartLives": "5",
   "isMaintenance": "false",
   "isNewUpdate": "false",

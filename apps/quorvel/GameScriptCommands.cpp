@@ -124,10 +124,21 @@ bool cloud_enabled = true;
 // an account (ids are random, so only their presence is shown), the e-mail address, how many
 // devices and start-ups it holds, and whether it has a log-out time.
 void print_player(const Args& a, ScriptDriver& d) {
-    if (!a.empty()) {
-        throw std::runtime_error("usage: player");
-    }
     using player::PlayerData;
+    // player lives N: the online lives of the record, which online play reads before it
+    // starts matchmaking.
+    if (a.size() == 2 && a[0] == "lives") {
+        std::size_t used = 0;
+        int lives = std::stoi(a[1], &used);
+        if (used != a[1].size() || lives < 0 || lives > 1000) {
+            throw std::runtime_error("player lives wants 0 to 1000");
+        }
+        PlayerData::Lives = lives;
+        return;
+    }
+    if (!a.empty()) {
+        throw std::runtime_error("usage: player | player lives N");
+    }
     const std::string name = PlayerData::PlayerName.value_or("(none)");
     const bool numbered = name.size() > 6 && name.rfind("Player", 0) == 0 &&
                           name.find_first_not_of("0123456789", 6) == std::string::npos;

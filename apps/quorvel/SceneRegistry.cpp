@@ -1,6 +1,7 @@
 #include "apps/quorvel/SceneRegistry.h"
 
 #include "ads/AdMob_Engine.h"
+#include "apps/quorvel/OnlineMenu.h"
 #include "match/PauseMenager.h"
 #include "nine_board/NineBoardScene.h"
 #include "scenes/GameScene.h"
@@ -20,6 +21,8 @@ void register_scenes() {
     // counting as a pause.
     ads::AdMob_Engine::remote_enabled = &startup::InitialiazeFirebase::remoteEnable;
     ads::AdMob_Engine::pause_guard = &match::PauseMenager::IsBlocked;
+    // The menu again, with online play put in.
+    register_online_scenes();
 }
 
 } // namespace app

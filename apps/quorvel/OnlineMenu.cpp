@@ -1,0 +1,63 @@
+#include "apps/quorvel/OnlineMenu.h"
+
+#include "online/MPLauncher.h"
+#include "online/MPLevelSelect.h"
+#include "online/MultiPlayerConnectingScene.h"
+#include "online/MultiplayerButton.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "ui/MenuClickEvent.h"
+#include "ui/MenuScene.h"
+#include "ui/Menu_Engine.h"
+#include "ui/SceneKit.h"
+#include "ui/skin_look.h"
+
+namespace app {
+
+using engine::GameObject;
+
+void build_menu_with_online() {
+    ui::build_menu_scene();
+    online::MPLauncher::Instance();
+    auto* e = engine::SceneManager::find_object_of_type<ui::Menu_Engine>();
+    auto* click = engine::SceneManager::find_object_of_type<ui::MenuClickEvent>();
+    GameObject* canvas = engine::SceneManager::find_path("Canvas");
+    GameObject* online_bt = engine::SceneManager::find_path("Canvas/menu_ui/online_bt");
+    if (!e || !click || !canvas || !online_bt) {
+        return;
+    }
+    auto& select = online::build_level_select(canvas, [e, canvas] {
+        e->ui_out_animation(canvas->find_child("mp_level_ui"));
+        e->ui_in_animation(e->menu_ui);
+        e->ui_in_animation(e->top_menu_ui);
+    });
+    select.remote_config_complete = &ui::Menu_Engine::onRemoteConfigFetchComplete;
+
+    auto& button = online_bt->add_component<online::MultiplayerButton>();
+    button.Button = online_bt->get_component<engine::Button>();
+    // A dot in the side colour beside the label: online play is open.
+    GameObject* effects =
+        ui::kit::node(online_bt, "online_effects", {250.0F, 0.0F}, {36.0F, 36.0F});
+    effects->add_component<engine::Image>().sprite = "indicator_select";
+    effects->add_component<ui::skin_look>().role = ui::skin_look::part::circle;
+    button.Effects = effects;
+    select.multiplayer_button = &button;
+
+    button.Button->remove_all_listeners();
+    button.Button->add_listener([click, e, b = &button, p = select.panel] {
+        click->play_sound("click");
+        b->Connect();
+        e->ui_out_animation(e->menu_ui);
+        e->ui_out_animation(e->top_menu_ui);
+        e->ui_in_animation(p);
+    });
+}
+
+void register_online_scenes() {
+    engine::SceneManager::register_scene("MenuScene", build_menu_with_online);
+    online::register_connecting_scene();
+}
+
+} // namespace app

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace app {
+
+// The menu scene with online play in it: the online button connects and opens the online
+// board-size choice, and follows the remote switch for online play. The menu and online play
+// know nothing of each other; this puts them together.
+void build_menu_with_online();
+void register_online_scenes();
+
+} // namespace app

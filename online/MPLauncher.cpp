@@ -1,0 +1,214 @@
+#include "online/MPLauncher.h"
+
+#include "online/MultiPlayerConnectingScene.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/services/Services.h"
+#include "player/PlayerData.h"
+
+#include <fmt/format.h>
+
+namespace online {
+
+namespace {
+
+void log_event(const std::string& name, const std::string& parameter = {},
+               const services::EventValue& value = {}) {
+    services::Services::analytics().log_event(name, parameter, value);
+}
+
+} // namespace
+
+void MPLauncher::singleton_awake() {
+    rooms();
+}
+
+void MPLauncher::singleton_destroy() {
+    if (listening_to_ && listening_to_ == services::Services::rooms()) {
+        listening_to_->remove_listener(this);
+    }
+    listening_to_ = nullptr;
+}
+
+// The registry's rooms service, with this launcher listening to it. The service may be wired
+// or replaced after the launcher woke (the cloud connects in the background).
+services::Rooms* MPLauncher::rooms() {
+    services::Rooms* current = services::Services::rooms();
+    if (current != listening_to_) {
+        listening_to_ = current;
+        if (current) {
+            current->add_listener(this);
+        }
+    }
+    return current;
+}
+
+void MPLauncher::fail(const std::string& message, const std::string& detail) {
+    connecting_ = false;
+    matchmaking_ = false;
+    OnConnectedToMasterTrigger = nullptr;
+    engine::Log::warning("Online play stopped: " + message +
+                         (detail.empty() ? "" : " (" + detail + ")"));
+    if (OnFailure) {
+        OnFailure(message);
+    }
+}
+
+void MPLauncher::status(const std::string& message) {
+    if (OnStatus) {
+        OnStatus(message);
+    }
+}
+
+void MPLauncher::Connect() {
+    services::Rooms* service = rooms();
+    if (!service) {
+        fail("The online service is not available.");
+        return;
+    }
+    if (service->is_connected_and_ready() || connecting_) {
+        return;
+    }
+    services::RoomsSettings settings;
+    settings.send_rate = 20;
+    settings.serialization_rate = 10;
+    settings.automatically_sync_scene = true;
+    connecting_ = true;
+    service->set_nickname(player::PlayerData::PlayerName.value_or("Player"));
+    service->connect(settings);
+    log_event("PhotonConnectionToMaster");
+}
+
+void MPLauncher::on_connected_to_master() {
+    connecting_ = false;
+    engine::Log::warning("Conencted to master!");
+    if (auto trigger = std::move(OnConnectedToMasterTrigger)) {
+        OnConnectedToMasterTrigger = nullptr;
+        trigger();
+    }
+}
+
+void MPLauncher::on_disconnected(const std::string& reason) {
+    bool waiting = connecting_ || matchmaking_;
+    connecting_ = false;
+    if (waiting) {
+        fail("Could not reach the online service.", reason);
+    }
+}
+
+void MPLauncher::StartMultiplayer(match::GameMode mode) {
+    GameMode = mode;
+    matchmaking_ = true;
+    services::Rooms* service = rooms();
+    if (!service) {
+        fail("The online service is not available.");
+        return;
+    }
+    engine::Log::info(fmt::format("Start Multiplayer {}", match::to_string(mode)));
+    log_event("PhotonStartMultiplayer", "Mode", std::string(match::to_string(mode)));
+    if (service->is_connected_and_ready()) {
+        join_random();
+        return;
+    }
+    // A join sent before the connection is made would be refused and leave the player
+    // waiting for nothing: it goes out once the connection is there instead.
+    status("Connecting");
+    OnConnectedToMasterTrigger = [this] { join_random(); };
+    Connect();
+}
+
+void MPLauncher::join_random() {
+    if (!matchmaking_) {
+        return;
+    }
+    status("Looking for an opponent");
+    rooms()->join_random_room({{game_mode_property, static_cast<std::int32_t>(GameMode)}}, 2);
+}
+
+void MPLauncher::on_join_random_failed(const std::string& /*reason*/) {
+    if (matchmaking_) {
+        CreateRoom();
+    }
+}
+
+void MPLauncher::CreateRoom() {
+    services::Rooms* service = rooms();
+    if (!service) {
+        fail("The online service is not available.");
+        return;
+    }
+    services::CreateRoomOptions options;
+    options.max_players = 2;
+    options.custom_properties = {{game_mode_property, static_cast<std::int32_t>(GameMode)}};
+    options.lobby_properties = {game_mode_property};
+    service->create_room(options);
+    log_event("PhotonCreateRoom");
+}
+
+void MPLauncher::on_create_room_failed(const std::string& reason) {
+    if (matchmaking_) {
+        fail("No room could be made.", reason);
+    }
+}
+
+void MPLauncher::on_operation_failed(const std::string& operation, const std::string& reason) {
+    if (matchmaking_ && !rooms()->in_room()) {
+        fail("Matchmaking was refused.", operation + ": " + reason);
+    }
+}
+
+void MPLauncher::on_joined_room() {
+    matchmaking_ = false;
+    engine::Log::info("Joined a room!");
+    services::Rooms* service = rooms();
+    if (service->is_master_client()) {
+        status("Waiting for an opponent");
+        // Until the online match screen is part of the build, the room waits on this screen.
+        if (engine::SceneManager::has_scene(match_scene)) {
+            service->load_level(match_scene);
+        }
+    } else {
+        engine::Log::info("Not a master!");
+        if (auto master = service->master_client()) {
+            status("Opponent found: " + master->nickname);
+        }
+    }
+    log_event("PhotonJoinRoom");
+}
+
+void MPLauncher::on_player_entered_room(const services::RoomPlayer& player) {
+    status("Opponent found: " + player.nickname);
+}
+
+void MPLauncher::on_left_room() {
+    MultiPlayerConnectingScene::isFromGame = true;
+    engine::SceneManager::load_scene(connecting_scene);
+    log_event("PhotonLeftRoom");
+}
+
+void MPLauncher::PlayAgain() {
+    MultiPlayerConnectingScene::isRematch = true;
+    services::Rooms* service = rooms();
+    if (service && service->in_room()) {
+        service->leave_room();
+    } else {
+        engine::SceneManager::load_scene(connecting_scene);
+    }
+    log_event("PhotonPlayAgain");
+}
+
+void MPLauncher::Cancel() {
+    matchmaking_ = false;
+    connecting_ = false;
+    OnConnectedToMasterTrigger = nullptr;
+    services::Rooms* service = rooms();
+    if (service && service->in_room()) {
+        engine::Log::info("Leave from room");
+        service->leave_room();
+        return;
+    }
+    engine::Log::info("Leave from lobby");
+    engine::SceneManager::load_scene("MenuScene");
+}
+
+} // namespace online

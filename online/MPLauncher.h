@@ -1,0 +1,69 @@
+#pragma once
+
+#include "match/GameMode.h"
+#include "platform/engine/MonoSingleton.h"
+#include "platform/services/Rooms.h"
+
+#include <functional>
+#include <string>
+
+namespace online {
+
+// Takes the player from the menu into an online room: configures the rooms service, connects,
+// joins a random room of the chosen game mode or creates one, and moves the room into the
+// online match scene. One for the whole run.
+//
+// A wait never hangs: a connection that fails or drops before a room is reached, and a room
+// that cannot be created, are reported through OnFailure with a message for the player.
+class MPLauncher final : public engine::MonoSingleton<MPLauncher>, public services::RoomsListener {
+public:
+    static const char* singleton_name() { return "MPLauncher"; }
+
+    // The room property that is the only matchmaking filter.
+    static constexpr const char* game_mode_property = "GameMode";
+    static constexpr const char* match_scene = "MultiplayerScene";
+    static constexpr const char* connecting_scene = "MultiPlayerConnecting";
+
+    match::GameMode GameMode = match::GameMode::MODE_3;
+    // Runs once, and is cleared, when the connection to the service is made.
+    std::function<void()> OnConnectedToMasterTrigger;
+    // Why online play cannot go on, in words for the player.
+    std::function<void(const std::string&)> OnFailure;
+    // What the wait is at ("Connecting", "Waiting for an opponent", ...), for the screen.
+    std::function<void(const std::string&)> OnStatus;
+
+    void Connect();
+    // Joins a random room of `mode`; when not connected yet, once the connection is made.
+    void StartMultiplayer(match::GameMode mode);
+    void CreateRoom();
+    void PlayAgain();
+    // Leaves the room, or the connection's wait for one, for the menu.
+    void Cancel();
+    bool matchmaking() const { return matchmaking_; }
+
+    void on_connected_to_master() override;
+    void on_disconnected(const std::string& reason) override;
+    void on_join_random_failed(const std::string& reason) override;
+    void on_create_room_failed(const std::string& reason) override;
+    void on_joined_room() override;
+    void on_left_room() override;
+    void on_player_entered_room(const services::RoomPlayer& player) override;
+    void on_operation_failed(const std::string& operation, const std::string& reason) override;
+
+protected:
+    void singleton_awake() override;
+    void singleton_destroy() override;
+
+private:
+    services::Rooms* rooms();
+    // `message` is for the player; `detail` (the service's reason) goes to the log only.
+    void fail(const std::string& message, const std::string& detail = {});
+    void status(const std::string& message);
+    void join_random();
+
+    services::Rooms* listening_to_ = nullptr;
+    bool connecting_ = false;
+    bool matchmaking_ = false;
+};
+
+} // namespace online
