@@ -55,6 +55,7 @@ void MPLauncher::fail(const std::string& message, const std::string& detail) {
 }
 
 void MPLauncher::status(const std::string& message) {
+    engine::Log::info("Online: " + message);
     if (OnStatus) {
         OnStatus(message);
     }
@@ -169,15 +170,13 @@ void MPLauncher::on_joined_room() {
         }
     } else {
         engine::Log::info("Not a master!");
-        if (auto master = service->master_client()) {
-            status("Opponent found: " + master->nickname);
-        }
+        status("Opponent found");
     }
     log_event("PhotonJoinRoom");
 }
 
-void MPLauncher::on_player_entered_room(const services::RoomPlayer& player) {
-    status("Opponent found: " + player.nickname);
+void MPLauncher::on_player_entered_room(const services::RoomPlayer& /*player*/) {
+    status("Opponent found");
 }
 
 void MPLauncher::on_left_room() {

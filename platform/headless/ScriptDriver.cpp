@@ -250,6 +250,15 @@ bool ScriptDriver::printed_since_until(const std::string& text) const {
 }
 
 void ScriptDriver::register_until() {
+    // idle SECONDS: frames at real-time pace for that long (a player who takes their time,
+    // while another process goes on).
+    register_command("idle", [](const Args& a, ScriptDriver& d) {
+        auto s = a.size() == 1 ? parse_seconds(a[0]) : std::nullopt;
+        if (!s || *s > 600.0) {
+            throw std::runtime_error("usage: idle SECONDS (at most 600)");
+        }
+        d.run_until([] { return false; }, *s);
+    });
     // until CONDITION [SECONDS]. CONDITION: scene NAME | active PATH | visible PATH |
     // hidden PATH | log TEXT. An object not there (yet, or any more) is neither active nor
     // visible, so it counts as hidden.

@@ -20,7 +20,8 @@ namespace headless {
 // player's finger and the passing of time would drive it. Everything the game logs and every
 // analytics event is printed as it happens; queries print `NAME=VALUE`. `until CONDITION
 // [SECONDS]` runs frames paced to real time until CONDITION holds (for scripts that wait on
-// another process or the network), and fails with `timed out: CONDITION` after SECONDS. An unknown
+// another process or the network), and fails with `timed out: CONDITION` after SECONDS;
+// `idle SECONDS` runs frames at that pace for as long. An unknown
 // command or a path that finds nothing prints `script error: line N: REASON`, and the run then ends
 // with status 2 once the script is through.
 class ScriptDriver {

@@ -18,7 +18,10 @@
 //                    runner starts on a free loopback port and stops at the end, instead of
 //                    each data folder's built-in server: devices then share their accounts;
 //   #! unwritable    the game is given a data folder it cannot make (its parent is a file), as
-//                    on a full or read-only disk.
+//                    on a full or read-only disk;
+//   #! server-config FILE  that server serves the remote values of FILE (beside the script);
+//   #! together      the script runs at the same time as the scripts next to it that say so
+//                    too (two players meeting online), each checked against its own file.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -173,6 +177,8 @@ struct Directives {
     std::string device;
     bool server = false;
     bool unwritable = false;
+    std::string server_config;
+    bool together = false;
 };
 
 Directives read_directives(const fs::path& script) {
@@ -193,6 +199,10 @@ Directives read_directives(const fs::path& script) {
             d.server = true;
         } else if (word == "unwritable") {
             d.unwritable = true;
+        } else if (word == "server-config") {
+            words >> d.server_config;
+        } else if (word == "together") {
+            d.together = true;
         }
     }
     return d;
@@ -202,7 +212,7 @@ Directives read_directives(const fs::path& script) {
 // waited for) when this goes.
 class FlowServer {
 public:
-    FlowServer(const std::string& binary, const fs::path& folder) {
+    FlowServer(const std::string& binary, const fs::path& folder, const fs::path& config) {
         int out[2];
         if (pipe(out) != 0) {
             return;
@@ -213,8 +223,10 @@ public:
             close(out[0]);
             close(out[1]);
             std::string db = (folder / "server.db").string();
+            std::string values =
+                config.empty() ? (folder / "remote-config.json").string() : config.string();
             execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
-                  "--threads", "2", static_cast<char*>(nullptr));
+                  "--threads", "2", "--remote-config", values.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -278,8 +290,13 @@ int main(int argc, char** argv) {
     fs::remove_all(data);
     fs::create_directories(data);
     bool wants_server = false;
+    fs::path server_config;
     for (int i = 2; i < argc; ++i) {
-        wants_server = wants_server || read_directives(argv[i]).server;
+        const Directives d = read_directives(argv[i]);
+        wants_server = wants_server || d.server;
+        if (!d.server_config.empty()) {
+            server_config = fs::path(argv[i]).parent_path() / d.server_config;
+        }
     }
     std::unique_ptr<FlowServer> server;
     std::string environment;
@@ -289,7 +306,7 @@ int main(int argc, char** argv) {
             std::cout << "FAILED" << '\n';
             return 1;
         }
-        server = std::make_unique<FlowServer>(server_binary, data);
+        server = std::make_unique<FlowServer>(server_binary, data, server_config);
         if (server->url().empty()) {
             std::cerr << "the flow's server did not start\n";
             std::cout << "FAILED" << '\n';
@@ -297,9 +314,7 @@ int main(int argc, char** argv) {
         }
         environment = "QUORVEL_SERVER=" + quote(server->url()) + " ";
     }
-    bool ok = true;
-    for (int i = 2; i < argc && ok; ++i) {
-        fs::path script = argv[i];
+    auto command_for = [&](const fs::path& script) {
         const Directives directives = read_directives(script);
         fs::path folder = directives.device.empty() ? data : data / directives.device;
         fs::create_directories(folder);
@@ -308,18 +323,43 @@ int main(int argc, char** argv) {
                 << "a file where the data folder's parent goes\n";
             folder = folder / "not-a-folder" / "data";
         }
-        std::string command = environment + quote(argv[1]) + " --headless" + render_flag(script) +
-                              " --seed 1 --data-dir " + quote(folder.string()) + " --script " +
-                              quote(script.string()) + " 2>&1";
-        std::vector<std::string> lines;
-        int status = run(command, lines);
-        if (!check(script, expectations[i - 2], lines, status)) {
-            ok = false;
-            std::cerr << "--- output of " << script.filename().string() << " ---\n";
-            for (const auto& l : lines) {
-                std::cerr << l << '\n';
+        return environment + quote(argv[1]) + " --headless" + render_flag(script) +
+               " --seed 1 --data-dir " + quote(folder.string()) + " --script " +
+               quote(script.string()) + " 2>&1";
+    };
+    bool ok = true;
+    for (int i = 2; i < argc && ok;) {
+        // The script and the ones after it that run together with it.
+        int end = i + 1;
+        if (read_directives(argv[i]).together) {
+            while (end < argc && read_directives(argv[end]).together) {
+                ++end;
             }
         }
+        const auto count = static_cast<std::size_t>(end - i);
+        std::vector<std::vector<std::string>> outputs(count);
+        std::vector<int> statuses(count, -1);
+        std::vector<std::thread> runs;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::string command = command_for(argv[i + static_cast<int>(k)]);
+            runs.emplace_back([&, k, command] { statuses[k] = run(command, outputs[k]); });
+        }
+        for (auto& r : runs) {
+            r.join();
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const int at = i + static_cast<int>(k);
+            fs::path script = argv[at];
+            if (!check(script, expectations[static_cast<std::size_t>(at - 2)], outputs[k],
+                       statuses[k])) {
+                ok = false;
+                std::cerr << "--- output of " << script.filename().string() << " ---\n";
+                for (const auto& l : outputs[k]) {
+                    std::cerr << l << '\n';
+                }
+            }
+        }
+        i = end;
     }
     server.reset();
     fs::remove_all(data);
