@@ -40,6 +40,19 @@ skin skin::builtin() {
     return s;
 }
 
+std::string sprite_colour(engine::Color c) {
+    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buffer;
+}
+
+std::string sprite_number(float v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.3g", v);
+    return buffer;
+}
+
 namespace {
 
 struct bad_field : std::runtime_error {

@@ -31,6 +31,11 @@ struct skin_style {
     bool glow = false;                  // marks and lines carry a soft halo
 };
 
+// Sprite descriptions ("rounded:r=0.18", "dots:c2=e8e0d0") carry colours as six hex digits
+// and sizes as short decimals.
+std::string sprite_colour(engine::Color c);
+std::string sprite_number(float v);
+
 // One look-and-sound set of the match screen. A skin is known everywhere by its index in the
 // skin list; its name forms its unlock key "skin_" + name. Sounds are synthesis descriptions
 // ("tone wave=square freq=660 ..."), which the window backend turns into sound.

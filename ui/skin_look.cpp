@@ -8,7 +8,6 @@
 #include "ui/theme_holder.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace ui {
 
@@ -16,19 +15,6 @@ using engine::Color;
 using engine::GameObject;
 
 namespace {
-
-std::string hex(Color c) {
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
-    return buffer;
-}
-
-std::string num(float v) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%.3g", v);
-    return buffer;
-}
 
 Color with_alpha(Color c, float a) {
     c.a = a;
@@ -66,10 +52,10 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
     // Small plates are rounded like pills; large ones (cards that press) only at the corners.
     const engine::Vec2 size = o.rect().size;
     const float corner = std::min(size.x, size.y) > 200.0F ? 0.12F : std::max(st.corner, 0.25F);
-    const std::string plate = "rounded:r=" + num(corner);
+    const std::string plate = "rounded:r=" + sprite_number(corner);
     switch (role) {
     case part::background:
-        paint(o, st.background_pattern + ":c2=" + hex(st.background2), st.background);
+        paint(o, st.background_pattern + ":c2=" + sprite_colour(st.background2), st.background);
         break;
     case part::screen:
         paint(o, "rect", with_alpha(st.background, 0.97F));
@@ -113,13 +99,14 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
     case part::circle_mark:
     case part::cross_mark: {
         bool circle = role == part::circle_mark;
-        std::string sprite = (circle ? st.circle_shape : st.cross_shape) + ":w=" + num(st.stroke);
+        std::string sprite =
+            (circle ? st.circle_shape : st.cross_shape) + ":w=" + sprite_number(st.stroke);
         paint(o, st.glow ? sprite + ",glow=1" : sprite, circle ? st.circle : st.cross);
         break;
     }
     case part::cell:
         paint(o,
-              st.cell_shape == "rounded" ? "rounded:r=" + num(st.corner) + ",inset=0.05"
+              st.cell_shape == "rounded" ? "rounded:r=" + sprite_number(st.corner) + ",inset=0.05"
                                          : st.cell_shape + ":inset=0.05",
               st.cell);
         break;

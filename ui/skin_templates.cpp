@@ -16,8 +16,6 @@
 #include "ui/prefab_actions.h"
 #include "ui/skin.h"
 
-#include <cstdio>
-
 namespace ui {
 
 using engine::Color;
@@ -25,19 +23,6 @@ using engine::GameObject;
 using engine::Vec2;
 
 namespace {
-
-std::string hex(Color c) {
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
-    return buffer;
-}
-
-std::string num(float v) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%.3g", v);
-    return buffer;
-}
 
 GameObject* child(GameObject& parent, const std::string& name, Vec2 position, Vec2 size) {
     GameObject* o = GameObject::create(name, &parent);
@@ -72,7 +57,7 @@ void stretch(engine::RectTransform& r) {
 void make_button(GameObject& o, const skin_style& st, const std::string& font,
                  const std::string& label, float label_size,
                  std::function<void(GameObject&)> action = {}) {
-    image(o, "rounded:r=" + num(std::max(st.corner, 0.25F)), st.button);
+    image(o, "rounded:r=" + sprite_number(std::max(st.corner, 0.25F)), st.button);
     auto& b = o.add_component<engine::Button>();
     if (action) {
         b.add_listener([&o, action] { action(o); });
@@ -94,7 +79,7 @@ prefab_actions& actions_of(GameObject& o) {
 
 std::string mark_sprite(const std::string& shape, const skin_style& st) {
     std::string s = shape;
-    s += ":w=" + num(st.stroke);
+    s += ":w=" + sprite_number(st.stroke);
     if (st.glow) {
         s += ",glow=1";
     }
@@ -103,7 +88,7 @@ std::string mark_sprite(const std::string& shape, const skin_style& st) {
 
 std::string cell_sprite(const skin_style& st) {
     std::string s =
-        st.cell_shape == "rounded" ? "rounded:r=" + num(st.corner) : st.cell_shape + ":";
+        st.cell_shape == "rounded" ? "rounded:r=" + sprite_number(st.corner) : st.cell_shape + ":";
     return s + (s.back() == ':' ? "" : ",") + "inset=0.05";
 }
 
@@ -236,7 +221,8 @@ void skin::build_templates() {
     engine::RectTransform full;
     stretch(full);
     background = {"background", full, [st](GameObject& o) {
-                      image(o, st.background_pattern + ":c2=" + hex(st.background2), st.background);
+                      image(o, st.background_pattern + ":c2=" + sprite_colour(st.background2),
+                            st.background);
                   }};
 
     engine::RectTransform icon_rect;
@@ -258,7 +244,8 @@ void skin::build_templates() {
     undo_reward_bt = {"undo_bt_reward", undo_rect,
                       [st, font](GameObject& o) { make_button(o, st, font, "+1 UNDO", 42.0F); }};
     blank_bt_image = {"blank_bt_image", undo_rect, [st](GameObject& o) {
-                          image(o, "rounded:r=" + num(std::max(st.corner, 0.25F)), st.button);
+                          image(o, "rounded:r=" + sprite_number(std::max(st.corner, 0.25F)),
+                                st.button);
                       }};
 
     win_panel = end_panel("win_panel", "WIN!", st.circle, st, font, true);

@@ -5,33 +5,6 @@
 
 namespace protocol {
 
-std::size_t json_nesting_depth(std::string_view text) {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 namespace {
 
 // An open object or array: its members are its commas plus one, once it holds anything.
@@ -106,6 +79,10 @@ JsonShape json_shape(std::string_view text) {
         count_closed(unclosed, shape);
     }
     return shape;
+}
+
+std::size_t json_nesting_depth(std::string_view text) {
+    return json_shape(text).depth;
 }
 
 std::string json_limit_problem(std::string_view text) {

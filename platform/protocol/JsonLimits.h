@@ -6,11 +6,6 @@
 
 namespace protocol {
 
-// How deeply `text` nests arrays and objects, counted without parsing it (brackets inside
-// strings do not count). Checked before parsing so that hostile input cannot exhaust the
-// parser's recursion.
-std::size_t json_nesting_depth(std::string_view text);
-
 inline constexpr std::size_t max_json_depth = 64;
 
 // Objects that keep their key order find a key by walking the keys, so building one of n keys
@@ -29,6 +24,11 @@ struct JsonShape {
     std::size_t keys = 0;          // in all objects
 };
 JsonShape json_shape(std::string_view text);
+
+// How deeply `text` nests arrays and objects (brackets inside strings do not count), counted
+// up to one past max_json_depth. Checked before parsing so that hostile input cannot exhaust
+// the parser's recursion.
+std::size_t json_nesting_depth(std::string_view text);
 
 // Empty when `text` is within every bound above, else which bound it passes, in words.
 std::string json_limit_problem(std::string_view text);
