@@ -100,6 +100,7 @@ void MPLauncher::on_disconnected(const std::string& reason) {
 void MPLauncher::StartMultiplayer(match::GameMode mode) {
     GameMode = mode;
     matchmaking_ = true;
+    cancelled_ = false;
     services::Rooms* service = rooms();
     if (!service) {
         fail("The online service is not available.");
@@ -122,8 +123,13 @@ void MPLauncher::join_random() {
     if (!matchmaking_) {
         return;
     }
+    services::Rooms* service = rooms();
+    if (!service) {
+        fail("The online service is not available.");
+        return;
+    }
     status("Looking for an opponent");
-    rooms()->join_random_room({{game_mode_property, static_cast<std::int32_t>(GameMode)}}, 2);
+    service->join_random_room({{game_mode_property, static_cast<std::int32_t>(GameMode)}}, 2);
 }
 
 void MPLauncher::on_join_random_failed(const std::string& /*reason*/) {
@@ -153,16 +159,23 @@ void MPLauncher::on_create_room_failed(const std::string& reason) {
 }
 
 void MPLauncher::on_operation_failed(const std::string& operation, const std::string& reason) {
-    if (matchmaking_ && !rooms()->in_room()) {
+    services::Rooms* service = rooms();
+    if (matchmaking_ && service && !service->in_room()) {
         fail("Matchmaking was refused.", operation + ": " + reason);
     }
 }
 
 void MPLauncher::on_joined_room() {
+    if (cancelled_) {
+        // The player cancelled while the join or the creation was on its way: they are in the
+        // menu already and do not stay in a room nobody looks at.
+        rooms()->leave_room();
+        return;
+    }
     matchmaking_ = false;
     engine::Log::info("Joined a room!");
     services::Rooms* service = rooms();
-    if (service->is_master_client()) {
+    if (service && service->is_master_client()) {
         status("Waiting for an opponent");
         // Until the online match screen is part of the build, the room waits on this screen.
         if (engine::SceneManager::has_scene(match_scene)) {
@@ -180,6 +193,10 @@ void MPLauncher::on_player_entered_room(const services::RoomPlayer& /*player*/) 
 }
 
 void MPLauncher::on_left_room() {
+    if (cancelled_) {
+        cancelled_ = false;
+        return;
+    }
     MultiPlayerConnectingScene::isFromGame = true;
     engine::SceneManager::load_scene(connecting_scene);
     log_event("PhotonLeftRoom");
@@ -197,6 +214,8 @@ void MPLauncher::PlayAgain() {
 }
 
 void MPLauncher::Cancel() {
+    // A join or creation still on its way ends in a room the player has left.
+    cancelled_ = matchmaking_;
     matchmaking_ = false;
     connecting_ = false;
     OnConnectedToMasterTrigger = nullptr;

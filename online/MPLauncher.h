@@ -64,6 +64,7 @@ private:
     services::Rooms* listening_to_ = nullptr;
     bool connecting_ = false;
     bool matchmaking_ = false;
+    bool cancelled_ = false; // cancelled while a join or creation was on its way
 };
 
 } // namespace online

@@ -79,6 +79,31 @@ TEST_F(MPLauncherTest, AMatchmakingAskedBeforeTheConnectionJoinsOnceConnected) {
     EXPECT_TRUE(client_->is_master_client());
 }
 
+// Cancelled while the join is on its way: the room it ends in is left at once, and the menu
+// the player went to stays.
+TEST_F(MPLauncherTest, ACancelDuringTheJoinLeavesTheRoomItEndsIn) {
+    // Another player waits in a room of the mode, so the join succeeds.
+    rooms::RoomsClientOptions options;
+    options.port = server_.port();
+    rooms::RoomsClient other(options);
+    other.connect({});
+    ASSERT_TRUE(run_until([&] { return other.is_connected_and_ready(); }));
+    other.create_room({2, {{"GameMode", 0}}, {"GameMode"}});
+    ASSERT_TRUE(run_until([&] { return other.in_room(); }));
+
+    MPLauncher* launcher = MPLauncher::Instance();
+    launcher->Connect();
+    ASSERT_TRUE(run_until([&] { return client_->is_connected_and_ready(); }));
+    launcher->StartMultiplayer(match::GameMode::MODE_3);
+    launcher->Cancel();
+    // Long enough for the server's answer to the join and the creation after it.
+    run_until([] { return false; }, 1s);
+    EXPECT_FALSE(client_->in_room());
+    EXPECT_EQ(other.players().size(), 1U);
+    EXPECT_EQ(engine::SceneManager::active_scene().name(), "MenuScene");
+    EXPECT_TRUE(saw("Leave from lobby"));
+}
+
 // Play again in a room: the room is left, the connecting screen reconnects and matchmakes for
 // the same size again; with no lives left it goes no further than the screen.
 TEST_F(MPLauncherTest, PlayAgainLeavesReconnectsAndMatchmakesTheSameSize) {
