@@ -8,7 +8,7 @@ start
 until log Button Multi aktywny
 player lives 5
 # The second player comes a little later, into the room the first one made.
-idle 3
+idle 5
 tap online_bt
 wait 0.6
 tap mode3
