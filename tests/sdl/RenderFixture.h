@@ -8,6 +8,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/WidgetPainter.h"
 #include "scenes/GameScene.h"
+#include "tests/sdl/OffscreenBackend.h"
 #include "tests/support/GameSettingsGuard.h"
 #include "ui/Skins_Engine.h"
 #include "ui/theme_holder.h"
@@ -26,11 +27,8 @@ protected:
         G::before_win_line_size = 0;
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{{}, 1});
         scenes::register_game_scene();
-        sdl::BackendOptions options;
-        options.offscreen = true;
-        auto made = sdl::SdlBackend::create(*engine_, options);
-        ASSERT_TRUE(made) << made.error();
-        backend_ = std::move(*made);
+        backend_ = quorvel_test::offscreen_backend(*engine_);
+        ASSERT_TRUE(backend_);
     }
 
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "platform/engine/widgets/Slider.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/WidgetPainter.h"
+#include "tests/sdl/OffscreenBackend.h"
 #include "tests/support/TestDataFolder.h"
 #include "ui/MenuScene.h"
 #include "ui/skin.h"
@@ -36,11 +37,8 @@ protected:
         engine_ = std::make_unique<engine::Engine>(o);
         ui::register_menu_scene();
         engine::SceneManager::register_scene("Game", [] { GameObject::create("match"); });
-        sdl::BackendOptions options;
-        options.offscreen = true;
-        auto made = sdl::SdlBackend::create(*engine_, options);
-        ASSERT_TRUE(made) << made.error();
-        backend_ = std::move(*made);
+        backend_ = quorvel_test::offscreen_backend(*engine_);
+        ASSERT_TRUE(backend_);
         saved_level_ = match::GameConstants::current_level;
     }
     void TearDown() override {

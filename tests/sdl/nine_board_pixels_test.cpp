@@ -8,6 +8,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/WidgetPainter.h"
+#include "tests/sdl/OffscreenBackend.h"
 #include "tests/support/TestDataFolder.h"
 #include "ui/skin.h"
 #include "ui/theme_holder.h"
@@ -28,11 +29,8 @@ protected:
         o.seed = 1;
         engine_ = std::make_unique<engine::Engine>(o);
         nine_board::register_special_scene();
-        sdl::BackendOptions options;
-        options.offscreen = true;
-        auto made = sdl::SdlBackend::create(*engine_, options);
-        ASSERT_TRUE(made) << made.error();
-        backend_ = std::move(*made);
+        backend_ = quorvel_test::offscreen_backend(*engine_);
+        ASSERT_TRUE(backend_);
     }
     void TearDown() override {
         backend_.reset();

@@ -3,6 +3,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/widgets/InputField.h"
 #include "platform/sdl/SdlBackend.h"
+#include "tests/sdl/OffscreenBackend.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -17,12 +18,8 @@ class TextEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{{}, 1});
-        sdl::BackendOptions options;
-        options.offscreen = true;
-        options.audio = false;
-        auto made = sdl::SdlBackend::create(*engine_, options);
-        ASSERT_TRUE(made) << made.error();
-        backend_ = std::move(*made);
+        backend_ = quorvel_test::offscreen_backend(*engine_, false);
+        ASSERT_TRUE(backend_);
         // Offscreen drawing needs no video; the event queue is started here instead.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         field_ = &engine::GameObject::create("field")->add_component<engine::InputField>();

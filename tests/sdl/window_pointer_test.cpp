@@ -4,6 +4,7 @@
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/sdl/SdlBackend.h"
+#include "tests/sdl/OffscreenBackend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,12 +35,8 @@ class WindowPointerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{{}, 1});
-        sdl::BackendOptions options;
-        options.offscreen = true;
-        options.audio = false;
-        auto made = sdl::SdlBackend::create(*engine_, options);
-        ASSERT_TRUE(made) << made.error();
-        backend_ = std::move(*made);
+        backend_ = quorvel_test::offscreen_backend(*engine_, false);
+        ASSERT_TRUE(backend_);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         engine::GameObject* canvas = engine::GameObject::create("Canvas");
         canvas->add_component<engine::Canvas>();
