@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/sdl/SdlBackend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -18,6 +19,15 @@ offscreen_backend(engine::Engine& engine, bool audio = sdl::BackendOptions{}.aud
     auto made = sdl::SdlBackend::create(engine, options);
     EXPECT_TRUE(made) << made.error();
     return made ? std::move(*made) : nullptr;
+}
+
+// A key press as the window's event queue receives it (the queue must be started).
+inline void push_key(SDL_Keycode key, Uint16 mods = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mods;
+    SDL_PushEvent(&e);
 }
 
 } // namespace quorvel_test

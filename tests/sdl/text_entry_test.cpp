@@ -12,6 +12,8 @@
 
 namespace {
 
+using quorvel_test::push_key;
+
 // The window's keyboard reaches the focused text field: typed text, Backspace, the
 // clipboard, and Escape leaving the field (instead of going back a screen).
 class TextEntryTest : public ::testing::Test {
@@ -35,13 +37,6 @@ protected:
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
         std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-    }
-    static void push_key(SDL_Keycode key, Uint16 mods = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = key;
-        e.key.keysym.mod = mods;
         SDL_PushEvent(&e);
     }
     void pump() {

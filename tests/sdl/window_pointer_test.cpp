@@ -13,6 +13,8 @@
 
 namespace {
 
+using quorvel_test::push_key;
+
 // Records the pointer as each frame's updates see it: what gestures such as swipes read.
 class PointerProbe : public engine::Component {
 public:
@@ -70,12 +72,6 @@ protected:
         e.motion.state = SDL_BUTTON_LMASK;
         e.motion.x = x;
         e.motion.y = y;
-        SDL_PushEvent(&e);
-    }
-    static void push_key(SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = key;
         SDL_PushEvent(&e);
     }
     // One frame of the window loop: events first, then the engine.
