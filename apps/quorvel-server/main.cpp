@@ -4,6 +4,7 @@
 #include "server/Server.h"
 #include "server/ServerLog.h"
 #include "server/analytics/AnalyticsService.h"
+#include "server/analytics/EventListing.h"
 #include "server/store/Schema.h"
 
 #include <CLI/CLI.hpp>
@@ -61,6 +62,24 @@ server::LogSeverity severity_named(const std::string& name) {
         return server::LogSeverity::Error;
     }
     return server::LogSeverity::Info;
+}
+
+// Runs `print` on the database, which must exist (a report never creates one).
+template <typename Print>
+int with_database(const fs::path& database, Print print) {
+    if (!fs::exists(database)) {
+        std::fprintf(stderr, "quorvel-server: no database at %s\n", database.c_str());
+        return 1;
+    }
+    try {
+        server::SqliteDb db(database);
+        server::migrate(db);
+        std::fputs(print(db).c_str(), stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvel-server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 int report(const fs::path& database) {
@@ -146,6 +165,9 @@ int main(int argc, char** argv) {
 
     auto* report_cmd = app.add_subcommand("report", "print analytics counts per event and day");
     report_cmd->add_option("--db", db_path, "SQLite database file");
+    auto* events_cmd =
+        app.add_subcommand("events", "list the stored analytics events, one a line, by session");
+    events_cmd->add_option("--db", db_path, "SQLite database file");
 
     CLI11_PARSE(app, argc, argv);
 
@@ -153,6 +175,9 @@ int main(int argc, char** argv) {
     options.database = db_path.empty() ? data_dir / "quorvel.db" : fs::path(db_path);
     if (report_cmd->parsed()) {
         return report(options.database);
+    }
+    if (events_cmd->parsed()) {
+        return with_database(options.database, server::list_events);
     }
     if (!parse_listen(listen, options)) {
         std::fprintf(stderr, "quorvel-server: --listen wants ADDR:PORT, got \"%s\"\n",

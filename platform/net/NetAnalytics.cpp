@@ -1,6 +1,8 @@
 #include "platform/net/NetAnalytics.h"
 
+#include "platform/engine/DeviceId.h"
 #include "platform/engine/Log.h"
+#include "platform/protocol/RandomIds.h"
 
 #include <boost/asio/post.hpp>
 
@@ -11,7 +13,11 @@ using Json = nlohmann::ordered_json;
 NetAnalytics::NetAnalytics(ClientContext context, TokenSource token, Options options)
     : context_(std::move(context)), token_(std::move(token)), options_(options),
       state_(std::make_shared<State>(context_.data_dir, options_.limits)),
-      timer_(std::make_shared<boost::asio::steady_timer>(context_.http->io())) {
+      timer_(std::make_shared<boost::asio::steady_timer>(context_.http->io())),
+      device_(engine::DeviceId::load_or_create(context_.data_dir.empty()
+                                                   ? context_.data_dir
+                                                   : context_.data_dir / "analytics_device_id")),
+      session_(protocol::random_id(16)) {
     state_->owner = this;
     send_next(); // what an earlier run left unsent
 }
@@ -74,10 +80,17 @@ void NetAnalytics::ad_event(services::AdAction action, services::AdType type,
             false);
 }
 
-void NetAnalytics::enqueue(const Json& event, bool first_service) {
+void NetAnalytics::enqueue(const Json& fields, bool first_service) {
     if (first_service && !collecting_) {
         return;
     }
+    Json event = fields;
+    event["id"] = protocol::random_id(16);
+    event["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    event["device"] = device_;
+    event["session"] = session_;
     // Invalid UTF-8 in a name is replaced, not thrown: the server takes only valid JSON text.
     state_->queue.push(event.dump(-1, ' ', false, Json::error_handler_t::replace));
     send_next();

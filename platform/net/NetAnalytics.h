@@ -22,6 +22,11 @@ namespace net {
 // 429, 5xx) stays queued and is tried again after `retry_after`, or sooner when a new event is
 // made. A batch it refuses as malformed is split, and only the event refused on its own is
 // dropped, with a warning. Sending runs on the main thread, from the context's queue.
+//
+// Each event carries an id of its own, the time it was made, the device (an analytics id kept
+// in the data folder's "analytics_device_id", apart from the device's secret id) and the
+// session (one per start of the game). The server stores an id once, so a batch sent again
+// because its answer was lost is not counted twice.
 class NetAnalytics final : public services::Analytics, public services::GameAnalytics {
 public:
     using TokenSource = std::function<std::string()>;
@@ -55,6 +60,8 @@ public:
     int failed_sends() const { return state_->failed; }
     // Events not yet stored by the server.
     std::size_t queued() const { return state_->queue.size(); }
+    const std::string& session() const { return session_; }
+    const std::string& device() const { return device_; }
 
 private:
     // What callbacks hold; touched on the main thread only. Network callbacks capture this
@@ -83,6 +90,8 @@ private:
     bool collecting_ = true;
     std::shared_ptr<State> state_;
     std::shared_ptr<boost::asio::steady_timer> timer_;
+    std::string device_;
+    std::string session_;
 };
 
 } // namespace net

@@ -2,10 +2,13 @@
 
 #include "server/http/ApiError.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace server {
@@ -29,9 +32,53 @@ std::string text_of(const Json& event, const char* key, std::size_t index) {
     return it->get<std::string>();
 }
 
+// What identifies an event beside its content: its own id (for recognising a batch sent
+// again), when the game made it, and the device and launch it comes from.
+struct Envelope {
+    std::optional<std::string> id;
+    std::optional<std::int64_t> time;
+    std::string device, session;
+};
+
 struct Row {
     std::string service, kind, name, detail;
+    Envelope envelope;
 };
+
+bool id_text(const std::string& text) {
+    return text.size() >= 8 && text.size() <= 64 &&
+           std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
+std::string envelope_text(const Json& event, const char* key, std::size_t index) {
+    auto it = event.find(key);
+    if (it == event.end()) {
+        return {};
+    }
+    if (!it->is_string() || !id_text(it->get_ref<const std::string&>())) {
+        throw bad_request("event " + std::to_string(index) + " field \"" + key +
+                          "\" must be 8 to 64 letters, digits, '-' or '_'");
+    }
+    return it->get<std::string>();
+}
+
+Envelope envelope_of(const Json& event, std::size_t index) {
+    Envelope envelope;
+    if (auto id = envelope_text(event, "id", index); !id.empty()) {
+        envelope.id = id;
+    }
+    if (auto it = event.find("time"); it != event.end()) {
+        if (!it->is_number_integer()) {
+            throw bad_request("event " + std::to_string(index) +
+                              " field \"time\" must be a whole number of ms");
+        }
+        envelope.time = it->get<std::int64_t>();
+    }
+    envelope.device = envelope_text(event, "device", index);
+    envelope.session = envelope_text(event, "session", index);
+    return envelope;
+}
 
 Row checked_event(const Json& event, std::size_t index) {
     if (!event.is_object()) {
@@ -40,13 +87,14 @@ Row checked_event(const Json& event, std::size_t index) {
     Row row{text_of(event, "service", index),
             text_of(event, "kind", index),
             text_of(event, "name", index),
-            {}};
+            {},
+            envelope_of(event, index)};
     auto service = kinds_by_service().find(row.service);
     if (service == kinds_by_service().end() || !service->second.count(row.kind)) {
         throw bad_request("event " + std::to_string(index) + " has an unknown service or kind");
     }
     Json detail = event;
-    for (const char* key : {"service", "kind", "name"}) {
+    for (const char* key : {"service", "kind", "name", "id", "time", "device", "session"}) {
         detail.erase(key);
     }
     for (auto& [key, value] : detail.items()) {
@@ -57,6 +105,17 @@ Row checked_event(const Json& event, std::size_t index) {
     }
     row.detail = detail.dump();
     return row;
+}
+
+// The game's clock is the client's word: an event is filed no later than it arrived and no
+// earlier than the longest a game keeps events queued, so a wrong clock cannot move it
+// into another month of the report.
+std::int64_t filed_time(const Envelope& envelope, std::int64_t received) {
+    constexpr std::int64_t max_age = std::int64_t{30} * 24 * 3600 * 1000;
+    if (!envelope.time) {
+        return received;
+    }
+    return std::clamp(*envelope.time, received - max_age, received);
 }
 
 std::string day_of(std::int64_t ms) {
@@ -85,15 +144,27 @@ Json AnalyticsService::receive(const ApiCall& call) {
     auto now = clock_();
     auto lock = db_.lock();
     Transaction tx(db_);
-    auto insert = db_.prepare("INSERT INTO events(received_at, day, service, kind, name, detail) "
-                              "VALUES(?, ?, ?, ?, ?, ?)");
+    // An id seen before is a batch sent again: it is skipped, and the answer is the same as
+    // the first time, so the client drops it from its queue.
+    auto insert = db_.prepare(
+        "INSERT OR IGNORE INTO events(received_at, day, service, kind, name, detail, event_id, "
+        "time, device, session) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::int64_t stored = 0;
     for (const auto& row : rows) {
+        auto time = filed_time(row.envelope, now);
         insert.reset();
-        insert.bind(1, now).bind(2, day_of(now)).bind(3, row.service).bind(4, row.kind);
-        insert.bind(5, row.name).bind(6, row.detail).run();
+        insert.bind(1, now).bind(2, day_of(time)).bind(3, row.service).bind(4, row.kind);
+        insert.bind(5, row.name).bind(6, row.detail);
+        if (row.envelope.id) {
+            insert.bind(7, *row.envelope.id);
+        } else {
+            insert.bind_null(7);
+        }
+        insert.bind(8, time).bind(9, row.envelope.device).bind(10, row.envelope.session).run();
+        stored += db_.changes();
     }
     tx.commit();
-    return {{"stored", rows.size()}};
+    return {{"stored", stored}, {"duplicates", static_cast<std::int64_t>(rows.size()) - stored}};
 }
 
 std::string AnalyticsService::report(SqliteDb& db) {

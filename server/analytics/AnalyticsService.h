@@ -10,15 +10,19 @@
 
 namespace server {
 
-// The analytics sink. Both services' events arrive in batches and are stored with the day
-// they were received (UTC):
+// The analytics sink. Both services' events arrive in batches; each is stored in `events`
+// with the time the game made it (ms; kept within the 30 days before it arrived), its day
+// (UTC), the device and session it names, and the rest of its fields as JSON (`detail`):
 //   {"service": "analytics", "kind": "event", "name", "parameter"?, "value"?}
 //   {"service": "analytics", "kind": "screen", "name", "screen_class"?}
 //   {"service": "game_analytics", "kind": "design", "name"}
 //   {"service": "game_analytics", "kind": "progression", "name", "status"}
 //   {"service": "game_analytics", "kind": "error", "name" (the message), "severity"}
 //   {"service": "game_analytics", "kind": "ad", "name" (placement), "action", "ad_type", "network"}
-// A batch with any malformed event is refused whole. Only callers with a token (a signed-in
+// Any event may also carry "id", "time", "device" and "session". An event whose id is already
+// stored is skipped, so a batch sent again after a lost answer counts once; the unique index
+// on the id is all this costs, nothing is kept in memory. A batch with any malformed event is
+// refused whole. Only callers with a token (a signed-in
 // account or a game-services player) may send, and each address only so often.
 class AnalyticsService {
 public:

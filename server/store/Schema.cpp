@@ -7,7 +7,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 2> migrations{
+constexpr std::array<const char*, 3> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -61,6 +61,19 @@ constexpr std::array<const char*, 2> migrations{
     R"sql(
     CREATE INDEX scores_player ON scores(player_id);
     CREATE INDEX auth_codes_player ON auth_codes(player_id, expires_at);
+    )sql",
+    // Analytics events carry the time the game made them, the device and the launch (session)
+    // they come from, and an id of their own: a batch sent again (its answer was lost) is then
+    // stored once. Events stored before have no id and keep the time they were received.
+    R"sql(
+    ALTER TABLE events ADD COLUMN event_id TEXT;
+    ALTER TABLE events ADD COLUMN time INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE events ADD COLUMN device TEXT NOT NULL DEFAULT '';
+    ALTER TABLE events ADD COLUMN session TEXT NOT NULL DEFAULT '';
+    UPDATE events SET time = received_at;
+    CREATE UNIQUE INDEX events_event_id ON events(event_id);
+    CREATE INDEX events_time ON events(time);
+    CREATE INDEX events_device ON events(device, time);
     )sql",
 };
 

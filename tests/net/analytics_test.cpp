@@ -140,6 +140,15 @@ TEST_F(AnalyticsOutage, EventsMadeWhileTheServerIsDownArriveOnceInOrderAcrossAGa
     second_run->log_event("d");
     EXPECT_TRUE(pump_until([&] { return second_run->queued() == 0; }));
     EXPECT_EQ(stored(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    // Each run is a session of its own, both on one device.
+    server::SqliteDb db(server.dir() / "server.db");
+    auto lock = db.lock();
+    auto runs = db.prepare("SELECT COUNT(DISTINCT device), COUNT(DISTINCT session), "
+                           "COUNT(DISTINCT event_id) FROM events WHERE device != ''");
+    ASSERT_TRUE(runs.step());
+    EXPECT_EQ(runs.integer(0), 1);
+    EXPECT_EQ(runs.integer(1), 2);
+    EXPECT_EQ(runs.integer(2), 4);
 }
 
 TEST_F(AnalyticsOutage, EventsWaitForASignInAndOnlyTheMalformedOneIsDropped) {

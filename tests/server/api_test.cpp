@@ -282,4 +282,61 @@ TEST(ServerApi, UpgradeRequestsForARegisteredPathAreHandedOver) {
     EXPECT_NE(elsewhere.find("404"), std::string::npos);
 }
 
+TEST(ServerApi, AnalyticsEventsSentAgainAreStoredOnceWithTheirTimeDeviceAndSession) {
+    TestServer srv;
+    auto token = sign_up(srv, "a@example.com");
+    const std::int64_t received = srv.now_ms();
+    const std::int64_t day = 24LL * 3600 * 1000;
+    auto event = [&](const char* id, std::int64_t time) {
+        return Json{{"service", "analytics"}, {"kind", "event"},
+                    {"name", "multiboard3"},  {"id", id},
+                    {"time", time},           {"device", "device-one"},
+                    {"session", "launch-one"}};
+    };
+    // The game's clock is kept within the 30 days before the event arrived.
+    Json batch{{"events",
+                {event("aaaaaaaa01", received - day), event("aaaaaaaa02", received + day),
+                 event("aaaaaaaa03", received - 40 * day)}}};
+    auto first = post(srv.port(), "/v1/analytics/events", batch, token);
+    EXPECT_EQ(first.body["stored"], 3) << first.body.dump();
+    // The answer was lost and the game sends the batch again, with one new event in it.
+    batch["events"].push_back(event("aaaaaaaa04", received));
+    auto again = post(srv.port(), "/v1/analytics/events", batch, token);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body["stored"], 1);
+    EXPECT_EQ(again.body["duplicates"], 3);
+
+    struct Bad {
+        const char* field;
+        Json value;
+    };
+    for (const auto& bad : std::vector<Bad>{{"id", "short"},
+                                            {"id", "has space 123"},
+                                            {"device", std::string(65, 'd')},
+                                            {"session", 7},
+                                            {"time", "yesterday"}}) {
+        Json one = event("bbbbbbbb01", received);
+        one[bad.field] = bad.value;
+        EXPECT_EQ(post(srv.port(), "/v1/analytics/events", Json{{"events", {one}}}, token).status,
+                  400)
+            << bad.field;
+    }
+
+    srv.stop();
+    server::SqliteDb db(srv.dir() / "server.db");
+    auto rows =
+        db.prepare("SELECT event_id, time, device, session, detail FROM events ORDER BY id");
+    std::vector<std::pair<std::string, std::int64_t>> stored;
+    while (rows.step()) {
+        stored.emplace_back(rows.text(0), rows.integer(1) - received);
+        EXPECT_EQ(rows.text(2), "device-one");
+        EXPECT_EQ(rows.text(3), "launch-one");
+        EXPECT_EQ(rows.text(4), "{}"); // the envelope is not repeated among the parameters
+    }
+    EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::int64_t>>{{"aaaaaaaa01", -day},
+                                                                         {"aaaaaaaa02", 0},
+                                                                         {"aaaaaaaa03", -30 * day},
+                                                                         {"aaaaaaaa04", 0}}));
+}
+
 } // namespace
