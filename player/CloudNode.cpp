@@ -29,6 +29,14 @@ std::optional<services::DatabaseRef> cloud_node(const std::string& branch, const
     return services::DatabaseRef(*services::Services::database(), top).child(branch).child(id);
 }
 
+std::optional<services::DatabaseRef> root_cloud_node(const std::string& branch,
+                                                     const std::string& id) {
+    if (!services::Services::database() || !plain_segment(id)) {
+        return std::nullopt;
+    }
+    return services::DatabaseRef(*services::Services::database(), branch).child(id);
+}
+
 std::string shown_device_id(const std::string& id) {
     return id.size() <= 6 ? std::string(id.size(), '*') : id.substr(0, 6) + "...";
 }

@@ -1,5 +1,6 @@
 #include "apps/quorvel/OnlineMenu.h"
 
+#include "online/DataManager.h"
 #include "online/MPLauncher.h"
 #include "online/MPLevelSelect.h"
 #include "online/MultiPlayerConnectingScene.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
+#include "startup/LaunchScenes.h"
 #include "ui/MenuClickEvent.h"
 #include "ui/MenuScene.h"
 #include "ui/Menu_Engine.h"
@@ -55,7 +57,13 @@ void build_menu_with_online() {
     });
 }
 
+void build_init_scene_with_online() {
+    startup::build_init_scene();
+    online::DataManager::Instance();
+}
+
 void register_online_scenes() {
+    engine::SceneManager::register_scene("InitScene", build_init_scene_with_online);
     engine::SceneManager::register_scene("MenuScene", build_menu_with_online);
     online::register_connecting_scene();
 }

@@ -1,6 +1,7 @@
 #include "apps/quorvel/CloudWiring.h"
 #include "apps/quorvel/DataFolder.h"
 #include "apps/quorvel/GameScriptCommands.h"
+#include "apps/quorvel/LivesScriptCommands.h"
 #include "apps/quorvel/SceneRegistry.h"
 #include "apps/quorvel/ViewScriptCommands.h"
 #include "match/GameConstants.h"
@@ -75,6 +76,7 @@ int run_script(const Options& options, std::istream& script) {
     headless::ScriptDriver driver(engine, std::cout);
     app::register_game_script_commands(driver);
     app::register_view_script_commands(driver);
+    app::register_lives_script_commands(driver);
     driver.set_outside_work(app::cloud_requests_in_flight);
     // Headless with --render draws offscreen (for screenshots); without --headless the script
     // plays in the window, to watch a flow.

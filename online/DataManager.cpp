@@ -1,0 +1,283 @@
+#include "online/DataManager.h"
+
+#include "online/LocalUserDataCopy.h"
+#include "platform/engine/Log.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
+#include "player/CloudNode.h"
+#include "player/FirebaseController.h"
+#include "player/PlayerData.h"
+#include "player/PlayerManager.h"
+#include "services/GameServicesIds.h"
+
+#include <fmt/format.h>
+#include <limits>
+
+namespace online {
+
+using engine::Log;
+using player::PlayerData;
+
+namespace {
+
+// Counters come from stored text and may sit at a limit: a step past it keeps the limit
+// rather than overflowing.
+void step(std::int32_t& counter, std::int32_t by) {
+    const auto next = static_cast<std::int64_t>(counter) + by;
+    if (next > std::numeric_limits<std::int32_t>::max()) {
+        counter = std::numeric_limits<std::int32_t>::max();
+    } else if (next < std::numeric_limits<std::int32_t>::min()) {
+        counter = std::numeric_limits<std::int32_t>::min();
+    } else {
+        counter = static_cast<std::int32_t>(next);
+    }
+}
+
+} // namespace
+
+void DataManager::singleton_awake() {
+    LocalUserData = player::UserData{};
+    initialised_token_ =
+        player::FirebaseController::OnFirebaseInitialiazed.add([this] { Initialize(); });
+    authorized_token_ = player::FirebaseController::OnFirebaseUserAuthorized.add(
+        [this](const std::string& id, const std::string& name) { GetUserData(id, name); });
+}
+
+void DataManager::singleton_destroy() {
+    player::FirebaseController::OnFirebaseInitialiazed.remove(initialised_token_);
+    player::FirebaseController::OnFirebaseUserAuthorized.remove(authorized_token_);
+    player::PlayerManager::playerCreated.remove(created_token_);
+    initialised_token_ = authorized_token_ = created_token_ = 0;
+}
+
+void DataManager::Initialize() {
+    services::Database* database = services::Services::database();
+    if (!database) {
+        return;
+    }
+    DB = services::DatabaseRef(*database, "");
+    usersRef = DB->child(users_node);
+    Log::info("DATABASE INITIALIZED");
+}
+
+std::optional<services::DatabaseRef> DataManager::user_node(const std::string& userId) const {
+    return player::root_cloud_node(users_node, userId);
+}
+
+void DataManager::GetUserData(const std::string& userId, const std::string& /*name*/) {
+    Log::info("Player Save check");
+    // Another account's record is no longer this player's.
+    if (userId != localUserDataId) {
+        LocalUserData = player::UserData{};
+        loaded_ = false;
+    }
+    localUserDataId = userId;
+    player::PlayerManager::playerCreated.remove(created_token_);
+    created_token_ = 0;
+    if (player::PlayerManager::exists() && player::PlayerManager::Instance()->starting_up()) {
+        created_token_ = player::PlayerManager::playerCreated.add([this, userId] {
+            player::PlayerManager::playerCreated.remove(created_token_);
+            created_token_ = 0;
+            read_user_data(userId);
+        });
+        return;
+    }
+    read_user_data(userId);
+}
+
+void DataManager::read_user_data(const std::string& userId) {
+    if (userId != localUserDataId) {
+        return;
+    }
+    auto node = user_node(userId);
+    if (!node) {
+        use_device_record(userId, "no database, or not a valid account id");
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    node->get([this, alive, userId](engine::Result<services::DataSnapshot> read) {
+        if (!alive.expired()) {
+            user_data_read(userId, std::move(read));
+        }
+    });
+}
+
+void DataManager::user_data_read(const std::string& userId,
+                                 engine::Result<services::DataSnapshot> read) {
+    // An answer for an account the game has since left.
+    if (userId != localUserDataId) {
+        return;
+    }
+    if (!read) {
+        Log::error("Couldn't get data from firebase!");
+        use_device_record(userId, read.error());
+    } else {
+        Log::info("Getting the data...");
+        if (read->exists()) {
+            take_cloud_record(userId, *read);
+        } else {
+            start_new_record(userId);
+        }
+    }
+    UpdateLocalUserData();
+}
+
+void DataManager::take_cloud_record(const std::string& userId, const services::DataSnapshot& node) {
+    auto record = player::UserData::from_json(node.raw_json());
+    if (!record) {
+        Log::error("Getting data failed. Error: " + record.error());
+        use_device_record(userId, record.error());
+        return;
+    }
+    auto copy = LocalUserDataCopy::load(userId);
+    if (copy && !copy->in_cloud) {
+        // Earned while the cloud could not be reached: newer than the cloud's.
+        LocalUserData = copy->record;
+        loaded_ = true;
+        Log::info("Save Exist; this device's online record is newer, sending it");
+        store_everywhere(false);
+        return;
+    }
+    LocalUserData = *record;
+    loaded_ = true;
+    Log::info("Save Exist");
+    LocalUserDataCopy{userId, LocalUserData, true}.store();
+}
+
+void DataManager::start_new_record(const std::string& userId) {
+    if (auto copy = LocalUserDataCopy::load(userId)) {
+        // The cloud lost it, or never got it: this device still has it.
+        LocalUserData = copy->record;
+        loaded_ = true;
+        Log::warning("The cloud has no online record for this account; sending this device's");
+        store_everywhere(false);
+        return;
+    }
+    if (PlayerData::RankPoints != 0) {
+        // A player record that has been in online play (an account made from a guest that
+        // had played keeps its record): its rating goes on rather than starting over.
+        follow_player_record();
+        loaded_ = true;
+        Log::info("Online record started from the player record");
+        store_everywhere(false);
+        return;
+    }
+    PlayerData::RankPoints = NewPlayerRankPoints;
+    PlayerData::Lives = NewPlayerLives;
+    PlayerData::Wins = 0;
+    PlayerData::Loses = 0;
+    LocalUserData = player::UserData{NewPlayerRankPoints, NewPlayerLives, 0, 0, 0};
+    loaded_ = true;
+    Log::info("Create new save data");
+    store_everywhere(true);
+}
+
+void DataManager::use_device_record(const std::string& userId, const std::string& why) {
+    if (auto copy = LocalUserDataCopy::load(userId)) {
+        LocalUserData = copy->record;
+        Log::warning("The online record cannot be read (" + why + "); using this device's copy");
+    } else {
+        follow_player_record();
+        Log::warning("The online record cannot be read (" + why +
+                     "); using the player record's counters");
+    }
+    loaded_ = true;
+}
+
+void DataManager::follow_player_record() {
+    LocalUserData.RankPoints = PlayerData::RankPoints;
+    LocalUserData.Lives = PlayerData::Lives;
+    LocalUserData.Wins = PlayerData::Wins;
+    LocalUserData.Loses = PlayerData::Loses;
+}
+
+void DataManager::store_everywhere(bool save_player_record) {
+    if (save_player_record && player::PlayerManager::exists()) {
+        player::PlayerManager::Instance()->SaveGameData();
+    }
+    if (localUserDataId.empty()) {
+        return;
+    }
+    const std::string userId = localUserDataId;
+    const player::UserData record = LocalUserData;
+    LocalUserDataCopy{userId, record, false}.store();
+    std::weak_ptr<int> alive = alive_;
+    SetUserData(userId, record, [this, alive, userId, record](engine::Result<void> stored) {
+        if (!stored) {
+            Log::warning("Online record not stored in the cloud: " + stored.error() +
+                         "; it is kept on this device");
+            return;
+        }
+        // Marked as held by the cloud only while nothing newer has been recorded since.
+        if (!alive.expired() && userId == localUserDataId && record == LocalUserData) {
+            LocalUserDataCopy{userId, record, true}.store();
+        }
+    });
+}
+
+void DataManager::SetUserData(const std::string& userId, const player::UserData& userData,
+                              Done done) {
+    auto node = user_node(userId);
+    if (!node) {
+        if (done) {
+            done(engine::Error{"no database, or not a valid account id"});
+        }
+        return;
+    }
+    node->set_raw_json(userData.to_json(), std::move(done));
+}
+
+void DataManager::RecordWin(std::int32_t newRating) {
+    step(PlayerData::Wins, 1);
+    PlayerData::RankPoints = newRating;
+    follow_player_record();
+    store_everywhere(true);
+}
+
+void DataManager::RecordLoss(std::int32_t newRating) {
+    step(PlayerData::Lives, -1);
+    step(PlayerData::Loses, 1);
+    PlayerData::RankPoints = newRating;
+    follow_player_record();
+    store_everywhere(true);
+}
+
+void DataManager::RecordDraw() {
+    step(LocalUserData.Draws, 1);
+    step(PlayerData::Draws, 1);
+    follow_player_record();
+    store_everywhere(true);
+}
+
+void DataManager::StoreRecord() {
+    follow_player_record();
+    store_everywhere(true);
+}
+
+std::string DataManager::leaderboard_id() {
+    return game_services::ids::leaderboard("Multiplayer");
+}
+
+void DataManager::UpdateLocalUserData() {
+    SetGooglePlayLeaderboardScore(leaderboard_id(), PlayerData::RankPoints);
+}
+
+void DataManager::SetGooglePlayLeaderboardScore(const std::string& leaderBoardID,
+                                                std::int64_t score) {
+    services::GameServices* games = services::Services::game_services();
+    if (!games) {
+        Log::info("SCORE POSTED: False");
+        return;
+    }
+    games->submit_score(leaderBoardID, score, [](engine::Result<void> posted) {
+        Log::info(fmt::format("SCORE POSTED: {0}", posted ? "True" : "False"));
+    });
+}
+
+void DataManager::on_application_quit() {
+    if (is_instance()) {
+        UpdateLocalUserData();
+    }
+}
+
+} // namespace online

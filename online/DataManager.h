@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/engine/MonoSingleton.h"
+#include "platform/engine/Result.h"
+#include "platform/services/Database.h"
+#include "player/UserData.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace online {
+
+// The player's online record: rating, lives and match counts of the signed-in account. One for
+// the whole run, created before start-up signs in, so that it hears which account the game
+// signs in with (FirebaseController::OnFirebaseUserAuthorized) and reads that account's
+// record from the cloud node "users/<user id>". A new online player starts at 1000 and 5 lives.
+//
+// The online match writes its result back through RecordWin, RecordLoss or RecordDraw, once
+// per match: they count it in the player record and in LocalUserData alike, so the rating that
+// enters the next match (LocalUserData.RankPoints) is the one just earned, and store both: the
+// player record on this device and in the cloud, the online record in the cloud and in a
+// device copy (LocalUserDataCopy). A copy the cloud did not take (no connection) is sent again,
+// and wins over the cloud's, at the next read; a read that fails uses the device copy, or the
+// player record's counters, instead of starting the player from zero.
+class DataManager final : public engine::MonoSingleton<DataManager> {
+public:
+    static const char* singleton_name() { return "DataManager"; }
+    using Done = std::function<void(engine::Result<void>)>;
+
+    static constexpr const char* users_node = "users";
+    static constexpr std::int32_t NewPlayerRankPoints = 1000;
+    static constexpr std::int32_t NewPlayerLives = 5;
+
+    std::optional<services::DatabaseRef> DB;
+    std::optional<services::DatabaseRef> usersRef;
+    // The account whose record LocalUserData is; empty before a sign-in.
+    std::string localUserDataId;
+    player::UserData LocalUserData;
+
+    void Initialize();
+    // Reads the online record of the account the game signed in with. During start-up the
+    // read waits until the player record is settled, because a new online player's counters
+    // are written into it.
+    void GetUserData(const std::string& userId, const std::string& name);
+    // Reports the player record's rating to the online-rating leaderboard.
+    void UpdateLocalUserData();
+    void SetGooglePlayLeaderboardScore(const std::string& leaderBoardID, std::int64_t score);
+    void SetUserData(const std::string& userId, const player::UserData& userData, Done done = {});
+
+    // The result of an online match for the local player, with the rating it earned.
+    void RecordWin(std::int32_t newRating);
+    // A loss takes a life, with no lower bound.
+    void RecordLoss(std::int32_t newRating);
+    void RecordDraw();
+    // Stores the record after its lives changed outside a match (a refill, a video life).
+    void StoreRecord();
+
+    // The record of the signed-in account is known (read, or taken from this device).
+    bool loaded() const { return loaded_; }
+    // The leaderboard of the online rating, a build setting.
+    static std::string leaderboard_id();
+
+    void on_application_quit() override;
+
+protected:
+    void singleton_awake() override;
+    void singleton_destroy() override;
+
+private:
+    void read_user_data(const std::string& userId);
+    void user_data_read(const std::string& userId, engine::Result<services::DataSnapshot> read);
+    void take_cloud_record(const std::string& userId, const services::DataSnapshot& node);
+    void start_new_record(const std::string& userId);
+    void use_device_record(const std::string& userId, const std::string& why);
+    // LocalUserData follows the player record's counters; Draws are the online record's own.
+    void follow_player_record();
+    void store_everywhere(bool save_player_record);
+    std::optional<services::DatabaseRef> user_node(const std::string& userId) const;
+
+    bool loaded_ = false;
+    int authorized_token_ = 0;
+    int initialised_token_ = 0;
+    int created_token_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace online

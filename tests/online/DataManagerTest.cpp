@@ -1,0 +1,244 @@
+#include "online/DataManager.h"
+
+#include "online/LocalUserDataCopy.h"
+#include "platform/engine/Engine.h"
+#include "platform/net/AuthSession.h"
+#include "platform/net/ClientContext.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetAuth.h"
+#include "platform/net/NetDatabase.h"
+#include "platform/services/Services.h"
+#include "player/PlayerData.h"
+#include "tests/server/support/TestServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace online {
+namespace {
+
+using player::PlayerData;
+using player::UserData;
+using testing_support::TempDir;
+using testing_support::TestServer;
+
+// One device (a data folder) signed in to one account on the real server. A "run" is a
+// process of the game: a fresh engine, live record and online record over the folder.
+class DataManagerTest : public ::testing::Test {
+protected:
+    DataManagerTest() {
+        start_run();
+        auto auth = services::Services::auth();
+        std::optional<engine::Result<services::AuthUser>> signed_in;
+        auth->sign_in_anonymously([&](engine::Result<services::AuthUser> u) { signed_in = u; });
+        EXPECT_TRUE(run_until([&] { return signed_in.has_value(); }));
+        user = signed_in && *signed_in ? (*signed_in)->user_id : "";
+    }
+    ~DataManagerTest() override { end_run(); }
+
+    void start_run() {
+        end_run();
+        log.clear();
+        engine::EngineOptions o;
+        o.data_dir = device.path();
+        engine_ = std::make_unique<engine::Engine>(o);
+        engine_->log().add_sink(
+            [this](engine::LogLevel, const std::string& line) { log.push_back(line); });
+        http_ = std::make_shared<net::HttpClient>(net::ServerAddress::parse(server.url()).value(),
+                                                  std::chrono::seconds(2));
+        auto context = net::ClientContext::for_current_engine(http_, device.path());
+        auto session = std::make_shared<net::AuthSession>(device.path() / "session.json");
+        services::Services::set_auth(std::make_shared<net::NetAuth>(context, session));
+        services::Services::set_database(std::make_shared<net::NetDatabase>(context, session));
+    }
+    void end_run() {
+        if (!engine_) {
+            return;
+        }
+        services::Services::detach_cloud();
+        engine_.reset();
+        http_.reset();
+        PlayerData::reset();
+    }
+
+    bool run_until(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            engine_->step_frame(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void settle() {
+        run_until([this] { return http_->in_flight() == 0; });
+        engine_->step_frame(1.0 / 60.0);
+    }
+
+    DataManager& manager() { return *DataManager::Instance(); }
+    // The account's sign-in is told to the online record, as start-up does.
+    void sign_in_told() {
+        manager().GetUserData(user, "");
+        settle();
+    }
+    // Waits for the online record's cloud write to be answered, either way.
+    bool stored() {
+        return run_until([this] {
+            auto copy = LocalUserDataCopy::load(user);
+            return (copy && copy->in_cloud) || logged_prefix("Online record not stored");
+        });
+    }
+    std::optional<UserData> cloud_record() {
+        std::optional<engine::Result<services::DataSnapshot>> read;
+        services::Services::database()->get(
+            "users/" + user, [&](engine::Result<services::DataSnapshot> r) { read = r; });
+        run_until([&] { return read.has_value(); });
+        if (!read || !*read || !(*read)->exists()) {
+            return std::nullopt;
+        }
+        auto record = UserData::from_json((*read)->raw_json());
+        return record ? std::optional<UserData>(*record) : std::nullopt;
+    }
+    std::string dump() const {
+        std::string all;
+        for (const auto& l : log) {
+            all += l + "\n";
+        }
+        return all;
+    }
+    bool logged_prefix(const std::string& start) const {
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
+
+    TestServer server;
+    TempDir device;
+    std::string user;
+    std::vector<std::string> log;
+    std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<net::HttpClient> http_;
+};
+
+TEST_F(DataManagerTest, ANewOnlinePlayerStartsAt1000And5LivesKeptInTheCloud) {
+    ASSERT_FALSE(user.empty());
+    sign_in_told();
+    ASSERT_TRUE(stored());
+    EXPECT_TRUE(logged_prefix("Create new save data"));
+    const UserData fresh{1000, 5, 0, 0, 0};
+    EXPECT_EQ(manager().LocalUserData, fresh);
+    EXPECT_TRUE(manager().loaded());
+    EXPECT_EQ(PlayerData::RankPoints, 1000);
+    EXPECT_EQ(PlayerData::Lives, 5);
+    EXPECT_EQ(cloud_record(), fresh);
+
+    // The next start finds the record and does not start the player over.
+    start_run();
+    PlayerData::Lives = 2;
+    sign_in_told();
+    EXPECT_TRUE(logged_prefix("Save Exist"));
+    EXPECT_FALSE(logged_prefix("Create new save data"));
+    EXPECT_EQ(manager().LocalUserData, fresh);
+    EXPECT_EQ(PlayerData::Lives, 2);
+}
+
+// Each result is counted once in both records, and the rating that enters the next match is
+// the one just earned, on this run and on the next.
+TEST_F(DataManagerTest, EveryResultIsWrittenBackBeforeTheNextMatch) {
+    sign_in_told();
+    struct Step {
+        std::function<void(DataManager&)> record;
+        UserData after;
+    };
+    const std::vector<Step> steps = {
+        {[](DataManager& m) { m.RecordWin(1025); }, {1025, 5, 1, 0, 0}},
+        {[](DataManager& m) { m.RecordLoss(1001); }, {1001, 4, 1, 1, 0}},
+        {[](DataManager& m) { m.RecordDraw(); }, {1001, 4, 1, 1, 1}},
+    };
+    for (const auto& s : steps) {
+        s.record(manager());
+        ASSERT_TRUE(stored());
+        EXPECT_EQ(manager().LocalUserData, s.after);
+        EXPECT_EQ(PlayerData::RankPoints, s.after.RankPoints);
+        EXPECT_EQ(PlayerData::Lives, s.after.Lives);
+        EXPECT_EQ(PlayerData::Wins, s.after.Wins);
+        EXPECT_EQ(PlayerData::Loses, s.after.Loses);
+        EXPECT_EQ(cloud_record(), s.after);
+    }
+    start_run();
+    sign_in_told();
+    EXPECT_EQ(manager().LocalUserData, steps.back().after);
+}
+
+// A result earned while the cloud cannot be reached stays on the device, is used when the
+// cloud cannot be read, and replaces the cloud's older record once it can be.
+TEST_F(DataManagerTest, AResultTheCloudMissedIsKeptAndSentAtTheNextRead) {
+    sign_in_told();
+    ASSERT_TRUE(stored());
+    server.stop();
+    manager().RecordWin(1025);
+    ASSERT_TRUE(stored());
+    EXPECT_TRUE(logged_prefix("Online record not stored in the cloud"));
+
+    start_run();
+    sign_in_told();
+    EXPECT_TRUE(logged_prefix("Couldn't get data from firebase!"));
+    EXPECT_EQ(manager().LocalUserData.RankPoints, 1025);
+    EXPECT_TRUE(manager().loaded());
+
+    server.restart();
+    start_run();
+    sign_in_told();
+    EXPECT_TRUE(logged_prefix("Save Exist; this device's online record is newer")) << dump();
+    EXPECT_EQ(manager().LocalUserData.RankPoints, 1025);
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(cloud_record(), (UserData{1025, 5, 1, 0, 0}));
+
+    // Once the cloud has it, the cloud's record is the one taken again.
+    start_run();
+    sign_in_told();
+    EXPECT_TRUE(logged_prefix("Save Exist"));
+    EXPECT_FALSE(logged_prefix("Save Exist; this device's"));
+}
+
+// A cloud node that is not a record is not taken for one: the player keeps the rating of the
+// player record rather than entering matches at 0.
+TEST_F(DataManagerTest, AnUnreadableCloudRecordIsNotTaken) {
+    std::optional<engine::Result<void>> written;
+    services::Services::database()->set_raw_json("users/" + user, R"({"RankPoints":"high"})",
+                                                 [&](engine::Result<void> r) { written = r; });
+    ASSERT_TRUE(run_until([&] { return written.has_value(); }));
+    ASSERT_TRUE(*written);
+    PlayerData::RankPoints = 1130;
+    PlayerData::Lives = 3;
+    sign_in_told();
+    EXPECT_TRUE(logged_prefix("Getting data failed. Error: "));
+    EXPECT_EQ(manager().LocalUserData.RankPoints, 1130);
+    EXPECT_EQ(manager().LocalUserData.Lives, 3);
+}
+
+TEST(LocalUserDataCopyTest, RoundTripsAndRefusesWhatIsNotACopy) {
+    const LocalUserDataCopy copy{"abc", {1025, 4, 3, 2, 1}, true};
+    auto back = LocalUserDataCopy::from_json(copy.to_json());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->user_id, "abc");
+    EXPECT_EQ(back->record, copy.record);
+    EXPECT_TRUE(back->in_cloud);
+    for (const char* bad : {"", "[]", "{}", R"({"user":"a","inCloud":true})",
+                            R"({"user":1,"record":{},"inCloud":true})",
+                            R"({"user":"a","record":{"Lives":"x"},"inCloud":true})",
+                            R"({"user":"a","record":{},"inCloud":"yes"})"}) {
+        EXPECT_FALSE(LocalUserDataCopy::from_json(bad)) << bad;
+    }
+}
+
+} // namespace
+} // namespace online
