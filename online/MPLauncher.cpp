@@ -75,7 +75,10 @@ void MPLauncher::Connect() {
     settings.serialization_rate = 10;
     settings.automatically_sync_scene = true;
     connecting_ = true;
-    service->set_nickname(player::PlayerData::PlayerName.value_or("Player"));
+    // The game services name the player at sign-in; this name stands in until they do.
+    if (service->nickname().empty()) {
+        service->set_nickname(player::PlayerData::PlayerName.value_or("Player"));
+    }
     service->connect(settings);
     log_event("PhotonConnectionToMaster");
 }

@@ -110,6 +110,8 @@ void Server::Parts::add_routes() {
                bind(games, &GameServicesService::submit_score));
     router.add("POST", "/v1/games/leaderboards/scores",
                bind(games, &GameServicesService::load_scores));
+    router.add("POST", "/v1/games/leaderboards/around",
+               bind(games, &GameServicesService::load_around_player));
     router.add("POST", "/v1/games/players", bind(games, &GameServicesService::load_profiles));
     router.add("POST", "/v1/analytics/events", bind(analytics, &AnalyticsService::receive));
 }

@@ -35,6 +35,9 @@
 #include "ui/menuscaller.h"
 #include "ui/moreApps.h"
 #include "ui/notice_panel.h"
+#include "ui/screens/AchievementsScreen.h"
+#include "ui/screens/LeaderboardsScreen.h"
+#include "ui/screens/PlayerPicturePanel.h"
 #include "ui/skin_look.h"
 #include "ui/slider_handle.h"
 #include "ui/soundbuttononof.h"
@@ -192,8 +195,22 @@ void build_top_bar(GameObject* canvas, Menu& m) {
     top->get_component<engine::InputBlocker>()->set_enabled(false);
     look(top, part::bar);
     m.engine->top_menu_ui = top;
-    GameObject* name = caption(top, "player_name_txt", "", {-330.0F, 0.0F}, 44.0F);
-    name->rect().size = {330.0F, 80.0F};
+    // The player's picture opens the panel where it is chosen.
+    GameObject* icon =
+        kit::button(top, "player_icon_bt",
+                    [canvas] {
+                        if (auto* panel = canvas->find_child("picture_ui")) {
+                            panel->get_component<screens::PlayerPicturePanel>()->open();
+                        }
+                    },
+                    {-466.0F, 0.0F}, {112.0F, 112.0F});
+    look(icon, part::card);
+    GameObject* portrait = kit::node(icon, "player_icon_img", {}, {96.0F, 96.0F});
+    m.engine->player_icon_img = &portrait->add_component<engine::Image>();
+    m.engine->player_icon_img->sprite = "avatar";
+    look(portrait, part::portrait);
+    GameObject* name = caption(top, "player_name_txt", "", {-272.0F, 0.0F}, 40.0F);
+    name->rect().size = {260.0F, 80.0F};
     m.engine->player_name_txt = name->get_component<engine::Text>();
     icon_button(top, "achievements_bt", "\u2605", {-90.0F, 0.0F},
                 [e = m.engine] { e->show_achievements(); });
@@ -538,6 +555,38 @@ void build_decor(GameObject* canvas) {
     end->set_tag("EndPointForCloud");
 }
 
+// The game's own achievements and leaderboard screens and the picture panel. The game services
+// open the first two; they find them in the menu at the moment they are asked.
+void build_game_services_screens(GameObject* canvas, Menu& m) {
+    Menu_Engine* e = m.engine;
+    screens::Transitions moves{[e](GameObject* panel) {
+                                   e->ui_out_animation(e->menu_ui);
+                                   e->ui_out_animation(e->top_menu_ui);
+                                   e->ui_in_animation(panel);
+                               },
+                               [e](GameObject* panel) {
+                                   e->ui_out_animation(panel);
+                                   e->ui_in_animation(e->menu_ui);
+                                   e->ui_in_animation(e->top_menu_ui);
+                               }};
+    screens::build_achievements_screen(canvas, moves);
+    screens::build_leaderboards_screen(canvas, moves);
+    screens::build_player_picture_panel(canvas, moves);
+    using game_services::Play_Game_Services;
+    Play_Game_Services::open_achievements = [] {
+        for (auto* s :
+             engine::SceneManager::find_objects_of_type<screens::AchievementsScreen>(true)) {
+            s->open();
+        }
+    };
+    Play_Game_Services::open_leaderboard = [] {
+        for (auto* s :
+             engine::SceneManager::find_objects_of_type<screens::LeaderboardsScreen>(true)) {
+            s->open();
+        }
+    };
+}
+
 // Notices over the whole menu (the top bar too): a dimmed veil, a card of lines and its OK.
 void build_notice(GameObject* canvas, Menu& m) {
     GameObject* holder = kit::node(canvas, "notices", {}, {1080.0F, 1920.0F});
@@ -604,6 +653,7 @@ void build_menu_scene() {
     build_custom_game(canvas, m);
     build_rate_us(canvas, m);
     build_skin_popup(canvas, m);
+    build_game_services_screens(canvas, m);
     build_notice(canvas, m);
 }
 

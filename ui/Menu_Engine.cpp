@@ -10,6 +10,7 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Services.h"
@@ -18,6 +19,7 @@
 #include "ui/RemoteValues.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/notice_panel.h"
+#include "ui/skin_look.h"
 #include "ui/theme_holder.h"
 
 #include <charconv>
@@ -210,6 +212,7 @@ engine::Routine Menu_Engine::popup_delay(float time, int id) {
 void Menu_Engine::show_achievements() {
     if (signed_in()) {
         Log::info("show achievements");
+        GPG->show_achievements();
     } else {
         relogin();
         tell_signed_out("SIGN IN TO SEE ACHIEVEMENTS");
@@ -219,6 +222,7 @@ void Menu_Engine::show_achievements() {
 void Menu_Engine::show_leaderboard() {
     if (signed_in()) {
         Log::info("show leaderboard");
+        GPG->show_leaderboard();
     } else {
         relogin();
         tell_signed_out("SIGN IN TO SEE THE LEADERBOARD");
@@ -234,13 +238,26 @@ void Menu_Engine::tell_signed_out(const std::string& what) {
 
 void Menu_Engine::relogin() {
     LoginToGooglePlay();
+    if (GPG) {
+        GPG->relogin();
+    }
     update_name_and_icon();
 }
 
+// The picture is the game services' once they have it; until then, and while signed out, the
+// drawn portrait.
 void Menu_Engine::update_name_and_icon() {
     if (player_name_txt) {
         player_name_txt->text = signed_in() ? game_services::Play_Game_Services::get_player_name()
                                             : player::PlayerData::PlayerName.value_or("");
+    }
+    if (player_icon_img) {
+        engine::Image* source = GPG && GPG->czy_ikona_gotowa() ? GPG->get_player_image() : nullptr;
+        player_icon_img->picture = source ? source->picture : nullptr;
+        player_icon_img->sprite = "avatar";
+        if (auto* look = player_icon_img->game_object().get_component<skin_look>()) {
+            look->redress();
+        }
     }
 }
 

@@ -84,6 +84,11 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
     case part::icon:
         tint(o, st.text);
         break;
+    case part::portrait:
+        if (auto* image = o.get_component<engine::Image>()) {
+            image->color = image->picture ? Color{} : st.text;
+        }
+        break;
     case part::label:
         ink(o, st.text, font);
         tint(o, st.text);

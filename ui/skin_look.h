@@ -31,6 +31,8 @@ public:
         track,       // a slider's track: the text colour, faint
         fill,        // the part of a slider's track up to its value, in the button colour
         knob,        // a slider's handle, in the button colour
+        portrait,    // a player's picture: the drawn portrait in the text colour, a picture
+                     // of the player's own as it is
     };
 
     part role = part::label;
@@ -39,6 +41,8 @@ public:
 
     void start() override;
     void update() override;
+    // Dresses the object again at the next frame (its picture changed).
+    void redress() { applied_ = nullptr; }
 
     // Applies `look` to an object as `role` (also for objects without the component).
     static void dress(engine::GameObject& object, part role, const skin& look,

@@ -33,6 +33,32 @@ engine::Result<std::vector<services::LeaderboardScore>> scores_from(const Json& 
     }
 }
 
+engine::Result<services::PlayerCenteredScores> centered_from(const Json& body) {
+    auto scores = scores_from(body);
+    if (!scores || !body.contains("player_rank")) {
+        return engine::Error{"the server's scores answer is malformed"};
+    }
+    services::PlayerCenteredScores result;
+    result.scores = std::move(*scores);
+    if (body["player_rank"].is_number_integer()) {
+        result.player_rank = body["player_rank"].get<std::int64_t>();
+    }
+    return result;
+}
+
+engine::Result<std::vector<services::UnlockedAchievement>> achievements_from(const Json& body) {
+    try {
+        std::vector<services::UnlockedAchievement> list;
+        for (const auto& entry : body.at("achievements")) {
+            list.push_back(
+                {entry.at("id").get<std::string>(), entry.at("unlocked_at").get<std::int64_t>()});
+        }
+        return list;
+    } catch (const nlohmann::json::exception&) {
+        return engine::Error{"the server's achievements answer is malformed"};
+    }
+}
+
 engine::Result<std::vector<services::GamesPlayer>> profiles_from(const Json& body) {
     std::vector<services::GamesPlayer> players;
     if (!body.contains("players") || !body["players"].is_array()) {
@@ -116,13 +142,14 @@ std::optional<services::GamesPlayer> NetGameServices::local_player() const {
 }
 
 template <class T, class Callback, class Convert>
-void NetGameServices::call(const std::string& target, Json body, Callback done, Convert convert) {
+void NetGameServices::call(const std::string& target, Json body, Callback done, Convert convert,
+                           const std::string& method) {
     auto current = token();
     if (current.empty()) {
         deliver_on(context_.queue, std::move(done), engine::Result<T>(not_signed_in()));
         return;
     }
-    context_.http->request("POST", target, body, current,
+    context_.http->request(method, target, body, current,
                            [queue = context_.queue, done = std::move(done),
                             convert](engine::Result<HttpReply> reply) mutable {
                                auto answer = api_result(std::move(reply));
@@ -193,6 +220,23 @@ void NetGameServices::load_scores(const std::string& leaderboard_id, int start_r
                                                    {"time_span", "all_time"},
                                                    {"collection", "global"}},
                                                   std::move(done), scores_from);
+}
+
+void NetGameServices::load_player_centered_scores(const std::string& leaderboard_id, int count,
+                                                  services::LeaderboardTimeSpan,
+                                                  services::LeaderboardCollection,
+                                                  CenteredCallback done) {
+    call<services::PlayerCenteredScores>("/v1/games/leaderboards/around",
+                                         {{"id", leaderboard_id},
+                                          {"count", count},
+                                          {"time_span", "all_time"},
+                                          {"collection", "global"}},
+                                         std::move(done), centered_from);
+}
+
+void NetGameServices::load_achievements(AchievementsCallback done) {
+    call<std::vector<services::UnlockedAchievement>>("/v1/games/achievements", Json(nullptr),
+                                                     std::move(done), achievements_from, "GET");
 }
 
 void NetGameServices::load_profiles(const std::vector<std::string>& player_ids,

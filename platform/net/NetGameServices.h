@@ -32,6 +32,11 @@ public:
     void load_scores(const std::string& leaderboard_id, int start_rank, int count,
                      services::LeaderboardTimeSpan span, services::LeaderboardCollection collection,
                      ScoresCallback done) override;
+    void load_player_centered_scores(const std::string& leaderboard_id, int count,
+                                     services::LeaderboardTimeSpan span,
+                                     services::LeaderboardCollection collection,
+                                     CenteredCallback done) override;
+    void load_achievements(AchievementsCallback done) override;
     void load_profiles(const std::vector<std::string>& player_ids, ProfilesCallback done) override;
 
     // The signed-in player's token; empty before sign-in.
@@ -47,7 +52,7 @@ private:
     std::string device_secret();
     template <class T, class Callback, class Convert>
     void call(const std::string& target, nlohmann::ordered_json body, Callback done,
-              Convert convert);
+              Convert convert, const std::string& method = "POST");
     void done_call(const std::string& target, nlohmann::ordered_json body, DoneCallback done);
 
     ClientContext context_;

@@ -269,6 +269,17 @@ Inside shape_of(const SpriteSpec& sprite, float w, float h) {
             return body || shackle || legs;
         };
     }
+    if (k == "avatar") {
+        // A player with no picture of their own: a head and shoulders within a circle.
+        float r = s / 2.0F;
+        return [=](float x, float y) {
+            bool head = std::hypot(x, y - r * 0.22F) <= r * 0.34F;
+            float u = x / (r * 0.66F);
+            float v = (y + r * 0.78F) / (r * 0.62F);
+            bool shoulders = u * u + v * v <= 1.0F;
+            return (head || shoulders) && std::hypot(x, y) <= r;
+        };
+    }
     if (k == "arrow_left" || k == "arrow_right") {
         // A chevron pointing the way the list moves.
         float side = k == "arrow_left" ? -1.0F : 1.0F;

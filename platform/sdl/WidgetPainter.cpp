@@ -135,6 +135,7 @@ std::size_t WidgetPainter::layer_signature(GameObject& o, const Placement& p) {
             }
             if (auto* i = g.get_component<engine::Image>()) {
                 mix(std::hash<std::string>{}(i->sprite));
+                mix(std::hash<const void*>{}(i->picture.get()));
                 mix(i->enabled() ? 1U : 2U);
                 colour(i->color);
                 mixf(i->fill_amount);
@@ -288,7 +289,11 @@ void WidgetPainter::draw_object(GameObject& o, const Placement& p) {
     if (auto* image = o.get_component<engine::Image>(); image && image->enabled()) {
         Color c = image->color;
         c.a *= p.alpha;
-        draw_sprite(image->sprite, c, p, image->fill_amount);
+        if (image->picture) {
+            draw_picture(image->picture, c, p);
+        } else {
+            draw_sprite(image->sprite, c, p, image->fill_amount);
+        }
     }
     if (auto* sprite = o.get_component<engine::SpriteRenderer>(); sprite && sprite->enabled()) {
         Color c = sprite->color;
@@ -501,6 +506,41 @@ void WidgetPainter::draw_dot(Vec2 canvas, float size_px, Color color) {
     SDL_SetTextureColorMod(glow, 255, 255, 255);
 }
 
+void WidgetPainter::draw_picture(const engine::PicturePtr& picture, Color color,
+                                 const Placement& p) {
+    float w = p.size.x * std::abs(p.scale.x) * scale_;
+    float h = p.size.y * std::abs(p.scale.y) * scale_;
+    if (color.a <= 0.002F || w < 0.5F || h < 0.5F || picture->width <= 0 ||
+        picture->rgba.size() != static_cast<std::size_t>(picture->width) *
+                                    static_cast<std::size_t>(picture->height) * 4) {
+        return;
+    }
+    auto& entry = pictures_[picture.get()];
+    if (entry.picture.lock() != picture) {
+        entry.picture = picture;
+        entry.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                              SDL_TEXTUREACCESS_STATIC, picture->width,
+                                              picture->height));
+        if (!entry.texture) {
+            return;
+        }
+        // RGBA32 is R, G, B, A in memory order whatever the machine: the picture's own layout.
+        SDL_UpdateTexture(entry.texture.get(), nullptr, picture->rgba.data(), picture->width * 4);
+        SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
+    }
+    if (!entry.texture) {
+        return;
+    }
+    settle_clear();
+    Vec2 centre = to_pixels(p.position);
+    SDL_FRect dst{centre.x - w / 2.0F, centre.y - h / 2.0F, w, h};
+    SDL_SetTextureColorMod(entry.texture.get(), byte(color.r), byte(color.g), byte(color.b));
+    SDL_SetTextureAlphaMod(entry.texture.get(), byte(color.a));
+    SDL_RenderCopyExF(renderer_, entry.texture.get(), nullptr, &dst, -p.rotation, nullptr,
+                      SDL_FLIP_NONE);
+}
+
 SDL_Texture* WidgetPainter::shape_texture(const std::string& sprite, int w, int h, Color color) {
     std::string key = sprite + '|' + std::to_string(w) + 'x' + std::to_string(h) + '|' + hex(color);
     if (auto it = textures_.find(key); it != textures_.end()) {
@@ -581,6 +621,7 @@ SDL_Texture* WidgetPainter::text_texture(const std::string& face, int size, cons
 }
 
 void WidgetPainter::trim_caches() {
+    std::erase_if(pictures_, [](const auto& e) { return e.second.picture.expired(); });
     // Sizes change when the window is resized and labels change as the game goes: a cache grown
     // past its bound starts again.
     if (textures_.size() > 1500) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Picture.h"
 #include "platform/engine/Placement.h"
 #include "platform/engine/Vec2.h"
 #include "platform/sdl/SdlOwned.h"
@@ -83,6 +84,7 @@ private:
     void draw_object(engine::GameObject& o, const Placement& p);
     void draw_sprite(const std::string& sprite, engine::Color color, const Placement& p,
                      float fill = 1.0F);
+    void draw_picture(const engine::PicturePtr& picture, engine::Color color, const Placement& p);
     void draw_line(const std::vector<engine::Vec2>& canvas_points, float width_px,
                    engine::Color color);
     void draw_dot(engine::Vec2 canvas, float size_px, engine::Color color);
@@ -97,6 +99,13 @@ private:
     std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_set<SDL_Texture*> opaque_;
     std::unordered_map<std::string, SpriteSpec> specs_;
+    // Textures of the pictures shown (player portraits), made once per picture; an entry whose
+    // picture is gone is dropped at the end of the frame.
+    struct PictureTexture {
+        std::weak_ptr<const engine::Picture> picture;
+        TexturePtr texture;
+    };
+    std::unordered_map<const engine::Picture*, PictureTexture> pictures_;
     struct TextTexture {
         TexturePtr texture;
         int w = 0;

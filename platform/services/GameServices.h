@@ -23,6 +23,19 @@ struct LeaderboardScore {
     std::int64_t rank = 0; // 1 is the best score
 };
 
+// An achievement the player has unlocked, with the time (ms since the epoch) it was unlocked.
+struct UnlockedAchievement {
+    std::string achievement_id;
+    std::int64_t unlocked_at = 0;
+};
+
+// The player's own place on a leaderboard and the scores around it; no rank when the player
+// has no score there.
+struct PlayerCenteredScores {
+    std::optional<std::int64_t> player_rank;
+    std::vector<LeaderboardScore> scores;
+};
+
 enum class LeaderboardTimeSpan { AllTime };
 enum class LeaderboardCollection { Global };
 
@@ -34,6 +47,9 @@ public:
     using ScoresCallback = std::function<void(engine::Result<std::vector<LeaderboardScore>>)>;
     using ProfilesCallback = std::function<void(engine::Result<std::vector<GamesPlayer>>)>;
     using CodeCallback = std::function<void(engine::Result<std::string>)>;
+    using AchievementsCallback =
+        std::function<void(engine::Result<std::vector<UnlockedAchievement>>)>;
+    using CenteredCallback = std::function<void(engine::Result<PlayerCenteredScores>)>;
 
     virtual ~GameServices() = default;
     // Signs in the device's player, creating it on first use.
@@ -52,6 +68,13 @@ public:
     virtual void load_scores(const std::string& leaderboard_id, int start_rank, int count,
                              LeaderboardTimeSpan span, LeaderboardCollection collection,
                              ScoresCallback done) = 0;
+    // `count` scores around the signed-in player's own, with the player's rank.
+    virtual void load_player_centered_scores(const std::string& leaderboard_id, int count,
+                                             LeaderboardTimeSpan span,
+                                             LeaderboardCollection collection,
+                                             CenteredCallback done) = 0;
+    // The achievements the signed-in player has unlocked, oldest first.
+    virtual void load_achievements(AchievementsCallback done) = 0;
     virtual void load_profiles(const std::vector<std::string>& player_ids,
                                ProfilesCallback done) = 0;
 };

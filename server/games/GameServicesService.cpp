@@ -177,14 +177,11 @@ Json GameServicesService::submit_score(const ApiCall& call) {
     return {{"id", id}, {"submitted", true}};
 }
 
-Json GameServicesService::load_scores(const ApiCall& call) {
-    auto id = checked_id(call, "id");
-    auto start = call.optional_int("start_rank", 1);
-    auto count = call.optional_int("count", 25);
-    if (start < 1 || count < 0 || count > max_page) {
-        throw bad_request("\"start_rank\" must be 1 or more and \"count\" 0 to " +
-                          std::to_string(max_page));
-    }
+namespace {
+
+// Only the all-time global collection is kept; asking for another is an error, not a silent
+// answer from the wrong list.
+void check_collection(const ApiCall& call) {
     if (call.optional_string("time_span") != "" &&
         call.optional_string("time_span") != "all_time") {
         throw bad_request("only the \"all_time\" time span is kept");
@@ -193,7 +190,57 @@ Json GameServicesService::load_scores(const ApiCall& call) {
         call.optional_string("collection") != "global") {
         throw bad_request("only the \"global\" collection is kept");
     }
+}
+
+int checked_count(const ApiCall& call, int fallback) {
+    auto count = call.optional_int("count", fallback);
+    if (count < 0 || count > GameServicesService::max_page) {
+        throw bad_request("\"count\" must be 0 to " +
+                          std::to_string(GameServicesService::max_page));
+    }
+    return static_cast<int>(count);
+}
+
+} // namespace
+
+Json GameServicesService::load_scores(const ApiCall& call) {
+    auto id = checked_id(call, "id");
+    auto start = call.optional_int("start_rank", 1);
+    if (start < 1) {
+        throw bad_request("\"start_rank\" must be 1 or more");
+    }
+    auto count = checked_count(call, 25);
+    check_collection(call);
     auto lock = db_.lock();
+    return {{"id", id}, {"scores", page(id, start, count)}};
+}
+
+// The caller's own place and the scores around it, so that a player far down the list still
+// sees where they stand. The caller's row sits in the middle of the page, or as near to it as
+// the top of the list allows.
+Json GameServicesService::load_around_player(const ApiCall& call) {
+    auto id = checked_id(call, "id");
+    auto count = checked_count(call, 5);
+    check_collection(call);
+    auto lock = db_.lock();
+    auto own = db_.prepare(
+        "SELECT score, submitted_at FROM scores WHERE leaderboard_id = ? AND player_id = ?");
+    own.bind(1, id).bind(2, call.games_player());
+    if (!own.step()) {
+        return {{"id", id}, {"player_rank", nullptr}, {"scores", Json::array()}};
+    }
+    // Ties go to the earlier score, then to the lower player id: the order of the full list.
+    auto ahead = db_.prepare(
+        "SELECT COUNT(*) FROM scores WHERE leaderboard_id = ?1 AND (score > ?2 OR (score = ?2 AND "
+        "(submitted_at < ?3 OR (submitted_at = ?3 AND player_id < ?4))))");
+    ahead.bind(1, id).bind(2, own.integer(0)).bind(3, own.integer(1)).bind(4, call.games_player());
+    ahead.step();
+    std::int64_t rank = ahead.integer(0) + 1;
+    std::int64_t start = std::max<std::int64_t>(1, rank - count / 2);
+    return {{"id", id}, {"player_rank", rank}, {"scores", page(id, start, count)}};
+}
+
+Json GameServicesService::page(const std::string& id, std::int64_t start, int count) {
     auto stmt = db_.prepare("SELECT player_id, score FROM scores WHERE leaderboard_id = ? "
                             "ORDER BY score DESC, submitted_at, player_id LIMIT ? OFFSET ?");
     stmt.bind(1, id).bind(2, count).bind(3, start - 1);
@@ -201,7 +248,7 @@ Json GameServicesService::load_scores(const ApiCall& call) {
     for (auto rank = start; stmt.step(); ++rank) {
         list.push_back({{"player_id", stmt.text(0)}, {"score", stmt.integer(1)}, {"rank", rank}});
     }
-    return {{"id", id}, {"scores", list}};
+    return list;
 }
 
 Json GameServicesService::load_profiles(const ApiCall& call) {

@@ -36,6 +36,7 @@ public:
     nlohmann::ordered_json achievements(const ApiCall& call);
     nlohmann::ordered_json submit_score(const ApiCall& call);
     nlohmann::ordered_json load_scores(const ApiCall& call);
+    nlohmann::ordered_json load_around_player(const ApiCall& call);
     nlohmann::ordered_json load_profiles(const ApiCall& call);
 
     // Consumes a code made by issue_auth_code. The caller holds the database lock.
@@ -43,6 +44,8 @@ public:
 
 private:
     nlohmann::ordered_json profile(const std::string& player_id);
+    // Up to `count` scores of a leaderboard from the 1-based rank `start`, best first.
+    nlohmann::ordered_json page(const std::string& id, std::int64_t start, int count);
     std::int64_t count_for(const char* sql, const std::string& player_id);
 
     SqliteDb& db_;

@@ -109,6 +109,9 @@ struct GameServicesLog : services::GameServices {
     }
     void load_scores(const std::string&, int, int, services::LeaderboardTimeSpan,
                      services::LeaderboardCollection, ScoresCallback) override {}
+    void load_player_centered_scores(const std::string&, int, services::LeaderboardTimeSpan,
+                                     services::LeaderboardCollection, CenteredCallback) override {}
+    void load_achievements(AchievementsCallback) override {}
     void load_profiles(const std::vector<std::string>&, ProfilesCallback) override {}
 };
 

@@ -1,6 +1,8 @@
 # drawn
 # Nobody is signed in to the game services: the achievements and leaderboard buttons say so
-# in a notice instead of doing nothing, and OK or the back key closes it.
+# in a notice instead of doing nothing, and OK or the back key closes it. Without the game
+# server nobody can be signed in (with it, the game services sign the player in at start).
+cloud off
 start
 wait 3.5
 scene

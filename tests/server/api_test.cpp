@@ -206,6 +206,62 @@ TEST(ServerApi, GameServicesKeepBestScoresAndRankThem) {
               account.body["user_id"]);
 }
 
+// A player far down a leaderboard gets their own place and the scores around it; ties keep
+// the order of the full list (the earlier score first), so the place agrees with the pages.
+TEST(ServerApi, ScoresAroundThePlayerAgreeWithTheFullList) {
+    TestServer srv;
+    std::vector<Json> players;
+    for (int i = 0; i < 12; ++i) {
+        auto reply = post(srv.port(), "/v1/games/signin",
+                          {{"device_secret", "secret-of-device-" + std::to_string(100 + i)},
+                           {"display_name", "P" + std::to_string(i)}});
+        ASSERT_EQ(reply.status, 200);
+        players.push_back(reply.body);
+        // Scores 1100, 1000, 1000, 900, ...: players 1 and 2 tie, player 1 first.
+        std::int64_t score = i == 2 ? 1000 : 1100 - 100 * (i - (i > 2 ? 1 : 0));
+        post(srv.port(), "/v1/games/leaderboards/submit", {{"id", "Multiplayer"}, {"score", score}},
+             reply.body["token"]);
+        srv.advance_clock(1);
+    }
+    auto around = [&](int who, Json extra = Json::object()) {
+        if (!extra.contains("id")) {
+            extra["id"] = "Multiplayer";
+        }
+        return post(srv.port(), "/v1/games/leaderboards/around", extra, players[who]["token"]);
+    };
+    auto full = post(srv.port(), "/v1/games/leaderboards/scores",
+                     {{"id", "Multiplayer"}, {"count", 100}}, players[0]["token"])
+                    .body["scores"];
+    struct Case {
+        int who;
+        int count;
+        std::int64_t rank;
+        std::int64_t first_rank;
+    };
+    for (const Case c : {Case{9, 5, 10, 8}, Case{0, 5, 1, 1}, Case{2, 3, 3, 2}, Case{11, 4, 12, 10},
+                         Case{5, 1, 6, 6}}) {
+        auto reply = around(c.who, {{"count", c.count}});
+        ASSERT_EQ(reply.status, 200) << reply.body.dump();
+        EXPECT_EQ(reply.body["player_rank"], c.rank) << "player " << c.who;
+        const auto& page = reply.body["scores"];
+        ASSERT_FALSE(page.empty());
+        EXPECT_EQ(page[0]["rank"], c.first_rank) << "player " << c.who;
+        for (const auto& row : page) {
+            EXPECT_EQ(row, full[row["rank"].get<std::size_t>() - 1]);
+        }
+        EXPECT_EQ(full[static_cast<std::size_t>(c.rank - 1)]["player_id"],
+                  players[static_cast<std::size_t>(c.who)]["player_id"]);
+    }
+    EXPECT_EQ(around(0, {{"count", 101}}).status, 400);
+    EXPECT_EQ(around(0, {{"time_span", "weekly"}}).status, 400);
+    EXPECT_EQ(post(srv.port(), "/v1/games/leaderboards/around", {{"id", "Multiplayer"}}).status,
+              401);
+    // A player with no score on it has no place.
+    auto none = around(0, {{"id", "Other"}}).body;
+    EXPECT_TRUE(none["player_rank"].is_null());
+    EXPECT_TRUE(none["scores"].empty());
+}
+
 TEST(ServerApi, AnalyticsBatchesAreStoredWholeOrNotAtAll) {
     TestServer srv;
     auto token = sign_up(srv, "a@example.com");

@@ -1,0 +1,143 @@
+#include "platform/engine/Picture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <openssl/evp.h>
+#include <png.h>
+
+namespace engine {
+
+Result<Picture> decode_png(std::string_view bytes) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        return Error{std::string("not a PNG picture (") + image.message + ")"};
+    }
+    if (image.width == 0 || image.height == 0 || image.width > max_picture_side ||
+        image.height > max_picture_side) {
+        png_image_free(&image);
+        return Error{"the picture is " + std::to_string(image.width) + " x " +
+                     std::to_string(image.height) + " pixels; at most " +
+                     std::to_string(max_picture_side) + " a side are taken"};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Picture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        std::string message = image.message;
+        png_image_free(&image);
+        return Error{"the PNG picture is damaged (" + message + ")"};
+    }
+    return picture;
+}
+
+Result<std::string> encode_png(const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) *
+                                   static_cast<std::size_t>(picture.height) * 4) {
+        return Error{"the picture has no pixels to encode"};
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgba.data(), 0, nullptr)) {
+        return Error{std::string("the picture could not be encoded (") + image.message + ")"};
+    }
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, picture.rgba.data(), 0, nullptr)) {
+        return Error{std::string("the picture could not be encoded (") + image.message + ")"};
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string base64_encode(std::string_view bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                            reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+Result<std::string> base64_decode(std::string_view text) {
+    // EVP_DecodeBlock skips surrounding blanks and does not check padding; the transport is
+    // exact text, so anything but whole padded groups of the standard alphabet is refused.
+    auto is_digit = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '/';
+    };
+    if (text.size() % 4 != 0) {
+        return Error{"not Base64 text"};
+    }
+    std::size_t padding = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '=' && i + 2 >= text.size()) {
+            ++padding;
+        } else if (padding > 0 || !is_digit(c)) {
+            return Error{"not Base64 text"};
+        }
+    }
+    std::string out(text.size() / 4 * 3, '\0');
+    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                            reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
+    if (n < 0) {
+        return Error{"not Base64 text"};
+    }
+    out.resize(static_cast<std::size_t>(n) - padding);
+    return out;
+}
+
+Picture square_thumbnail(const Picture& picture, int side) {
+    Picture out;
+    out.width = side;
+    out.height = side;
+    out.rgba.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4, 0);
+    const int crop = std::min(picture.width, picture.height);
+    if (crop <= 0 || side <= 0) {
+        return out;
+    }
+    const int x0 = (picture.width - crop) / 2;
+    const int y0 = (picture.height - crop) / 2;
+    for (int y = 0; y < side; ++y) {
+        const int sy0 = y0 + y * crop / side;
+        const int sy1 = std::max(sy0 + 1, y0 + (y + 1) * crop / side);
+        for (int x = 0; x < side; ++x) {
+            const int sx0 = x0 + x * crop / side;
+            const int sx1 = std::max(sx0 + 1, x0 + (x + 1) * crop / side);
+            // Colours are averaged weighted by their alpha, so transparent pixels lend no
+            // colour to their neighbours' edges.
+            double sum[4] = {0, 0, 0, 0};
+            int count = 0;
+            for (int sy = sy0; sy < sy1; ++sy) {
+                for (int sx = sx0; sx < sx1; ++sx) {
+                    const std::uint8_t* p =
+                        &picture.rgba[(static_cast<std::size_t>(sy) * picture.width + sx) * 4];
+                    const double a = p[3];
+                    sum[0] += p[0] * a;
+                    sum[1] += p[1] * a;
+                    sum[2] += p[2] * a;
+                    sum[3] += a;
+                    ++count;
+                }
+            }
+            std::uint8_t* q = &out.rgba[(static_cast<std::size_t>(y) * side + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                q[c] = static_cast<std::uint8_t>(sum[3] > 0 ? sum[c] / sum[3] + 0.5 : 0);
+            }
+            q[3] = static_cast<std::uint8_t>(sum[3] / count + 0.5);
+        }
+    }
+    return out;
+}
+
+} // namespace engine
