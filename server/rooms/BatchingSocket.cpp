@@ -1,6 +1,7 @@
 #include "server/rooms/BatchingSocket.h"
 
 #include <algorithm>
+#include <boost/asio/post.hpp>
 
 namespace rooms {
 
@@ -9,12 +10,13 @@ namespace {
 // One write gathers at most this many buffers (what the socket layer passes to one sendmsg)
 // ...
 constexpr std::size_t max_gathered_buffers = 64;
-// ... and about this many bytes, so a long queue does not hold up the WebSocket layer's pongs.
+// ... and about this many bytes, so a long queue does not hold up the pongs behind it.
 constexpr std::size_t max_gathered_bytes = 256 * 1024;
 
-// The header of a final, unmasked text frame of `size` bytes; returns its length.
-std::size_t text_header(std::size_t size, std::array<std::uint8_t, 10>& header) {
-    header[0] = 0x81; // FIN, text
+// The header of a final, unmasked frame of `size` bytes; returns its length.
+std::size_t frame_header(std::uint8_t opcode, std::size_t size,
+                         std::array<std::uint8_t, 10>& header) {
+    header[0] = static_cast<std::uint8_t>(0x80 | opcode); // FIN
     if (size < 126) {
         header[1] = static_cast<std::uint8_t>(size);
         return 2;
@@ -37,23 +39,45 @@ std::size_t text_header(std::size_t size, std::array<std::uint8_t, 10>& header) 
 BatchingSocket::BatchingSocket(RelaySocket socket)
     : state_(std::make_shared<State>(std::move(socket))) {}
 
+BatchingSocket::BatchingSocket(RelaySocket socket, std::deque<Entry> queue)
+    : BatchingSocket(std::move(socket)) {
+    for (auto& entry : queue) {
+        state_->push(std::move(entry));
+    }
+}
+
 void BatchingSocket::send_text(std::shared_ptr<const std::string> text) {
     Entry entry;
-    entry.header_bytes = text_header(text->size(), entry.header);
+    entry.header_bytes = frame_header(0x1, text->size(), entry.header);
     entry.size = entry.header_bytes + text->size();
     entry.text = std::move(text);
     state_->push(std::move(entry));
 }
 
+void BatchingSocket::send_control(std::uint8_t opcode, std::string_view payload) {
+    Entry entry;
+    entry.is_control = true;
+    entry.control = std::string(payload.substr(0, 125));
+    entry.header_bytes = frame_header(opcode, entry.control.size(), entry.header);
+    entry.size = entry.header_bytes + entry.control.size();
+    state_->push(std::move(entry));
+}
+
 void BatchingSocket::drop_queued_text() {
     auto& queue = state_->queue;
+    // The entries of the write in flight stay: the socket is reading their bytes.
     auto keep = queue.begin() + static_cast<std::ptrdiff_t>(state_->in_flight);
     auto dropped =
-        std::stable_partition(keep, queue.end(), [](const Entry& e) { return e.done != nullptr; });
+        std::stable_partition(keep, queue.end(), [](const Entry& e) { return e.is_control; });
     for (auto it = dropped; it != queue.end(); ++it) {
         state_->queued_bytes -= it->size;
     }
     queue.erase(dropped, queue.end());
+}
+
+void BatchingSocket::shutdown_after_flush() {
+    state_->shutdown_requested = true;
+    state_->when_idle();
 }
 
 void BatchingSocket::on_drained(std::size_t low_bytes, std::function<void()> drained) {
@@ -61,35 +85,32 @@ void BatchingSocket::on_drained(std::size_t low_bytes, std::function<void()> dra
     state_->drained = std::move(drained);
 }
 
+void BatchingSocket::release(std::function<void(Released)> released) {
+    state_->released = std::move(released);
+    if (!state_->writing) {
+        // Asynchronously, like every other way this completes.
+        boost::asio::post(state_->socket.get_executor(), [state = state_] { state->hand_over(); });
+    }
+}
+
 void BatchingSocket::State::push(Entry entry) {
-    if (error) {
-        if (entry.done) {
-            entry.done->complete(error, 0);
-        }
+    if (error || handed_over) {
         return;
     }
     queued_bytes += entry.size;
     queue.push_back(std::move(entry));
-    if (!writing) {
+    if (!writing && !released) {
         write();
     }
-}
-
-void BatchingSocket::State::push_layer_write(std::vector<boost::asio::const_buffer> pieces,
-                                             std::unique_ptr<Completion> done) {
-    Entry entry;
-    entry.size = boost::asio::buffer_size(pieces);
-    entry.pieces = std::move(pieces);
-    entry.done = std::move(done);
-    push(std::move(entry));
 }
 
 void BatchingSocket::State::write() {
     buffers.clear();
     std::size_t bytes = 0;
-    in_flight = 0;
+    std::size_t& entries = in_flight;
+    entries = 0;
     for (const auto& entry : queue) {
-        if (in_flight > 0 &&
+        if (entries > 0 &&
             (buffers.size() + 2 > max_gathered_buffers || bytes >= max_gathered_bytes)) {
             break;
         }
@@ -104,17 +125,11 @@ void BatchingSocket::State::write() {
                 bytes += piece.size();
             }
         };
-        if (entry.text) {
-            add(boost::asio::buffer(entry.header.data(), entry.header_bytes));
-            add(boost::asio::buffer(*entry.text));
-        } else {
-            for (const auto& piece : entry.pieces) {
-                add(piece);
-            }
-        }
-        ++in_flight;
+        add(boost::asio::buffer(entry.header.data(), entry.header_bytes));
+        add(entry.text ? boost::asio::buffer(*entry.text) : boost::asio::buffer(entry.control));
+        ++entries;
     }
-    if (in_flight == 0) {
+    if (entries == 0) {
         return;
     }
     writing = true;
@@ -125,13 +140,13 @@ void BatchingSocket::State::write() {
 }
 
 void BatchingSocket::State::on_written(boost::system::error_code ec, std::size_t bytes) {
+    writing = false;
+    in_flight = 0;
     if (ec) {
-        writing = false;
         fail(ec);
         return;
     }
     queued_bytes -= bytes;
-    std::vector<std::pair<std::unique_ptr<Completion>, std::size_t>> finished;
     while (bytes > 0 && !queue.empty()) {
         Entry& front = queue.front();
         const std::size_t taken = std::min(bytes, front.size - front.written);
@@ -140,49 +155,66 @@ void BatchingSocket::State::on_written(boost::system::error_code ec, std::size_t
         if (front.written < front.size) {
             break;
         }
-        if (front.done) {
-            finished.emplace_back(std::move(front.done), front.size);
-        }
         queue.pop_front();
     }
-    in_flight = 0;
-    writing = false;
+    if (released) {
+        hand_over();
+        return;
+    }
     if (!queue.empty()) {
         write();
+    } else {
+        when_idle();
     }
     if (drained && queued_bytes <= drain_low) {
         auto call = std::move(drained);
         drained = nullptr;
         call();
     }
-    for (auto& [done, size] : finished) {
-        done->complete({}, size);
+}
+
+void BatchingSocket::State::when_idle() {
+    if (shutdown_requested && !writing && queue.empty() && !error) {
+        boost::system::error_code ignored;
+        socket.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
     }
 }
 
-void BatchingSocket::State::fail(boost::system::error_code ec) {
-    // The read side meets the same failure and ends the connection; writes waiting here learn
-    // of it now.
-    error = ec;
-    auto queue_left = std::move(queue);
+void BatchingSocket::State::hand_over() {
+    handed_over = true;
+    Released out;
+    boost::system::error_code ec;
+    if (!error) {
+        out.protocol = socket.local_endpoint(ec).protocol();
+        if (!ec) {
+            out.descriptor = socket.release(ec);
+        }
+        if (ec) {
+            out.descriptor = -1;
+        }
+    }
+    out.queue = std::move(queue);
     queue.clear();
     queued_bytes = 0;
-    in_flight = 0;
-    for (auto& entry : queue_left) {
-        if (entry.done) {
-            entry.done->complete(ec, 0);
-        }
+    drained = nullptr;
+    auto call = std::move(released);
+    call(std::move(out));
+}
+
+void BatchingSocket::State::fail(boost::system::error_code ec) {
+    // The read side meets the same failure and ends the connection.
+    error = ec;
+    queue.clear();
+    queued_bytes = 0;
+    if (released) {
+        hand_over();
+        return;
     }
     if (drained) {
         auto call = std::move(drained);
         drained = nullptr;
         call();
     }
-}
-
-void teardown(boost::beast::role_type role, BatchingSocket& socket, boost::system::error_code& ec) {
-    socket.drop_queued_text();
-    boost::beast::websocket::teardown(role, socket.next_layer(), ec);
 }
 
 } // namespace rooms

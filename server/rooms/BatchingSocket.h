@@ -1,120 +1,82 @@
 #pragma once
 
 #include <array>
-#include <boost/asio/async_result.hpp>
 #include <boost/asio/buffer.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/core/buffers_range.hpp>
-#include <boost/beast/core/role.hpp>
-#include <boost/beast/websocket/teardown.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rooms {
 
-// The relay's strand, and a socket bound to it by type: that spares every operation on the
-// socket the cost of a type-erased executor.
+// A relay shard's strand, and a socket bound to it by type: that spares every operation on
+// the socket the cost of a type-erased executor.
 using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 using RelaySocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Strand>;
 
-// The transport under one relay connection's WebSocket stream. Reads go straight to the
-// socket. Writes -- the WebSocket layer's own (the handshake answer, pings, pongs, the close
-// frame) and the relay's text frames, framed here -- join one queue, and whatever queued up
-// while a write was in flight leaves in the next one, gathered into a single system call.
-// A relay frame's text is shared between all the connections it goes to; nothing is copied.
+// The write side of one relay connection's WebSocket. Text frames and control frames (pings,
+// pongs, the close frame) join one queue, and whatever queued up while a write was in flight
+// leaves in the next one, gathered into a single system call. A relayed frame's text is
+// shared between all the connections it goes to; nothing is copied.
 class BatchingSocket {
 public:
-    using executor_type = RelaySocket::executor_type;
-    using next_layer_type = RelaySocket;
+    // One frame waiting to go out: the header, then a relayed text or a control payload.
+    struct Entry {
+        std::array<std::uint8_t, 10> header{};
+        std::size_t header_bytes = 0;
+        std::shared_ptr<const std::string> text; // a text frame
+        std::string control;                     // a control frame's payload
+        bool is_control = false;
+        std::size_t size = 0;
+        std::size_t written = 0;
+    };
+    // What a connection hands to the thread it moves to: the socket's descriptor and the
+    // frames not yet (or not wholly) written.
+    struct Released {
+        boost::asio::ip::tcp protocol = boost::asio::ip::tcp::v4();
+        int descriptor = -1;
+        std::deque<Entry> queue;
+    };
 
     explicit BatchingSocket(RelaySocket socket);
+    BatchingSocket(RelaySocket socket, std::deque<Entry> queue);
 
-    executor_type get_executor() { return state_->socket.get_executor(); }
-    RelaySocket& next_layer() { return state_->socket; }
+    RelaySocket& socket() { return state_->socket; }
 
-    template <class MutableBuffers, class Handler>
-    auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
-        return state_->socket.async_read_some(buffers, std::forward<Handler>(handler));
-    }
-
-    // For the WebSocket layer: completes once these bytes are on the wire, in queue order.
-    template <class ConstBuffers, class Handler>
-    auto async_write_some(const ConstBuffers& buffers, Handler&& handler) {
-        return boost::asio::async_initiate<Handler, void(boost::system::error_code, std::size_t)>(
-            [state = state_](auto&& h, const ConstBuffers& b) {
-                std::vector<boost::asio::const_buffer> pieces;
-                for (auto piece : boost::beast::buffers_range_ref(b)) {
-                    pieces.push_back(piece);
-                }
-                using H = std::decay_t<decltype(h)>;
-                state->push_layer_write(
-                    std::move(pieces),
-                    std::make_unique<CompletionOf<H>>(std::forward<decltype(h)>(h), state->socket));
-            },
-            handler, buffers);
-    }
-
-    // Queues `text` as one unmasked WebSocket text frame.
+    // Queues `text` as one unmasked text frame.
     void send_text(std::shared_ptr<const std::string> text);
-    // Forgets relay frames that have not started going out; the WebSocket layer's writes stay.
+    // Queues a control frame (ping, pong, close); its payload is at most 125 bytes.
+    void send_control(std::uint8_t opcode, std::string_view payload);
+    // Forgets text frames that have not started going out; control frames stay.
     void drop_queued_text();
+    // Once everything queued is written, ends the sending direction (a FIN after the close
+    // frame); the read side stays open to see the client's answer.
+    void shutdown_after_flush();
     // Bytes queued and not yet written.
     std::size_t queued_bytes() const { return state_->queued_bytes; }
     // Calls `drained` once, the next time a write leaves at most `low_bytes` queued.
     void on_drained(std::size_t low_bytes, std::function<void()> drained);
+    // Stops writing, and once no write is in flight takes the descriptor from the socket and
+    // gives it and the queue to `released` (on the socket's executor). A failed socket gives
+    // a descriptor of -1.
+    void release(std::function<void(Released)> released);
 
 private:
-    struct Completion {
-        virtual ~Completion() = default;
-        virtual void complete(boost::system::error_code ec, std::size_t bytes) = 0;
-    };
-    template <class Handler>
-    struct CompletionOf final : Completion {
-        CompletionOf(Handler h, RelaySocket& socket)
-            : handler(std::move(h)),
-              work(boost::asio::make_work_guard(
-                  boost::asio::get_associated_executor(handler, socket.get_executor()))) {}
-        void complete(boost::system::error_code ec, std::size_t bytes) override {
-            // Posted: a completion may be due while its write is still being started.
-            auto executor = work.get_executor();
-            work.reset();
-            boost::asio::post(executor,
-                              boost::beast::bind_front_handler(std::move(handler), ec, bytes));
-        }
-        Handler handler;
-        boost::asio::executor_work_guard<
-            boost::asio::associated_executor_t<Handler, RelaySocket::executor_type>>
-            work;
-    };
-
-    struct Entry {
-        std::array<std::uint8_t, 10> header{};
-        std::size_t header_bytes = 0;
-        std::shared_ptr<const std::string> text;       // a relay frame
-        std::vector<boost::asio::const_buffer> pieces; // a write of the WebSocket layer
-        std::unique_ptr<Completion> done;              // and its completion
-        std::size_t size = 0;
-        std::size_t written = 0;
-    };
-
     struct State : std::enable_shared_from_this<State> {
         explicit State(RelaySocket s) : socket(std::move(s)) {}
         void push(Entry entry);
-        void push_layer_write(std::vector<boost::asio::const_buffer> pieces,
-                              std::unique_ptr<Completion> done);
         void write();
         void on_written(boost::system::error_code ec, std::size_t bytes);
         void fail(boost::system::error_code ec);
+        void when_idle();
+        void hand_over();
 
         RelaySocket socket;
         std::deque<Entry> queue;
@@ -122,22 +84,15 @@ private:
         std::size_t in_flight = 0;                      // entries the current write covers
         std::vector<boost::asio::const_buffer> buffers; // of the current write, kept for reuse
         bool writing = false;
+        bool handed_over = false;
+        bool shutdown_requested = false;
         boost::system::error_code error;
         std::size_t drain_low = 0;
         std::function<void()> drained;
+        std::function<void(Released)> released;
     };
 
     std::shared_ptr<State> state_;
 };
-
-// The WebSocket layer's closing handshake ends with these.
-void teardown(boost::beast::role_type role, BatchingSocket& socket, boost::system::error_code& ec);
-
-template <class Handler>
-void async_teardown(boost::beast::role_type role, BatchingSocket& socket, Handler&& handler) {
-    socket.drop_queued_text();
-    boost::beast::websocket::async_teardown(role, socket.next_layer(),
-                                            std::forward<Handler>(handler));
-}
 
 } // namespace rooms

@@ -4,6 +4,7 @@
 #include "platform/protocol/Utf8.h"
 
 #include <boost/asio/post.hpp>
+#include <unistd.h>
 
 namespace rooms {
 
@@ -12,50 +13,71 @@ namespace websocket = beast::websocket;
 
 namespace {
 
-// A close frame's reason is at most 123 bytes, and must stay valid UTF-8: reasons quote what
-// the client sent.
-std::string clip_reason(std::string_view reason) {
-    return std::string(protocol::clip_utf8(reason, max_close_reason_bytes));
-}
+constexpr std::uint8_t close_opcode = 0x8;
+constexpr std::uint8_t ping_opcode = 0x9;
+constexpr std::uint8_t pong_opcode = 0xA;
 
 } // namespace
 
 RoomSession::RoomSession(RelaySocket socket, std::weak_ptr<Events> events,
-                         const RoomServerOptions& options, std::uint64_t id)
-    : ws_(std::move(socket)), events_(std::move(events)), options_(options), id_(id),
+                         const RoomServerOptions& options, std::uint64_t id,
+                         std::deque<BatchingSocket::Entry> queued)
+    : socket_(std::move(socket), std::move(queued)), reader_(options.max_message_bytes),
+      events_(std::move(events)), options_(options), id_(id),
       limiter_(options.messages_per_second, options.message_burst),
-      hello_timer_(ws_.get_executor()), stall_timer_(ws_.get_executor()),
-      silence_timer_(ws_.get_executor()) {}
+      deadline_(socket_.socket().get_executor()), stall_timer_(socket_.socket().get_executor()),
+      silence_timer_(socket_.socket().get_executor()) {}
+
+std::shared_ptr<RoomSession> RoomSession::adopt(Moved moved, const Strand& strand,
+                                                std::weak_ptr<Events> events,
+                                                const RoomServerOptions& options) {
+    if (moved.socket.descriptor < 0) {
+        return nullptr;
+    }
+    RelaySocket socket(strand);
+    boost::system::error_code ec;
+    socket.assign(moved.socket.protocol, moved.socket.descriptor, ec);
+    if (ec) {
+        ::close(moved.socket.descriptor);
+        return nullptr;
+    }
+    auto session = std::make_shared<RoomSession>(std::move(socket), std::move(events), options,
+                                                 moved.id, std::move(moved.socket.queue));
+    session->reader_.feed(moved.unparsed);
+    session->nickname = std::move(moved.nickname);
+    session->app_version = std::move(moved.app_version);
+    session->limiter_ = moved.limiter;
+    session->greeted_ = true;
+    return session;
+}
 
 void RoomSession::start(beast::http::request<beast::http::string_body> request,
                         std::string refusal) {
     refusal_ = std::move(refusal);
-    // The stream's own timer bounds the opening and closing handshakes. Its idle timeout is
-    // left off: it re-arms that timer on every read, a cancelled wait and a new one per frame,
-    // which cost more than anything else the relay does for a call; watch_silence() keeps the
-    // same keepalive on a timer that fires a few times per ping interval instead.
+    handshake_ = std::make_unique<websocket::stream<RelaySocket&>>(socket_.socket());
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = options_.handshake_timeout;
     timeout.idle_timeout = websocket::stream_base::none();
     timeout.keep_alive_pings = false;
-    ws_.set_option(timeout);
-    ws_.control_callback([this](websocket::frame_type, beast::string_view) { heard_ = true; });
-    ws_.read_message_max(options_.max_message_bytes);
-    ws_.async_accept(request,
-                     [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+    handshake_->set_option(timeout);
+    handshake_->async_accept(
+        request, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
 }
 
 void RoomSession::on_accept(beast::error_code ec) {
+    // The stream is done with, but not destroyed inside its own completion.
+    boost::asio::post(socket_.socket().get_executor(), [done = std::move(handshake_)] {});
     if (ec) {
         finish(SessionEnd::Left);
         return;
     }
     if (!refusal_.empty()) {
         close(websocket::close_code::try_again_later, refusal_);
+        read();
         return;
     }
-    hello_timer_.expires_after(options_.handshake_timeout);
-    hello_timer_.async_wait([weak = weak_from_this()](beast::error_code timer_ec) {
+    deadline_.expires_after(options_.handshake_timeout);
+    deadline_.async_wait([weak = weak_from_this()](beast::error_code timer_ec) {
         auto self = weak.lock();
         if (!timer_ec && self && !self->greeted_) {
             self->close(websocket::close_code::policy_error, "hello expected");
@@ -63,6 +85,13 @@ void RoomSession::on_accept(beast::error_code ec) {
     });
     watch_silence();
     read();
+}
+
+void RoomSession::resume() {
+    watch_silence();
+    if (parse()) {
+        read();
+    }
 }
 
 void RoomSession::watch_silence() {
@@ -78,7 +107,7 @@ void RoomSession::watch_silence() {
 }
 
 void RoomSession::on_silence_check() {
-    if (closing_ || ended_) {
+    if (closing_ || ended_ || moving_) {
         return;
     }
     if (heard_) {
@@ -89,70 +118,126 @@ void RoomSession::on_silence_check() {
     }
     if (silent_checks_ >= 4) {
         // Gone without a word: closing the socket fails the pending read, which reports a drop.
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).close(ignored);
+        hang_up();
         return;
     }
-    if (silent_checks_ >= 2 && !ping_in_flight_) {
-        ping_in_flight_ = true;
-        ws_.async_ping(
-            {}, [self = shared_from_this()](beast::error_code) { self->ping_in_flight_ = false; });
+    if (silent_checks_ >= 2) {
+        socket_.send_control(ping_opcode, {});
     }
     watch_silence();
 }
 
 void RoomSession::mark_greeted() {
     greeted_ = true;
-    hello_timer_.cancel();
+    deadline_.cancel();
 }
 
 void RoomSession::read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        self->on_read(ec);
-    });
+    if (reading_ || (ended_ && !closing_)) {
+        return;
+    }
+    reading_ = true;
+    socket_.socket().async_read_some(
+        reader_.prepare(), [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+            self->on_read(ec, bytes);
+        });
 }
 
-void RoomSession::on_read(beast::error_code ec) {
+void RoomSession::on_read(beast::error_code ec, std::size_t bytes) {
+    reading_ = false;
     if (ec) {
-        // Errors of the WebSocket layer (a close frame, a frame too big, a protocol violation)
-        // end the session on purpose; transport errors and timeouts are a drop.
-        const bool deliberate =
-            ec.category() == make_error_code(websocket::error::closed).category();
-        finish(deliberate ? SessionEnd::Left : SessionEnd::Dropped);
+        // While closing, the end was reported already as leaving; otherwise the transport
+        // failed (reset, end of stream, missed pings) and the client may come back.
+        finish(closing_ ? SessionEnd::Left : SessionEnd::Dropped);
+        hang_up();
         return;
     }
     heard_ = true;
-    if (closing_) {
+    reader_.commit(bytes);
+    if (discarding_) {
+        reader_.take_unparsed();
+        read();
         return;
     }
-    handle_frame();
-    buffer_.consume(buffer_.size());
-    if (closing_) {
-        return;
+    if (parse()) {
+        read();
     }
-    if (holds_ > 0) {
-        read_held_ = true;
-        return;
-    }
-    read();
 }
 
-void RoomSession::handle_frame() {
-    if (!ws_.got_text()) {
-        close(websocket::close_code::unknown_data, "binary frames are not accepted");
-        return;
+bool RoomSession::parse() {
+    while (auto event = reader_.next()) {
+        switch (event->kind) {
+        case FrameReader::Kind::Text:
+            if (!handle_text(event->payload)) {
+                return false;
+            }
+            break;
+        case FrameReader::Kind::Ping:
+            heard_ = true;
+            if (!closing_) {
+                socket_.send_control(pong_opcode, event->payload);
+            }
+            break;
+        case FrameReader::Kind::Pong:
+            heard_ = true;
+            break;
+        case FrameReader::Kind::Close:
+            on_client_close(event->close_code);
+            break;
+        case FrameReader::Kind::Fail:
+            fail(event->close_code, event->payload);
+            break;
+        }
+    }
+    if (discarding_) {
+        reader_.take_unparsed();
+    }
+    return true;
+}
+
+bool RoomSession::handle_text(std::string_view text) {
+    heard_ = true;
+    if (closing_) {
+        return true; // the client's close is still to come
     }
     if (!limiter_.try_take()) {
         close(websocket::close_code::policy_error, "message rate limit exceeded");
-        return;
+        return true;
     }
-    auto events = events_.lock();
-    if (!events) {
-        return;
+    if (auto events = events_.lock()) {
+        events->on_frame(shared_from_this(), text);
     }
-    const auto data = buffer_.data();
-    events->on_frame(shared_from_this(),
-                     std::string_view(static_cast<const char*>(data.data()), data.size()));
+    if (moving_) {
+        return false;
+    }
+    if (!closing_ && holds_ > 0) {
+        read_held_ = true;
+        return false;
+    }
+    return true;
+}
+
+void RoomSession::on_client_close(std::uint16_t code) {
+    if (!closing_) {
+        // The client's closing handshake: answer it with its code and report that it left.
+        closing_ = true;
+        socket_.drop_queued_text();
+        send_close(code, {});
+        boost::asio::post(socket_.socket().get_executor(),
+                          [self = shared_from_this()] { self->finish(SessionEnd::Left); });
+    }
+    // Both close frames are exchanged: what follows is the end of the stream.
+    discarding_ = true;
+    socket_.shutdown_after_flush();
+}
+
+void RoomSession::fail(std::uint16_t code, std::string_view why) {
+    // A frame the protocol does not allow: nothing after it can be read with certainty.
+    if (!closing_) {
+        close(static_cast<websocket::close_code>(code), why);
+    }
+    discarding_ = true;
+    socket_.shutdown_after_flush();
 }
 
 void RoomSession::send(std::shared_ptr<const std::string> frame) {
@@ -163,7 +248,7 @@ void RoomSession::send(std::shared_ptr<const std::string> frame) {
         close(websocket::close_code::policy_error, "outgoing queue full: reading too slowly");
         return;
     }
-    ws_.next_layer().send_text(std::move(frame));
+    socket_.send_text(std::move(frame));
 }
 
 bool RoomSession::congested() const {
@@ -182,7 +267,7 @@ void RoomSession::wait_for(const std::shared_ptr<RoomSession>& peer) {
 }
 
 void RoomSession::watch_drain() {
-    ws_.next_layer().on_drained(options_.flow_pause_bytes / 2, [weak = weak_from_this()] {
+    socket_.on_drained(options_.flow_pause_bytes / 2, [weak = weak_from_this()] {
         if (auto self = weak.lock()) {
             self->release_waiters();
         }
@@ -199,7 +284,7 @@ void RoomSession::watch_drain() {
 
 void RoomSession::release_waiters() {
     stall_timer_.cancel();
-    ws_.next_layer().on_drained(0, nullptr);
+    socket_.on_drained(0, nullptr);
     auto waiters = std::move(waiters_);
     waiters_.clear();
     for (auto& weak : waiters) {
@@ -214,29 +299,73 @@ void RoomSession::hold_released() {
         return;
     }
     read_held_ = false;
-    read();
+    if (parse()) {
+        read();
+    }
 }
 
 void RoomSession::close(websocket::close_code code, std::string_view reason) {
-    if (closing_ || ended_) {
+    if (closing_ || ended_ || moving_) {
         return;
     }
     closing_ = true;
-    close_reason_ = websocket::close_reason(code, clip_reason(reason));
-    hello_timer_.cancel();
     silence_timer_.cancel();
     // Frames not yet going out are dropped; the close frame follows what is.
-    ws_.next_layer().drop_queued_text();
+    socket_.drop_queued_text();
     release_waiters();
-    start_close();
+    send_close(static_cast<std::uint16_t>(code),
+               protocol::clip_utf8(reason, max_close_reason_bytes));
     // Reported later so that a relay closing a session while handling its frame is not
     // re-entered.
-    boost::asio::post(ws_.get_executor(),
+    boost::asio::post(socket_.socket().get_executor(),
                       [self = shared_from_this()] { self->finish(SessionEnd::Left); });
+    // A held read resumes, to see the client's close frame.
+    if (read_held_) {
+        read_held_ = false;
+        read();
+    }
 }
 
-void RoomSession::start_close() {
-    ws_.async_close(close_reason_, [self = shared_from_this()](beast::error_code) {});
+void RoomSession::send_close(std::uint16_t code, std::string_view reason) {
+    std::string payload;
+    if (code != 0) {
+        payload.push_back(static_cast<char>(code >> 8));
+        payload.push_back(static_cast<char>(code & 0xFF));
+        payload.append(reason);
+    }
+    socket_.send_control(close_opcode, payload);
+    // The closing handshake has the opening one's deadline.
+    deadline_.expires_after(options_.handshake_timeout);
+    deadline_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+        auto self = weak.lock();
+        if (!ec && self) {
+            self->hang_up();
+        }
+    });
+}
+
+bool RoomSession::move_out(std::function<void(Moved)> moved) {
+    if (closing_ || ended_ || moving_) {
+        return false;
+    }
+    moving_ = true;
+    on_moved_ = std::move(moved);
+    deadline_.cancel();
+    silence_timer_.cancel();
+    release_waiters();
+    socket_.release([self = shared_from_this()](BatchingSocket::Released released) {
+        self->ended_ = true;
+        Moved out;
+        out.socket = std::move(released);
+        out.unparsed = self->reader_.take_unparsed();
+        out.id = self->id_;
+        out.nickname = self->nickname;
+        out.app_version = self->app_version;
+        out.limiter = self->limiter_;
+        auto call = std::move(self->on_moved_);
+        call(std::move(out));
+    });
+    return true;
 }
 
 void RoomSession::finish(SessionEnd end) {
@@ -244,12 +373,18 @@ void RoomSession::finish(SessionEnd end) {
         return;
     }
     ended_ = true;
-    hello_timer_.cancel();
     silence_timer_.cancel();
     release_waiters();
     if (auto events = events_.lock()) {
         events->on_ended(shared_from_this(), end);
     }
+}
+
+void RoomSession::hang_up() {
+    deadline_.cancel();
+    silence_timer_.cancel();
+    beast::error_code ignored;
+    socket_.socket().close(ignored);
 }
 
 } // namespace rooms
