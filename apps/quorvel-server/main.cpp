@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     int rooms_threads = 1;
 #ifdef QUORVEL_HAS_ROOMS
     app.add_option("--rooms-threads", rooms_threads,
-                   "threads of the rooms relay, apart from the HTTP workers (1 is fastest)")
+                   "threads of the rooms relay, apart from the HTTP workers, each with rooms of "
+                   "its own (1 measured fastest, docs/rooms.md)")
         ->check(CLI::Range(1, 256));
 #endif
     app.add_option("--token-days", token_days, "days a sign-in token stays valid")

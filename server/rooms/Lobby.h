@@ -9,15 +9,12 @@
 
 namespace rooms {
 
-// Every live room, in creation order, so a random join fills the oldest matching room first.
+// The rooms of one relay shard, by id; the RoomDirectory lists them for every shard.
 class Lobby {
 public:
-    Room& create(std::string app_version, int max_players, services::RoomProperties properties,
-                 std::vector<std::string> lobby_properties);
-    Room* find(const std::string& name);
+    Room& create(std::uint64_t id, std::string app_version, int max_players,
+                 services::RoomProperties properties, std::vector<std::string> lobby_properties);
     Room* find(std::uint64_t id);
-    Room* find_random(const services::RoomProperties& filter, int max_players,
-                      const std::string& app_version);
     void dispose(const Room& room);
     std::size_t size() const { return rooms_.size(); }
     template <class F>
@@ -29,8 +26,6 @@ public:
 
 private:
     std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;
-    std::map<std::string, std::uint64_t> by_name_;
-    std::uint64_t next_id_ = 1;
 };
 
 } // namespace rooms

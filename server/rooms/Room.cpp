@@ -1,15 +1,15 @@
 #include "server/rooms/Room.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fmt/format.h>
 
 namespace rooms {
 
 Room::Room(std::uint64_t id, std::string app_version, int max_players,
            services::RoomProperties properties, std::vector<std::string> lobby_properties)
-    : id_(id), name_(fmt::format("room-{}", id)), app_version_(std::move(app_version)),
-      max_players_(max_players), properties_(std::move(properties)),
-      lobby_properties_(std::move(lobby_properties)) {}
+    : id_(id), name_(name_of(id)), app_version_(std::move(app_version)), max_players_(max_players),
+      properties_(std::move(properties)), lobby_properties_(std::move(lobby_properties)) {}
 
 RoomMember& Room::add(std::shared_ptr<RoomSession> session, std::string nickname,
                       std::string rejoin_token) {
@@ -39,24 +39,34 @@ int Room::active_count() const {
                                           [](const auto& m) { return m.second.active(); }));
 }
 
-bool Room::matches(const services::RoomProperties& filter, int max_players,
-                   const std::string& app_version) const {
-    if (!open_ || app_version != app_version_ || active_count() == 0 ||
-        static_cast<int>(members_.size()) >= max_players_) {
-        return false;
+std::string Room::name_of(std::uint64_t id) {
+    return fmt::format("room-{}", id);
+}
+
+std::optional<std::uint64_t> Room::id_of(const std::string& name) {
+    constexpr std::string_view prefix = "room-";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 20 ||
+        name.compare(0, prefix.size(), prefix) != 0) {
+        return std::nullopt;
     }
-    if (max_players != 0 && max_players != max_players_) {
-        return false;
+    std::uint64_t id = 0;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    auto [end, ec] = std::from_chars(first, last, id);
+    if (ec != std::errc() || end != last || name != name_of(id)) {
+        return std::nullopt;
     }
-    for (const auto& [key, value] : filter) {
-        const bool listed = std::find(lobby_properties_.begin(), lobby_properties_.end(), key) !=
-                            lobby_properties_.end();
-        auto it = properties_.find(key);
-        if (!listed || it == properties_.end() || it->second != value) {
-            return false;
+    return id;
+}
+
+services::RoomProperties Room::listed_properties() const {
+    services::RoomProperties listed;
+    for (const auto& key : lobby_properties_) {
+        if (auto it = properties_.find(key); it != properties_.end()) {
+            listed.insert(*it);
         }
     }
-    return true;
+    return listed;
 }
 
 bool Room::settle_master() {

@@ -39,6 +39,10 @@ public:
     Room(std::uint64_t id, std::string app_version, int max_players,
          services::RoomProperties properties, std::vector<std::string> lobby_properties);
 
+    // The name of the room with this id: what clients see and rejoin by.
+    static std::string name_of(std::uint64_t id);
+    static std::optional<std::uint64_t> id_of(const std::string& name);
+
     std::uint64_t id() const { return id_; }
     const std::string& name() const { return name_; }
     const std::string& app_version() const { return app_version_; }
@@ -58,9 +62,8 @@ public:
     bool empty() const { return members_.empty(); }
     int active_count() const;
 
-    // Whether a random join with this filter may land here.
-    bool matches(const services::RoomProperties& filter, int max_players,
-                 const std::string& app_version) const;
+    // The properties a random join may filter on: those the creator listed.
+    services::RoomProperties listed_properties() const;
 
     int master() const { return master_; }
     // Keeps an active master; otherwise hands the role to the lowest active actor number.

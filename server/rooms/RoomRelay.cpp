@@ -6,7 +6,9 @@
 #include "platform/protocol/RoomsWire.h"
 #include "platform/protocol/Utf8.h"
 
+#include <boost/asio/post.hpp>
 #include <fmt/format.h>
+#include <unistd.h>
 
 namespace rooms {
 
@@ -15,8 +17,10 @@ using engine::Error;
 using engine::Result;
 using nlohmann::json;
 
-RoomRelay::RoomRelay(Strand strand, RoomServerOptions options)
-    : strand_(std::move(strand)), options_(std::move(options)) {}
+RoomRelay::RoomRelay(Strand strand, RoomServerOptions options,
+                     std::shared_ptr<RoomDirectory> directory, std::size_t shard)
+    : strand_(std::move(strand)), options_(std::move(options)), directory_(std::move(directory)),
+      shard_(shard) {}
 
 const std::map<std::string, RoomRelay::Handler>& RoomRelay::handlers() {
     static const std::map<std::string, Handler> table{
@@ -37,11 +41,84 @@ const std::map<std::string, RoomRelay::Handler>& RoomRelay::handlers() {
 void RoomRelay::admit(RelaySocket socket,
                       boost::beast::http::request<boost::beast::http::string_body> request) {
     auto session = std::make_shared<RoomSession>(std::move(socket), weak_from_this(), options_,
-                                                 next_session_id_++);
-    const bool full = shutting_down_ || sessions_.size() >= options_.max_connections;
+                                                 directory_->next_session_id++);
+    const bool full =
+        shutting_down_ || directory_->connections.fetch_add(1) >= options_.max_connections;
     sessions_[session->id()] = session;
-    update_counts();
     session->start(std::move(request), full ? "server full" : "");
+}
+
+void RoomRelay::arrive(std::optional<RelaySocket> socket, RoomSession::Moved moved,
+                       Arrival arrival) {
+    const bool joining = arrival.kind == Arrival::Kind::Join;
+    if (!socket || shutting_down_) {
+        if (joining) {
+            directory_->cancel_reservation(arrival.room);
+            if (Room* room = lobby_.find(arrival.room)) {
+                dispose_if_empty(*room);
+            }
+        }
+        if (!socket) {
+            return; // nobody comes after all
+        }
+    }
+    auto session =
+        RoomSession::adopt(std::move(*socket), std::move(moved), weak_from_this(), options_);
+    sessions_[session->id()] = session;
+    if (shutting_down_) {
+        session->close(websocket::close_code::going_away, "server shutting down");
+    } else if (joining) {
+        join_reserved(arrival.room, session);
+    } else {
+        rejoin(session, arrival.room, arrival.actor, arrival.token);
+    }
+    hold_if_congested(session);
+    // Frames the client sent after its join, read ahead on the old shard, come first.
+    session->resume();
+}
+
+void RoomRelay::move_to(const SessionPtr& session, std::size_t shard, Arrival arrival) {
+    const bool moving =
+        session->move_out([self = shared_from_this(), shard, arrival](RoomSession::Moved moved) {
+            self->hand_over(std::move(moved), shard, arrival);
+        });
+    if (!moving) {
+        // Closing already: the connection ends here, and the other shard gives up the place.
+        boost::asio::post(directory_->shard(shard).strand,
+                          [relay = directory_->shard(shard).relay, arrival] {
+                              if (auto self = relay.lock()) {
+                                  self->arrive(std::nullopt, {}, arrival);
+                              }
+                          });
+    }
+}
+
+void RoomRelay::hand_over(RoomSession::Moved moved, std::size_t shard, Arrival arrival) {
+    sessions_.erase(moved.id);
+    const auto& target = directory_->shard(shard);
+    std::optional<RelaySocket> socket;
+    if (moved.socket.descriptor >= 0) {
+        // Made here for the other shard's strand: its descriptor is then never without an
+        // owner that closes it.
+        RelaySocket assigned(target.strand);
+        boost::system::error_code ec;
+        assigned.assign(moved.socket.protocol, moved.socket.descriptor, ec);
+        if (ec) {
+            ::close(moved.socket.descriptor);
+        } else {
+            socket = std::move(assigned);
+        }
+        moved.socket.descriptor = -1;
+    }
+    if (!socket) {
+        --directory_->connections; // lost on the way, like a drop before the join
+    }
+    boost::asio::post(target.strand, [relay = target.relay, socket = std::move(socket),
+                                      moved = std::move(moved), arrival]() mutable {
+        if (auto self = relay.lock()) {
+            self->arrive(std::move(socket), std::move(moved), std::move(arrival));
+        }
+    });
 }
 
 void RoomRelay::shutdown() {
@@ -59,7 +136,6 @@ void RoomRelay::shutdown() {
         }
     });
     lobby_ = Lobby();
-    update_counts();
 }
 
 void RoomRelay::on_frame(const SessionPtr& session, std::string_view text) {
@@ -112,7 +188,7 @@ void RoomRelay::hold_if_congested(const SessionPtr& sender) {
 
 void RoomRelay::on_ended(const SessionPtr& session, SessionEnd end) {
     sessions_.erase(session->id());
-    update_counts();
+    --directory_->connections;
     if (shutting_down_ || session->room == 0) {
         return;
     }
@@ -187,12 +263,14 @@ Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& ms
         send(session, {{"op", "join_failed"}, {"reason", "already in a room"}});
         return {};
     }
-    Room* room = lobby_.find_random(filter, *max_players, session->app_version);
-    if (!room) {
+    auto place = directory_->reserve_random(filter, *max_players, session->app_version);
+    if (!place) {
         send(session, {{"op", "join_failed"}, {"reason", "no open room matches"}});
-        return {};
+    } else if (place->shard == shard_) {
+        join_reserved(place->room, session);
+    } else {
+        move_to(session, place->shard, Arrival{Arrival::Kind::Join, place->room, 0, {}});
     }
-    join(*room, session);
     return {};
 }
 
@@ -222,14 +300,23 @@ Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
         refusal = "already in a room";
     } else if (*max_players < 1 || *max_players > options_.max_players_per_room) {
         refusal = fmt::format("max_players must be 1 to {}", options_.max_players_per_room);
-    } else if (lobby_.size() >= options_.max_rooms) {
-        refusal = "too many rooms";
+    }
+    std::optional<std::uint64_t> id;
+    if (refusal.empty()) {
+        services::RoomProperties listed;
+        for (const auto& key : lobby_properties) {
+            listed[key] = properties->at(key);
+        }
+        id = directory_->add(shard_, session->app_version, *max_players, std::move(listed));
+        if (!id) {
+            refusal = "too many rooms";
+        }
     }
     if (!refusal.empty()) {
         send(session, {{"op", "create_failed"}, {"reason", refusal}});
         return {};
     }
-    Room& room = lobby_.create(session->app_version, *max_players, std::move(*properties),
+    Room& room = lobby_.create(*id, session->app_version, *max_players, std::move(*properties),
                                std::move(lobby_properties));
     referee_if_game(room);
     join(room, session);
@@ -243,23 +330,40 @@ Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
     if (!name || !actor || !token) {
         return Error{"rejoin needs 'room', 'actor' and 'token'"};
     }
-    Room* room = lobby_.find(*name);
-    RoomMember* member = room ? room->find(*actor) : nullptr;
-    if (session->room != 0 || !member || member->rejoin_token != *token) {
-        send(session, {{"op", "rejoin_failed"},
-                       {"reason", session->room != 0 ? "already in a room" : "no such place"}});
+    if (session->room != 0) {
+        send(session, {{"op", "rejoin_failed"}, {"reason", "already in a room"}});
         return {};
+    }
+    const auto id = Room::id_of(*name);
+    const auto place = id ? directory_->find(*id) : std::nullopt;
+    if (!place) {
+        send(session, {{"op", "rejoin_failed"}, {"reason", "no such place"}});
+    } else if (place->shard == shard_) {
+        rejoin(session, place->room, *actor, *token);
+    } else {
+        move_to(session, place->shard, Arrival{Arrival::Kind::Rejoin, place->room, *actor, *token});
+    }
+    return {};
+}
+
+void RoomRelay::rejoin(const SessionPtr& session, std::uint64_t room_id, int actor,
+                       const std::string& token) {
+    Room* room = lobby_.find(room_id);
+    RoomMember* member = room ? room->find(actor) : nullptr;
+    if (!member || member->rejoin_token != token) {
+        send(session, {{"op", "rejoin_failed"}, {"reason", "no such place"}});
+        return;
     }
     if (room->app_version() != session->app_version) {
         // A build that speaks another version of the game's calls must not take a place in a
         // match of this one, not even its own old place.
         send(session, {{"op", "rejoin_failed"}, {"reason", "other application version"}});
-        return {};
+        return;
     }
     if (member->missed_too_much) {
         send(session, {{"op", "rejoin_failed"}, {"reason", "too much was missed"}});
-        remove_member(*room, *actor);
-        return {};
+        remove_member(*room, actor);
+        return;
     }
     if (member->session) {
         // The old connection is half-open and not yet found out; the new one takes over.
@@ -272,6 +376,7 @@ Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
     session->room = room->id();
     session->actor = member->actor;
     const bool master_changed = room->settle_master();
+    list(*room);
     send(session, joined_frame(*room, *member));
     for (auto& frame : member->missed) {
         deliver(session, std::move(frame));
@@ -282,12 +387,12 @@ Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
     if (master_changed) {
         broadcast(*room, {{"op", "master_switched"}, {"master", room->master()}}, member->actor);
     }
-    return {};
 }
 
 Result<void> RoomRelay::on_close(const SessionPtr& session, const json&) {
     if (Room* room = membership(session, "close", true)) {
         room->close();
+        list(*room);
         broadcast(*room, {{"op", "room_closed"}});
     }
     return {};
@@ -370,10 +475,25 @@ void RoomRelay::join(Room& room, const SessionPtr& session) {
     RoomMember& member = room.add(session, session->nickname, protocol::random_id(16));
     session->room = room.id();
     session->actor = member.actor;
+    list(room, true);
     send(session, joined_frame(room, member));
     broadcast(room, {{"op", "player_entered"}, {"actor", member.actor}, {"nick", member.nickname}},
               member.actor);
-    update_counts();
+}
+
+void RoomRelay::join_reserved(std::uint64_t room_id, const SessionPtr& session) {
+    if (Room* room = lobby_.find(room_id)) {
+        join(*room, session);
+        return;
+    }
+    // The reservation keeps the room; this is only for safety's sake.
+    directory_->cancel_reservation(room_id);
+    send(session, {{"op", "join_failed"}, {"reason", "no open room matches"}});
+}
+
+void RoomRelay::list(const Room& room, bool arrived) {
+    directory_->update(room.id(), static_cast<int>(room.members().size()), room.active_count(),
+                       room.is_open(), arrived);
 }
 
 void RoomRelay::referee_if_game(Room& room) {
@@ -426,6 +546,7 @@ bool RoomRelay::referee_allows(Room& room, const SessionPtr& session, std::strin
 
 void RoomRelay::remove_member(Room& room, int actor) {
     room.remove(actor);
+    list(room);
     broadcast(room, {{"op", "player_left"}, {"actor", actor}});
     announce_master_if_changed(room);
     dispose_if_empty(room);
@@ -441,6 +562,7 @@ void RoomRelay::drop_member(Room& room, RoomMember& member) {
             self->on_grace_expired(room_id, actor, token);
         }
     });
+    list(room);
     broadcast(room, {{"op", "player_inactive"}, {"actor", member.actor}});
     announce_master_if_changed(room);
 }
@@ -460,9 +582,8 @@ void RoomRelay::announce_master_if_changed(Room& room) {
 }
 
 void RoomRelay::dispose_if_empty(Room& room) {
-    if (room.empty()) {
+    if (room.empty() && directory_->remove_if_unreserved(room.id())) {
         lobby_.dispose(room);
-        update_counts();
     }
 }
 
@@ -525,11 +646,6 @@ json RoomRelay::joined_frame(const Room& room, const RoomMember& member) const {
         frame["scene"] = *room.scene();
     }
     return frame;
-}
-
-void RoomRelay::update_counts() {
-    room_count_ = lobby_.size();
-    session_count_ = sessions_.size();
 }
 
 } // namespace rooms

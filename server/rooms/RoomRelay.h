@@ -3,6 +3,7 @@
 #include "platform/engine/Result.h"
 #include "platform/protocol/CallFrame.h"
 #include "server/rooms/Lobby.h"
+#include "server/rooms/RoomDirectory.h"
 #include "server/rooms/RoomServerOptions.h"
 #include "server/rooms/RoomSession.h"
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace rooms {
@@ -21,22 +23,34 @@ using SessionPtr = std::shared_ptr<RoomSession>;
 
 // The rooms relay proper: reads the clients' requests, keeps the rooms, relays calls, streamed
 // values and scene loads between members, and stamps every relayed frame with the sender's
-// actor number. Everything here runs on one strand.
+// actor number. One relay per shard; everything of one runs on its shard's strand. A room's
+// members are connections of the room's shard: a join or rejoin to a room of another shard
+// first moves the connection there (between two of its frames), so calls never cross threads.
 class RoomRelay final : public RoomSession::Events, public std::enable_shared_from_this<RoomRelay> {
 public:
-    RoomRelay(Strand strand, RoomServerOptions options);
+    // What a connection that moves here comes to do.
+    struct Arrival {
+        enum class Kind { Join, Rejoin } kind = Kind::Join;
+        std::uint64_t room = 0;
+        int actor = 0;
+        std::string token;
+    };
+
+    RoomRelay(Strand strand, RoomServerOptions options, std::shared_ptr<RoomDirectory> directory,
+              std::size_t shard);
 
     // Takes over a connection whose request asked for the WebSocket upgrade. On the strand.
     void admit(RelaySocket socket,
                boost::beast::http::request<boost::beast::http::string_body> request);
+    // Takes over a connection another shard moved here (none: it failed on the way). On the
+    // strand.
+    void arrive(std::optional<RelaySocket> socket, RoomSession::Moved moved, Arrival arrival);
     // Closes every connection and drops every room. On the strand.
     void shutdown();
 
     void on_frame(const SessionPtr& session, std::string_view text) override;
     void on_ended(const SessionPtr& session, SessionEnd end) override;
 
-    std::size_t room_count() const { return room_count_.load(); }
-    std::size_t session_count() const { return session_count_.load(); }
     std::size_t peak_queued_bytes() const { return peak_queued_bytes_.load(); }
 
 private:
@@ -58,6 +72,15 @@ private:
     // The sender's room and place, or none (after telling the sender why).
     Room* membership(const SessionPtr& session, const std::string& request, bool master_only);
     void join(Room& room, const SessionPtr& session);
+    // Joins the room a place was reserved in for the session.
+    void join_reserved(std::uint64_t room_id, const SessionPtr& session);
+    void rejoin(const SessionPtr& session, std::uint64_t room_id, int actor,
+                const std::string& token);
+    // Hands the session, between two of its frames, to the shard that will do `arrival`.
+    void move_to(const SessionPtr& session, std::size_t shard, Arrival arrival);
+    void hand_over(RoomSession::Moved moved, std::size_t shard, Arrival arrival);
+    // Tells the directory what a random join needs to know of the room now.
+    void list(const Room& room, bool arrived = false);
     // A room of the game gets a referee of its calls.
     void referee_if_game(Room& room);
     // Whether a call may be relayed: true outside rooms of the game and for calls that are not
@@ -78,18 +101,16 @@ private:
     void relay_call(Room& room, const std::shared_ptr<const std::string>& text, int sender);
     void refuse(const SessionPtr& session, const std::string& request, const std::string& reason);
     Json joined_frame(const Room& room, const RoomMember& member) const;
-    void update_counts();
     // Flow control: the sender reads no further while a member of its room is congested.
     void hold_if_congested(const SessionPtr& sender);
 
     Strand strand_;
     RoomServerOptions options_;
+    std::shared_ptr<RoomDirectory> directory_;
+    std::size_t shard_;
     Lobby lobby_;
     std::map<std::uint64_t, SessionPtr> sessions_;
-    std::uint64_t next_session_id_ = 1;
     bool shutting_down_ = false;
-    std::atomic<std::size_t> room_count_{0};
-    std::atomic<std::size_t> session_count_{0};
     std::atomic<std::size_t> peak_queued_bytes_{0};
 };
 

@@ -1,8 +1,10 @@
 #include "server/rooms/RoomServer.h"
 
 #include "server/rooms/BatchingSocket.h"
+#include "server/rooms/RoomDirectory.h"
 #include "server/rooms/RoomRelay.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 
 namespace rooms {
@@ -10,17 +12,32 @@ namespace rooms {
 using boost::asio::ip::tcp;
 
 RoomServer::RoomServer(boost::asio::io_context& io, RoomServerOptions options)
-    : strand_(boost::asio::make_strand(io)),
-      relay_(std::make_shared<RoomRelay>(strand_, std::move(options))) {}
+    : RoomServer(std::vector<boost::asio::io_context*>{&io}, std::move(options)) {}
+
+RoomServer::RoomServer(const std::vector<boost::asio::io_context*>& shards,
+                       RoomServerOptions options)
+    : directory_(std::make_shared<RoomDirectory>(options.max_rooms)) {
+    std::vector<RoomDirectory::Shard> listed;
+    for (std::size_t i = 0; i < shards.size(); ++i) {
+        Strand strand = boost::asio::make_strand(*shards[i]);
+        auto relay = std::make_shared<RoomRelay>(strand, options, directory_, i);
+        listed.push_back({strand, relay});
+        shards_.push_back({strand, std::move(relay)});
+    }
+    directory_->set_shards(std::move(listed));
+}
 
 RoomServer::~RoomServer() {
-    boost::asio::post(strand_, [relay = relay_] { relay->shutdown(); });
+    for (auto& shard : shards_) {
+        boost::asio::post(shard.strand, [relay = shard.relay] { relay->shutdown(); });
+    }
 }
 
 void RoomServer::accept(boost::beast::tcp_stream stream,
                         boost::beast::http::request<boost::beast::http::string_body> request) {
-    // Move the connection onto the relay's strand, so that its reads, writes, pings and timers
+    // Move the connection onto a shard's strand, so that its reads, writes, pings and timers
     // and the room state are serialised whatever threads run the io_context.
+    const Shard& shard = shards_[next_shard_.fetch_add(1) % shards_.size()];
     tcp::socket socket = stream.release_socket();
     boost::system::error_code ec;
     const auto protocol = socket.local_endpoint(ec).protocol();
@@ -31,7 +48,7 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
     if (ec) {
         return;
     }
-    RelaySocket moved(strand_);
+    RelaySocket moved(shard.strand);
     moved.assign(protocol, native, ec);
     if (ec) {
         return;
@@ -39,22 +56,26 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
     // Frames are small and answered at once; without this each waits for the peer's delayed
     // acknowledgement of the one before.
     moved.set_option(tcp::no_delay(true), ec);
-    boost::asio::post(strand_, [relay = relay_, moved = std::move(moved),
-                                request = std::move(request)]() mutable {
+    boost::asio::post(shard.strand, [relay = shard.relay, moved = std::move(moved),
+                                     request = std::move(request)]() mutable {
         relay->admit(std::move(moved), std::move(request));
     });
 }
 
 std::size_t RoomServer::room_count() const {
-    return relay_->room_count();
+    return directory_->size();
 }
 
 std::size_t RoomServer::connection_count() const {
-    return relay_->session_count();
+    return directory_->connections.load();
 }
 
 std::size_t RoomServer::peak_queued_bytes() const {
-    return relay_->peak_queued_bytes();
+    std::size_t peak = 0;
+    for (const auto& shard : shards_) {
+        peak = std::max(peak, shard.relay->peak_queued_bytes());
+    }
+    return peak;
 }
 
 } // namespace rooms

@@ -2,22 +2,30 @@
 
 #include "server/rooms/RoomServerOptions.h"
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <memory>
+#include <vector>
 
 namespace rooms {
 
+class RoomDirectory;
 class RoomRelay;
 
 // The realtime rooms endpoint of the server. The HTTP layer hands it every connection whose
 // request asked for the WebSocket upgrade on the rooms path; from then on the connection is the
-// relay's. Safe to call from any thread of the io_context; the relay runs on its own strand.
+// relay's. Safe to call from any thread. The relay is one or more shards, each a strand with
+// rooms of its own; connections are spread over the shards as they come, and move to the shard
+// of the room they join.
 class RoomServer {
 public:
+    // One shard, on `io` whatever threads run it.
     RoomServer(boost::asio::io_context& io, RoomServerOptions options = {});
+    // A shard on each io_context, for io_contexts of one thread each.
+    RoomServer(const std::vector<boost::asio::io_context*>& shards, RoomServerOptions options = {});
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
     // Closes every connection ("going away") and disposes of every room.
@@ -32,8 +40,14 @@ public:
     std::size_t peak_queued_bytes() const;
 
 private:
-    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
-    std::shared_ptr<RoomRelay> relay_;
+    struct Shard {
+        boost::asio::strand<boost::asio::io_context::executor_type> strand;
+        std::shared_ptr<RoomRelay> relay;
+    };
+
+    std::shared_ptr<RoomDirectory> directory_;
+    std::vector<Shard> shards_;
+    std::atomic<std::size_t> next_shard_{0};
 };
 
 } // namespace rooms

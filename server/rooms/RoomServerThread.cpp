@@ -1,28 +1,36 @@
 #include "server/rooms/RoomServerThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <pthread.h>
 
 namespace rooms {
 
-RoomServerThread::RoomServerThread(RoomServerOptions options, int threads)
-    : io_(threads), work_(io_.get_executor()),
-      server_(std::make_unique<RoomServer>(io_, std::move(options))) {
-    for (int i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] {
+RoomServerThread::RoomServerThread(RoomServerOptions options, int threads) {
+    std::vector<boost::asio::io_context*> shards;
+    for (int i = 0; i < std::max(threads, 1); ++i) {
+        contexts_.push_back(std::make_unique<boost::asio::io_context>(1));
+        work_.push_back(boost::asio::make_work_guard(*contexts_.back()));
+        shards.push_back(contexts_.back().get());
+    }
+    server_ = std::make_unique<RoomServer>(shards, std::move(options));
+    for (auto& context : contexts_) {
+        threads_.emplace_back([io = context.get()] {
             pthread_setname_np(pthread_self(), "rooms-relay");
-            io_.run();
+            io->run();
         });
     }
 }
 
 RoomServerThread::~RoomServerThread() {
     server_.reset();
-    work_.reset();
-    // The going-away frames are queued on the relay's strand; give them a moment to go out.
+    work_.clear();
+    // The going-away frames are queued on the shards' strands; give them a moment to go out.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    io_.stop();
+    for (auto& context : contexts_) {
+        context->stop();
+    }
     for (auto& thread : threads_) {
         thread.join();
     }

@@ -10,10 +10,10 @@
 
 namespace rooms {
 
-// The rooms relay on an io_context and threads of its own, apart from the HTTP server's
-// workers. The relay is one strand: running it on the workers' io_context only adds hand-offs
-// between threads, which made it several times slower per call (docs/rooms.md has the curve).
-// Connections the HTTP layer upgrades are moved over in RoomServer::accept.
+// The rooms relay on threads of its own, apart from the HTTP server's workers: one shard per
+// thread, each an io_context of its own, so rooms on different threads share no lock or
+// strand for their calls. Connections the HTTP layer upgrades are moved over in
+// RoomServer::accept. docs/rooms.md has the measured curve of the thread count.
 class RoomServerThread {
 public:
     explicit RoomServerThread(RoomServerOptions options = {}, int threads = 1);
@@ -23,13 +23,16 @@ public:
     ~RoomServerThread();
 
     RoomServer& server() { return *server_; }
-    boost::asio::io_context& io_context() { return io_; }
+    // The first shard's io_context, for a listener beside the relay.
+    boost::asio::io_context& io_context() { return *contexts_.front(); }
     // CPU seconds all the relay's threads have used so far.
     double cpu_seconds();
 
 private:
-    boost::asio::io_context io_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
+    std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+    std::vector<WorkGuard> work_;
     std::unique_ptr<RoomServer> server_;
     std::vector<std::thread> threads_;
 };

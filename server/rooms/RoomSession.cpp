@@ -4,7 +4,6 @@
 #include "platform/protocol/Utf8.h"
 
 #include <boost/asio/post.hpp>
-#include <unistd.h>
 
 namespace rooms {
 
@@ -28,19 +27,9 @@ RoomSession::RoomSession(RelaySocket socket, std::weak_ptr<Events> events,
       deadline_(socket_.socket().get_executor()), stall_timer_(socket_.socket().get_executor()),
       silence_timer_(socket_.socket().get_executor()) {}
 
-std::shared_ptr<RoomSession> RoomSession::adopt(Moved moved, const Strand& strand,
+std::shared_ptr<RoomSession> RoomSession::adopt(RelaySocket socket, Moved moved,
                                                 std::weak_ptr<Events> events,
                                                 const RoomServerOptions& options) {
-    if (moved.socket.descriptor < 0) {
-        return nullptr;
-    }
-    RelaySocket socket(strand);
-    boost::system::error_code ec;
-    socket.assign(moved.socket.protocol, moved.socket.descriptor, ec);
-    if (ec) {
-        ::close(moved.socket.descriptor);
-        return nullptr;
-    }
     auto session = std::make_shared<RoomSession>(std::move(socket), std::move(events), options,
                                                  moved.id, std::move(moved.socket.queue));
     session->reader_.feed(moved.unparsed);

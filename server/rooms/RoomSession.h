@@ -62,9 +62,9 @@ public:
     // `queued`: frames a connection that moved here had not yet written.
     RoomSession(RelaySocket socket, std::weak_ptr<Events> events, const RoomServerOptions& options,
                 std::uint64_t id, std::deque<BatchingSocket::Entry> queued = {});
-    // Takes over a connection that moved out of another thread's session; resume() starts it.
-    // Fails (nullopt) when the descriptor cannot be taken over.
-    static std::shared_ptr<RoomSession> adopt(Moved moved, const Strand& strand,
+    // Takes over a connection that moved out of another thread's session, its descriptor now
+    // in `socket`; resume() starts it.
+    static std::shared_ptr<RoomSession> adopt(RelaySocket socket, Moved moved,
                                               std::weak_ptr<Events> events,
                                               const RoomServerOptions& options);
 

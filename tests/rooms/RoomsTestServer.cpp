@@ -17,8 +17,8 @@ RoomServerOptions RoomsTestServer::fast_options() {
     return options;
 }
 
-RoomsTestServer::RoomsTestServer(RoomServerOptions options)
-    : relay_(std::move(options)),
+RoomsTestServer::RoomsTestServer(RoomServerOptions options, int shards)
+    : relay_(std::move(options), shards),
       listener_(std::make_unique<RoomListener>(
           relay_.io_context(), relay_.server(),
           tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0))) {}

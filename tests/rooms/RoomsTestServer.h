@@ -13,7 +13,8 @@ class RoomsTestServer {
 public:
     static RoomServerOptions fast_options();
 
-    explicit RoomsTestServer(RoomServerOptions options = fast_options());
+    // `shards`: how many threads the relay spreads its rooms over.
+    explicit RoomsTestServer(RoomServerOptions options = fast_options(), int shards = 1);
     ~RoomsTestServer();
 
     unsigned short port() const { return listener_->port(); }

@@ -1,5 +1,6 @@
 #include "tests/rooms/WirePeer.h"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
 #include <stdexcept>
@@ -61,7 +62,34 @@ void WirePeer::resume_reading() {
 
 void WirePeer::send_raw(std::string text, bool binary) {
     boost::asio::post(io_, [this, text = std::move(text), binary]() mutable {
-        outgoing_.emplace_back(std::move(text), binary);
+        outgoing_.push_back({std::move(text), binary, false});
+        if (!writing_) {
+            write_next();
+        }
+    });
+}
+
+void WirePeer::send_together(const std::vector<Json>& frames) {
+    // Masked client text frames, made by hand: the stream writes one frame at a time.
+    std::string bytes;
+    const char key[4] = {0x0F, 0x1E, 0x2D, 0x3C};
+    for (const auto& frame : frames) {
+        const std::string text = frame.dump();
+        bytes.push_back(static_cast<char>(0x81));
+        if (text.size() < 126) {
+            bytes.push_back(static_cast<char>(0x80 | text.size()));
+        } else {
+            bytes.push_back(static_cast<char>(0x80 | 126));
+            bytes.push_back(static_cast<char>(text.size() >> 8));
+            bytes.push_back(static_cast<char>(text.size() & 0xFF));
+        }
+        bytes.append(key, 4);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bytes.push_back(static_cast<char>(text[i] ^ key[i % 4]));
+        }
+    }
+    boost::asio::post(io_, [this, bytes = std::move(bytes)]() mutable {
+        outgoing_.push_back({std::move(bytes), false, true});
         if (!writing_) {
             write_next();
         }
@@ -74,17 +102,22 @@ void WirePeer::write_next() {
         return;
     }
     writing_ = true;
-    ws_.binary(outgoing_.front().second);
-    ws_.async_write(boost::asio::buffer(outgoing_.front().first),
-                    [this](beast::error_code ec, std::size_t) {
-                        outgoing_.pop_front();
-                        if (ec) {
-                            outgoing_.clear();
-                            writing_ = false;
-                            return;
-                        }
-                        write_next();
-                    });
+    auto written = [this](beast::error_code ec, std::size_t) {
+        outgoing_.pop_front();
+        if (ec) {
+            outgoing_.clear();
+            writing_ = false;
+            return;
+        }
+        write_next();
+    };
+    if (outgoing_.front().framed) {
+        boost::asio::async_write(ws_.next_layer(), boost::asio::buffer(outgoing_.front().bytes),
+                                 written);
+        return;
+    }
+    ws_.binary(outgoing_.front().binary);
+    ws_.async_write(boost::asio::buffer(outgoing_.front().bytes), written);
 }
 
 void WirePeer::hello(const std::string& nick, const std::string& version) {
@@ -93,18 +126,24 @@ void WirePeer::hello(const std::string& nick, const std::string& version) {
 }
 
 WirePeer::Json WirePeer::expect(const std::string& op, std::chrono::milliseconds timeout) {
+    return expect_one_of({op}, timeout);
+}
+
+WirePeer::Json WirePeer::expect_one_of(const std::vector<std::string>& ops,
+                                       std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         while (!incoming_.empty()) {
             Json frame = std::move(incoming_.front());
             incoming_.pop_front();
-            if (frame.is_object() && frame.value("op", "") == op) {
+            if (frame.is_object() &&
+                std::find(ops.begin(), ops.end(), frame.value("op", "")) != ops.end()) {
                 return frame;
             }
         }
         if (closed_ || changed_.wait_until(lock, deadline) == std::cv_status::timeout) {
-            throw std::runtime_error("no '" + op + "' frame arrived");
+            throw std::runtime_error("no '" + ops.front() + "' frame arrived");
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace rooms::test {
 
@@ -29,11 +30,16 @@ public:
 
     void send(const Json& frame) { send_raw(frame.dump()); }
     void send_raw(std::string text, bool binary = false);
+    // Sends the frames in one write, so the server reads them in one go.
+    void send_together(const std::vector<Json>& frames);
     // Sends hello and waits for the welcome.
     void hello(const std::string& nick = "peer", const std::string& version = "1");
 
     // The next frame with this op, skipping others; throws after `timeout`.
     Json expect(const std::string& op, std::chrono::milliseconds timeout = patience);
+    // The next frame with any of these ops.
+    Json expect_one_of(const std::vector<std::string>& ops,
+                       std::chrono::milliseconds timeout = patience);
     // Whether a frame with this op arrives within `timeout`.
     bool receives(const std::string& op, std::chrono::milliseconds timeout);
     // The close frame's code and reason once the server ended the connection.
@@ -54,7 +60,12 @@ private:
     boost::asio::io_context io_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     boost::beast::flat_buffer buffer_;
-    std::deque<std::pair<std::string, bool>> outgoing_;
+    struct Outgoing {
+        std::string bytes;
+        bool binary = false;
+        bool framed = false; // whole frames, written as they are
+    };
+    std::deque<Outgoing> outgoing_;
     bool writing_ = false;
     bool reading_ = false;
     std::atomic<bool> paused_{false};

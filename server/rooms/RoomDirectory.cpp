@@ -1,0 +1,101 @@
+#include "server/rooms/RoomDirectory.h"
+
+namespace rooms {
+
+std::optional<std::uint64_t> RoomDirectory::add(std::size_t shard, std::string app_version,
+                                                int max_players, services::RoomProperties listed) {
+    std::lock_guard lock(mutex_);
+    if (rooms_.size() >= max_rooms_) {
+        return std::nullopt;
+    }
+    const std::uint64_t id = next_id_++;
+    Listing& room = rooms_[id];
+    room.shard = shard;
+    room.app_version = std::move(app_version);
+    room.max_players = max_players;
+    room.listed = std::move(listed);
+    room.reserved = 1;
+    return id;
+}
+
+bool RoomDirectory::matches(const Listing& room, const services::RoomProperties& filter,
+                            int max_players, const std::string& app_version) {
+    if (!room.open || app_version != room.app_version || room.active == 0 ||
+        room.members + room.reserved >= room.max_players) {
+        return false;
+    }
+    if (max_players != 0 && max_players != room.max_players) {
+        return false;
+    }
+    for (const auto& [key, value] : filter) {
+        auto it = room.listed.find(key);
+        if (it == room.listed.end() || it->second != value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<RoomDirectory::Place>
+RoomDirectory::reserve_random(const services::RoomProperties& filter, int max_players,
+                              const std::string& app_version) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, room] : rooms_) {
+        if (matches(room, filter, max_players, app_version)) {
+            ++room.reserved;
+            return Place{id, room.shard};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RoomDirectory::Place> RoomDirectory::find(std::uint64_t room) const {
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(room);
+    if (it == rooms_.end()) {
+        return std::nullopt;
+    }
+    return Place{room, it->second.shard};
+}
+
+void RoomDirectory::update(std::uint64_t room, int members, int active, bool open, bool arrived) {
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(room);
+    if (it == rooms_.end()) {
+        return;
+    }
+    it->second.members = members;
+    it->second.active = active;
+    it->second.open = open;
+    if (arrived && it->second.reserved > 0) {
+        --it->second.reserved;
+    }
+}
+
+void RoomDirectory::cancel_reservation(std::uint64_t room) {
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(room);
+    if (it != rooms_.end() && it->second.reserved > 0) {
+        --it->second.reserved;
+    }
+}
+
+bool RoomDirectory::remove_if_unreserved(std::uint64_t room) {
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(room);
+    if (it == rooms_.end()) {
+        return true;
+    }
+    if (it->second.reserved > 0) {
+        return false;
+    }
+    rooms_.erase(it);
+    return true;
+}
+
+std::size_t RoomDirectory::size() const {
+    std::lock_guard lock(mutex_);
+    return rooms_.size();
+}
+
+} // namespace rooms

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/services/Rooms.h"
+#include "server/rooms/BatchingSocket.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rooms {
+
+class RoomRelay;
+
+// What the relay's shards share: which shard holds which room, and what a random join matches
+// on. Each room lives on one shard (an io_context thread and its strand) with the connections
+// of its members; the shards consult this only to create, find, join, leave and dispose of
+// rooms, under one mutex, never for a call. A random join reserves its place here, so joins
+// from different shards cannot overfill a room, and the oldest matching room is found first
+// whichever shard holds it.
+class RoomDirectory {
+public:
+    struct Shard {
+        Strand strand;
+        std::weak_ptr<RoomRelay> relay;
+    };
+    struct Place {
+        std::uint64_t room = 0;
+        std::size_t shard = 0;
+    };
+
+    explicit RoomDirectory(std::size_t max_rooms) : max_rooms_(max_rooms) {}
+
+    // Set once, before any connection comes in.
+    void set_shards(std::vector<Shard> shards) { shards_ = std::move(shards); }
+    const Shard& shard(std::size_t index) const { return shards_.at(index); }
+    std::size_t shard_count() const { return shards_.size(); }
+
+    // A new room's id, listed with its creator's place reserved; none when there are
+    // max_rooms already.
+    std::optional<std::uint64_t> add(std::size_t shard, std::string app_version, int max_players,
+                                     services::RoomProperties listed);
+    // The oldest open room that matches, with a place reserved in it.
+    std::optional<Place> reserve_random(const services::RoomProperties& filter, int max_players,
+                                        const std::string& app_version);
+    std::optional<Place> find(std::uint64_t room) const;
+    // What the room's shard reports after its members changed; `arrived` turns a reserved
+    // place into a member.
+    void update(std::uint64_t room, int members, int active, bool open, bool arrived = false);
+    // A reserved place that will not be taken.
+    void cancel_reservation(std::uint64_t room);
+    // Unlists an empty room unless someone is on the way in; returns whether it was.
+    bool remove_if_unreserved(std::uint64_t room);
+    std::size_t size() const;
+
+    // Connections of every shard, against the connection limit, and their ids.
+    std::atomic<std::size_t> connections{0};
+    std::atomic<std::uint64_t> next_session_id{1};
+
+private:
+    struct Listing {
+        std::size_t shard = 0;
+        std::string app_version;
+        int max_players = 0;
+        services::RoomProperties listed; // the properties a random join may filter on
+        int members = 0;
+        int active = 0;
+        int reserved = 0;
+        bool open = true;
+    };
+    static bool matches(const Listing& room, const services::RoomProperties& filter,
+                        int max_players, const std::string& app_version);
+
+    std::vector<Shard> shards_;
+    std::size_t max_rooms_;
+    mutable std::mutex mutex_;
+    std::map<std::uint64_t, Listing> rooms_; // by id: in creation order
+    std::uint64_t next_id_ = 1;
+};
+
+} // namespace rooms

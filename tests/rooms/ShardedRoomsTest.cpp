@@ -1,0 +1,164 @@
+// The relay with its rooms spread over several threads: connections land on the shards in
+// turn as they connect, and move to the shard of the room they join.
+#include "tests/rooms/RoomsTestServer.h"
+#include "tests/rooms/WirePeer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace rooms::test {
+namespace {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr int shards = 3;
+
+class ShardedRoomsTest : public ::testing::Test {
+protected:
+    ShardedRoomsTest() : server_(RoomsTestServer::fast_options(), shards) {}
+
+    // Each new peer lands on the next shard: the n-th on shard n % shards.
+    std::unique_ptr<WirePeer> peer(const std::string& nick = "peer") {
+        auto p = std::make_unique<WirePeer>(server_.port());
+        p->hello(nick);
+        return p;
+    }
+
+    static Json create(WirePeer& p, int max_players, int game_mode = 0) {
+        p.send({{"op", "create"},
+                {"max_players", max_players},
+                {"props", {{"GameMode", game_mode}}},
+                {"lobby", {"GameMode"}}});
+        return p.expect("joined");
+    }
+
+    static void join_random(WirePeer& p, int max_players, int game_mode = 0) {
+        p.send({{"op", "join_random"},
+                {"filter", {{"GameMode", game_mode}}},
+                {"max_players", max_players}});
+    }
+
+    static Json call_frame(int seq) {
+        return {{"op", "rpc"}, {"view", 1}, {"name", "Seq"}, {"args", {seq}}};
+    }
+    static void call(WirePeer& p, int seq) { p.send(call_frame(seq)); }
+    // `first`, then `calls` calls, all in one write.
+    static void send_with_calls(WirePeer& p, const Json& first, int calls) {
+        std::vector<Json> frames{first};
+        for (int seq = 0; seq < calls; ++seq) {
+            frames.push_back(call_frame(seq));
+        }
+        p.send_together(frames);
+    }
+
+    static void expect_calls(WirePeer& p, int from, int count, const char* what) {
+        for (int seq = 0; seq < count; ++seq) {
+            const Json got = p.expect("rpc");
+            ASSERT_EQ(got["args"][0], seq) << what;
+            ASSERT_EQ(got["from"], from) << what;
+        }
+    }
+
+    RoomsTestServer server_;
+};
+
+TEST_F(ShardedRoomsTest, JoinsReachRoomsOnOtherShardsAndCallsSentRightAfterKeepTheirOrder) {
+    constexpr int calls = 200;
+    auto host = peer("host"); // shard 0
+    create(*host, 3);
+    // Shards 1 and 2: each sends its calls in the join's write, so they are read ahead on
+    // the old shard and handed over with the connection.
+    std::vector<std::unique_ptr<WirePeer>> guests;
+    for (int i = 0; i < 2; ++i) {
+        guests.push_back(peer("guest"));
+        send_with_calls(*guests.back(),
+                        {{"op", "join_random"}, {"filter", {{"GameMode", 0}}}, {"max_players", 3}},
+                        calls);
+        EXPECT_EQ(guests.back()->expect("joined")["actor"], i + 2);
+        EXPECT_EQ(host->expect("player_entered")["actor"], i + 2);
+        expect_calls(*host, i + 2, calls, "guest's calls at the host");
+    }
+    expect_calls(*guests[0], 3, calls, "the other guest's calls");
+    for (int seq = 0; seq < calls; ++seq) {
+        call(*host, seq);
+    }
+    for (auto& guest : guests) {
+        expect_calls(*guest, 1, calls, "host's calls at a guest");
+    }
+    EXPECT_EQ(server_.server().connection_count(), 3U);
+}
+
+// Joins from every shard at once race for the last places of one room.
+TEST_F(ShardedRoomsTest, ConcurrentJoinsFromAllShardsNeverOverfillARoom) {
+    constexpr int places = 4;
+    constexpr int joiners = 12;
+    for (int round = 0; round < 3; ++round) {
+        auto host = peer("host");
+        create(*host, places, round + 1);
+        std::vector<std::unique_ptr<WirePeer>> crowd;
+        for (int i = 0; i < joiners; ++i) {
+            crowd.push_back(peer());
+        }
+        for (auto& p : crowd) {
+            join_random(*p, places, round + 1);
+        }
+        int joined = 0;
+        for (auto& p : crowd) {
+            const Json frame = p->expect_one_of({"joined", "join_failed"});
+            if (frame["op"] == "joined") {
+                ++joined;
+                EXPECT_LE(frame["members"].size(), static_cast<std::size_t>(places));
+            }
+        }
+        EXPECT_EQ(joined, places - 1) << "round " << round;
+        for (int i = 0; i < places - 1; ++i) {
+            host->expect("player_entered");
+        }
+        EXPECT_FALSE(host->receives("player_entered", 200ms)) << "round " << round;
+    }
+}
+
+TEST_F(ShardedRoomsTest, MasterSwitchCloseAndRejoinWorkForMembersThatMoved) {
+    auto host = peer("host"); // shard 0: the room's
+    create(*host, 3);
+    auto second = peer("second"); // shard 1
+    join_random(*second, 3);
+    second->expect("joined");
+    auto third = peer("third"); // shard 2
+    join_random(*third, 3);
+    const Json place = third->expect("joined");
+
+    host->send({{"op", "leave"}});
+    EXPECT_EQ(second->expect("master_switched")["master"], 2);
+    EXPECT_EQ(third->expect("master_switched")["master"], 2);
+    second->send({{"op", "close"}});
+    third->expect("room_closed");
+    auto late = peer(); // shard 1 (the host's connection counts still: it only left the room)
+    join_random(*late, 3);
+    EXPECT_EQ(late->expect("join_failed")["reason"], "no open room matches");
+
+    third->kill();
+    EXPECT_EQ(second->expect("player_inactive")["actor"], 3);
+    for (int seq = 0; seq < 5; ++seq) {
+        call(*second, seq);
+    }
+    auto back = peer("third"); // shard 2, the room on shard 0
+    send_with_calls(
+        *back, {{"op", "rejoin"}, {"room", place["room"]}, {"actor", 3}, {"token", place["token"]}},
+        5);
+    EXPECT_EQ(back->expect("joined")["actor"], 3);
+    expect_calls(*back, 2, 5, "calls kept for the dropped member");
+    EXPECT_EQ(second->expect("player_returned")["actor"], 3);
+    expect_calls(*second, 3, 5, "calls sent after the rejoin");
+
+    auto thief = peer();
+    thief->send({{"op", "rejoin"}, {"room", place["room"]}, {"actor", 3}, {"token", "guess"}});
+    EXPECT_EQ(thief->expect("rejoin_failed")["reason"], "no such place");
+    thief->send({{"op", "rejoin"}, {"room", "room-999"}, {"actor", 1}, {"token", "x"}});
+    EXPECT_EQ(thief->expect("rejoin_failed")["reason"], "no such place");
+}
+
+} // namespace
+} // namespace rooms::test
