@@ -17,7 +17,23 @@ void send(const std::string& name) {
     services::Services::analytics().log_event(name);
 }
 
+bool has_events(int size) {
+    return size == 3 || size == 6 || size == 9 || size == 11;
+}
+
 } // namespace
+
+void analitycs::PlayAgain(Result result) {
+    if (has_events(GameConstants::board_size)) {
+        play_again(GameConstants::board_size, result);
+    }
+}
+
+void analitycs::PlayBoard(int size, bool against_computer) {
+    if (has_events(size)) {
+        play_board(size, against_computer);
+    }
+}
 
 void analitycs::play_again(int size, Result result) {
     std::string prefix = "btnClick/PlayAgain_" + board(size);

@@ -35,6 +35,11 @@ public:
     void PlayBoardAi11x11() { play_board(11, true); }
     void PlayBoardPVP11x11() { play_board(11, false); }
 
+    // The targets as the scenes bind them: the end panels' play-again button for the board
+    // being played (3, 6, 9 or 11; a custom size has no events), and the menu's board buttons.
+    static void PlayAgain(Result result);
+    static void PlayBoard(int size, bool against_computer);
+
 private:
     // Against the computer (GameConstants::aiMode): the size's total, then win or lose (a draw
     // counts as a loss); between two players every result sends the same two events.

@@ -15,6 +15,7 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/TrailRenderer.h"
+#include "services/FirebaseSceneEvent.h"
 #include "ui/SceneKit.h"
 #include "ui/skin_look.h"
 #include "ui/sounds_control.h"
@@ -193,6 +194,7 @@ void build_end_panels(Special_Engine& se) {
 } // namespace
 
 void build_special_scene() {
+    game_services::FirebaseSceneEvent::place("special");
     ads::AdMob_Engine::Instance();
 
     GameObject* canvas = kit::screen();

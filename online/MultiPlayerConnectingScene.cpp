@@ -11,6 +11,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
+#include "services/FirebaseSceneEvent.h"
 #include "ui/SceneKit.h"
 #include "ui/skin_look.h"
 #include "ui/theme_holder.h"
@@ -148,6 +149,7 @@ engine::Text* text_line(GameObject* parent, const std::string& name, const std::
 }
 
 void build_connecting_scene() {
+    game_services::FirebaseSceneEvent::place(MultiPlayerConnectingScene::scene_name);
     GameObject::create("theme_holder")->add_component<ui::theme_holder>();
     GameObject* canvas = ui::kit::screen();
     GameObject* background = ui::kit::node(canvas, "background", {}, {1080.0F, 1920.0F});

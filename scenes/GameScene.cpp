@@ -21,6 +21,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Toggle.h"
 #include "platform/engine/widgets/TrailRenderer.h"
+#include "services/FirebaseSceneEvent.h"
 #include "ui/Board_View.h"
 #include "ui/DarkenBoard.h"
 #include "ui/Fading.h"
@@ -166,6 +167,7 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
 } // namespace
 
 void build_game_scene() {
+    game_services::FirebaseSceneEvent::place("Game");
     // Objects that live for the whole run exist before the match needs them.
     match::Game_Statistic::Instance();
     ui::UI_Popup_Controller::Instance();

@@ -13,6 +13,9 @@ public:
     std::string ScreenName;
 
     void on_enable() override;
+
+    // The scene's own report: an object "screen_event" in the scene being built, naming it.
+    static FirebaseSceneEvent& place(const std::string& screen);
 };
 
 } // namespace game_services

@@ -9,6 +9,7 @@
 #include "player/FirebaseDatabaseManager.h"
 #include "player/MainGameParametrData.h"
 #include "player/PlayerManager.h"
+#include "services/FirebaseSceneEvent.h"
 #include "services/GameAnalyticsEngine.h"
 #include "startup/InitSceneManager.h"
 #include "startup/InitialiazeFirebase.h"
@@ -35,6 +36,7 @@ GameObject* version_label(GameObject* canvas) {
 } // namespace
 
 void build_launch_scene() {
+    game_services::FirebaseSceneEvent::place(first_scene);
     GameObject* canvas = kit::screen();
     kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
         "background";
@@ -51,6 +53,7 @@ void build_launch_scene() {
 }
 
 void build_init_scene() {
+    game_services::FirebaseSceneEvent::place("InitScene");
     kit::screen();
     auto parameters = MainGameParametrData::load("MainGameData");
     auto& launcher = GameObject::create("QuorvelLauncher")->add_component<QuorvelLauncher>();
@@ -69,6 +72,7 @@ void build_init_scene() {
 }
 
 void build_main_scene() {
+    game_services::FirebaseSceneEvent::place("Main");
     GameObject* canvas = kit::screen();
     kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
         "background";

@@ -3,6 +3,7 @@
 #include "ads/AdMob_Engine.h"
 #include "match/Game_Statistic.h"
 #include "match/GlobalStats.h"
+#include "match/analitycs.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
@@ -17,6 +18,8 @@
 #include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Toggle.h"
+#include "services/Events_Controller.h"
+#include "services/FirebaseSceneEvent.h"
 #include "services/Play_Game_Services.h"
 #include "ui/CloudSpawner.h"
 #include "ui/MenuClickEvent.h"
@@ -264,8 +267,12 @@ void build_main_column(GameObject* canvas, Menu& m) {
         e->ui_out_animation(e->top_menu_ui);
         e->ui_in_animation(canvas->find_child("custom_game_ui"));
     });
-    menu_button(column, "nine_board_bt", "NINE BOARDS", {0.0F, -140.0F}, m,
-                [click] { click->change_scene("special"); });
+    auto* taps = &GameObject::create("Events_Controller", column)
+                      ->add_component<game_services::Events_Controller>();
+    menu_button(column, "nine_board_bt", "NINE BOARDS", {0.0F, -140.0F}, m, [click, taps] {
+        taps->add_event("nine_boards");
+        click->change_scene("special");
+    });
     // The notice shows below the column only while its clip plays.
     GameObject* soon = caption(column, "coming_soon_txt", "COMING SOON", {0.0F, -640.0F}, 52.0F);
     soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F,
@@ -301,13 +308,23 @@ GameObject* build_board_panel(GameObject* canvas, const std::string& name,
     build_score_totals(panel, prefix, prefix == "local_");
     Menu_Engine* e = m.engine;
     MenuClickEvent* click = m.click;
-    menu_button(panel, prefix + "3x3_bt", "3 x 3", {0.0F, 400.0F}, m,
-                [click] { click->play3x3(); });
-    menu_button(panel, prefix + "6x6_bt", "6 x 6", {0.0F, 220.0F}, m,
-                [click] { click->play6x6(); });
-    menu_button(panel, prefix + "9x9_bt", "9 x 9", {0.0F, 40.0F}, m, [click] { click->play9x9(); });
-    menu_button(panel, prefix + "11x11_bt", "11 x 11", {0.0F, -140.0F}, m,
-                [click] { click->play11x11(); });
+    const bool ai = prefix != "local_";
+    menu_button(panel, prefix + "3x3_bt", "3 x 3", {0.0F, 400.0F}, m, [click, ai] {
+        match::analitycs::PlayBoard(3, ai);
+        click->play3x3();
+    });
+    menu_button(panel, prefix + "6x6_bt", "6 x 6", {0.0F, 220.0F}, m, [click, ai] {
+        match::analitycs::PlayBoard(6, ai);
+        click->play6x6();
+    });
+    menu_button(panel, prefix + "9x9_bt", "9 x 9", {0.0F, 40.0F}, m, [click, ai] {
+        match::analitycs::PlayBoard(9, ai);
+        click->play9x9();
+    });
+    menu_button(panel, prefix + "11x11_bt", "11 x 11", {0.0F, -140.0F}, m, [click, ai] {
+        match::analitycs::PlayBoard(11, ai);
+        click->play11x11();
+    });
     as_back(menu_button(panel, prefix + "back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
         e->ui_out_animation(panel);
         e->ui_in_animation(e->menu_ui);
@@ -612,6 +629,7 @@ void build_notice(GameObject* canvas, Menu& m) {
 } // namespace
 
 void build_menu_scene() {
+    game_services::FirebaseSceneEvent::place("MenuScene");
     // Objects that live for the whole run exist before the menu needs them.
     match::Game_Statistic::Instance();
     UI_Popup_Controller::Instance();

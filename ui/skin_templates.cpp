@@ -1,6 +1,7 @@
 // The templates of a skin, built from its style: every screen part that a skin dresses.
 // Shapes are drawn by the backend from the sprite description ("ring:w=0.16,glow=1") and the
 // image colour, so a skin is nothing but data.
+#include "match/analitycs.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -115,8 +116,13 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
                         [next] { actions_of(*next).Play_Again_Click(); });
                 }
                 GameObject* again = child(*card, "play_again_bt", {0.0F, -90.0F}, {520.0F, 150.0F});
-                make_button(*again, st, font, "PLAY AGAIN", 60.0F,
-                            [](GameObject& b) { actions_of(b).Play_Again_Click(); });
+                auto result = name == "win_panel"    ? match::analitycs::Result::Win
+                              : name == "lose_panel" ? match::analitycs::Result::Lose
+                                                     : match::analitycs::Result::Draw;
+                make_button(*again, st, font, "PLAY AGAIN", 60.0F, [result](GameObject& b) {
+                    match::analitycs::PlayAgain(result);
+                    actions_of(b).Play_Again_Click();
+                });
                 GameObject* menu = child(*card, "menu_bt", {0.0F, -290.0F}, {520.0F, 150.0F});
                 make_button(*menu, st, font, "MENU", 60.0F,
                             [](GameObject& b) { actions_of(b).Back_To_Menu_Click(); });

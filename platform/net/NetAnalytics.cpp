@@ -19,6 +19,7 @@ NetAnalytics::NetAnalytics(ClientContext context, TokenSource token, Options opt
                                                    : context_.data_dir / "analytics_device_id")),
       session_(protocol::random_id(16)) {
     state_->owner = this;
+    state_->backlog = state_->queue.size() > 0;
     send_next(); // what an earlier run left unsent
 }
 
@@ -134,6 +135,10 @@ void NetAnalytics::on_reply(std::size_t sent, engine::Result<HttpReply> reply) {
     if (status >= 200 && status < 300) {
         state.queue.pop(sent);
         state.batch_limit = max_batch;
+        if (state.backlog && state.queue.size() == 0) {
+            state.backlog = false;
+            engine::Log::info("Analytics: the events kept for the server are stored");
+        }
     } else if (status == 400 || status == 413) {
         // Malformed for the server, which stores a batch whole or not at all: send one at a
         // time to find the event it refuses, and drop only that one.
@@ -145,6 +150,7 @@ void NetAnalytics::on_reply(std::size_t sent, engine::Result<HttpReply> reply) {
         state.batch_limit = 1;
     } else {
         ++state.failed;
+        state.backlog = true;
         retry_later();
         return;
     }

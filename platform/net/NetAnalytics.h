@@ -20,8 +20,9 @@ namespace net {
 //
 // One batch is in flight at a time. A batch the server cannot take (transport failure, 401,
 // 429, 5xx) stays queued and is tried again after `retry_after`, or sooner when a new event is
-// made. A batch it refuses as malformed is split, and only the event refused on its own is
-// dropped, with a warning. Sending runs on the main thread, from the context's queue.
+// made; once such a backlog is all stored, one line says so ("Analytics: the events kept for
+// the server are stored"). A batch it refuses as malformed is split, and only the event refused on
+// its own is dropped, with a warning. Sending runs on the main thread, from the context's queue.
 //
 // Each event carries an id of its own, the time it was made, the device (an analytics id kept
 // in the data folder's "analytics_device_id", apart from the device's secret id) and the
@@ -75,6 +76,8 @@ private:
         bool stopped = false;
         bool in_flight = false;
         bool retry_pending = false;
+        // Events wait that could not go at once (a failed send, or left by an earlier run).
+        bool backlog = false;
         std::size_t batch_limit = max_batch;
         int failed = 0;
     };

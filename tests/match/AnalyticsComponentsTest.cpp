@@ -94,6 +94,20 @@ TEST_F(AnalyticsComponents, ButtonTargetsSendTheirSizesEventsByMode) {
         (buttons.*cases[i].press)();
         EXPECT_EQ(take(), cases[i].sent);
     }
+    // As the scenes bind them: the end panel's target follows the board being played, and a
+    // custom size has no events of its own.
+    match::GameConstants::aiMode = true;
+    match::GameConstants::board_size = 9;
+    match::analitycs::PlayAgain(match::analitycs::Result::Draw);
+    match::analitycs::PlayBoard(6, false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"event btnClick/PlayAgain_9x9_ai_total",
+                                                "event btnClick/PlayAgain_9x9_ai_lose",
+                                                "event btnClick/PlayBoard_6x6_pvp"}));
+    match::GameConstants::board_size = 5;
+    match::analitycs::PlayAgain(match::analitycs::Result::Win);
+    match::analitycs::PlayBoard(7, true);
+    EXPECT_TRUE(take().empty());
+    match::GameConstants::board_size = 3;
 }
 
 TEST_F(AnalyticsComponents, TapsScreensAndTheSecondServiceStart) {

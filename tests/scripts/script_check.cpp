@@ -21,7 +21,12 @@
 //                    on a full or read-only disk;
 //   #! server-config FILE  that server serves the remote values of FILE (beside the script);
 //   #! together      the script runs at the same time as the scripts next to it that say so
-//                    too (two players meeting online), each checked against its own file.
+//                    too (two players meeting online), each checked against its own file;
+//   #! server-down   the flow's server is stopped before this script runs (an outage), and
+//                    started again on the same port and database before the next script
+//                    that does not say so;
+//   #! server-events after the script, the events the flow's server has stored are added to
+//                    its output, as `quorvel-server events` lists them ("session N event: ...").
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -179,6 +184,8 @@ struct Directives {
     bool unwritable = false;
     std::string server_config;
     bool together = false;
+    bool server_down = false;
+    bool server_events = false;
 };
 
 Directives read_directives(const fs::path& script) {
@@ -203,6 +210,10 @@ Directives read_directives(const fs::path& script) {
             words >> d.server_config;
         } else if (word == "together") {
             d.together = true;
+        } else if (word == "server-down") {
+            d.server_down = true;
+        } else if (word == "server-events") {
+            d.server_events = true;
         }
     }
     return d;
@@ -212,7 +223,8 @@ Directives read_directives(const fs::path& script) {
 // waited for) when this goes.
 class FlowServer {
 public:
-    FlowServer(const std::string& binary, const fs::path& folder, const fs::path& config) {
+    FlowServer(const std::string& binary, const fs::path& folder, const fs::path& config,
+               const std::string& port = "0") {
         int out[2];
         if (pipe(out) != 0) {
             return;
@@ -225,7 +237,8 @@ public:
             std::string db = (folder / "server.db").string();
             std::string values =
                 config.empty() ? (folder / "remote-config.json").string() : config.string();
-            execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+            std::string listen = "127.0.0.1:" + port;
+            execl(binary.c_str(), binary.c_str(), "--listen", listen.c_str(), "--db", db.c_str(),
                   "--threads", "2", "--remote-config", values.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -237,7 +250,8 @@ public:
             std::string l = line;
             auto at = l.find("\"port\":");
             if (l.find("\"listening\"") != std::string::npos && at != std::string::npos) {
-                url_ = "http://127.0.0.1:" + std::to_string(std::stoi(l.substr(at + 7)));
+                port_ = std::to_string(std::stoi(l.substr(at + 7)));
+                url_ = "http://127.0.0.1:" + port_;
                 break;
             }
         }
@@ -255,11 +269,13 @@ public:
     FlowServer(const FlowServer&) = delete;
     FlowServer& operator=(const FlowServer&) = delete;
     const std::string& url() const { return url_; }
+    const std::string& port() const { return port_; }
 
 private:
     pid_t pid_ = -1;
     FILE* log_ = nullptr;
     std::string url_;
+    std::string port_;
 };
 
 } // namespace
@@ -328,12 +344,26 @@ int main(int argc, char** argv) {
                quote(script.string()) + " 2>&1";
     };
     bool ok = true;
+    std::string port;
     for (int i = 2; i < argc && ok;) {
         // The script and the ones after it that run together with it.
         int end = i + 1;
         if (read_directives(argv[i]).together) {
             while (end < argc && read_directives(argv[end]).together) {
                 ++end;
+            }
+        }
+        // An outage: the server goes before the script and comes back, on its port, after.
+        const bool down = wants_server && read_directives(argv[i]).server_down;
+        if (down && server) {
+            port = server->port();
+            server.reset();
+        } else if (!down && wants_server && !server) {
+            server = std::make_unique<FlowServer>(server_binary, data, server_config, port);
+            if (server->url().empty()) {
+                std::cerr << "the flow's server did not come back on port " << port << '\n';
+                ok = false;
+                break;
             }
         }
         const auto count = static_cast<std::size_t>(end - i);
@@ -346,6 +376,13 @@ int main(int argc, char** argv) {
         }
         for (auto& r : runs) {
             r.join();
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (read_directives(argv[i + static_cast<int>(k)]).server_events) {
+                run(quote(server_binary) + " events --db " + quote((data / "server.db").string()) +
+                        " 2>&1",
+                    outputs[k]);
+            }
         }
         for (std::size_t k = 0; k < count; ++k) {
             const int at = i + static_cast<int>(k);
