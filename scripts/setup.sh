@@ -9,6 +9,7 @@ packages=(
     nlohmann-json3-dev libfmt-dev libcli11-dev
     libboost-dev libsqlite3-dev libsodium-dev libssl-dev openssl
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core ccache
+    chromium # the operator dashboard's browser test (headless)
 )
 
 missing=()

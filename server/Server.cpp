@@ -5,6 +5,7 @@
 #include "server/accounts/AccountService.h"
 #include "server/analytics/AnalyticsService.h"
 #include "server/config/RemoteConfigService.h"
+#include "server/dashboard/Dashboard.h"
 #include "server/games/GameServicesService.h"
 #include "server/store/ReaderPool.h"
 #include "server/store/Schema.h"
@@ -49,7 +50,8 @@ struct Server::Parts {
               options.clock, options.limits),
           database(db, readers, std::move(rules), options.limits),
           remote_config(options.remote_config, throttle, options.clock),
-          analytics(db, options.clock, options.limits.analytics_per_address) {
+          analytics(db, options.clock, options.limits.analytics_per_address),
+          dashboard(options.operator_token, readers, options.clock) {
         migrate(db);
         add_routes();
     }
@@ -67,6 +69,7 @@ struct Server::Parts {
     DatabaseService database;
     RemoteConfigService remote_config;
     AnalyticsService analytics;
+    Dashboard dashboard;
     ApiRouter router;
 };
 
@@ -134,6 +137,9 @@ engine::Result<std::unique_ptr<Server>> Server::create(ServerOptions options) {
     }
     server->http_ =
         std::make_unique<HttpServer>(server->io_, server->parts_->router, server->options_.http);
+    server->http_->set_page_handler(Dashboard::path, [parts = server->parts_.get()](auto& request) {
+        return parts->dashboard.handle(request);
+    });
     return server;
 }
 

@@ -3,10 +3,12 @@
 #include "server/Clock.h"
 #include "server/http/HttpServer.h"
 #include "server/limits/WindowLimit.h"
+#include "server/operator/OperatorToken.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -38,6 +40,8 @@ struct ServerOptions {
     std::int64_t fetch_window_ms = 3600 * 1000; // ... in this window
     unsigned long long password_ops = 2;        // Argon2id passes
     std::size_t password_memory = 64ULL << 20;  // and memory, in bytes
+    // The operator's secret (from --operator-token-file); without one there is no dashboard.
+    std::optional<OperatorToken> operator_token;
     HttpLimits http;
     AbuseLimits limits;
     Clock clock = system_now_ms;

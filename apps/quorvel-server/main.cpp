@@ -5,6 +5,8 @@
 #include "server/ServerLog.h"
 #include "server/analytics/AnalyticsService.h"
 #include "server/analytics/EventListing.h"
+#include "server/dashboard/DashboardFigures.h"
+#include "server/dashboard/FiguresReport.h"
 #include "server/store/Schema.h"
 
 #include <CLI/CLI.hpp>
@@ -82,20 +84,27 @@ int with_database(const fs::path& database, Print print) {
     return 0;
 }
 
-int report(const fs::path& database) {
-    if (!fs::exists(database)) {
-        std::fprintf(stderr, "quorvel-server: no database at %s\n", database.c_str());
-        return 1;
+struct ReportOptions {
+    std::string format = "text";
+    std::string from, to;
+};
+
+// The dashboard's figures for a range of days; as text they are followed by the count of
+// every event per day.
+int report(const fs::path& database, const ReportOptions& options) {
+    auto range = server::DateRange::parse(options.from, options.to, server::system_now_ms());
+    if (!range) {
+        std::fprintf(stderr, "quorvel-server: %s\n", range.error().c_str());
+        return 2;
     }
-    try {
-        server::SqliteDb db(database);
-        server::migrate(db);
-        std::fputs(server::AnalyticsService::report(db).c_str(), stdout);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "quorvel-server: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return with_database(database, [&](server::SqliteDb& db) {
+        auto figures = server::dashboard_figures(db, *range);
+        if (options.format == "csv") {
+            return server::figures_as_csv(figures);
+        }
+        return server::figures_as_text(figures, *range) + "\n" +
+               server::AnalyticsService::report(db);
+    });
 }
 
 int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads) {
@@ -164,8 +173,20 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", log_level, "debug, info, warning or error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
 
-    auto* report_cmd = app.add_subcommand("report", "print analytics counts per event and day");
+    std::string operator_token_file;
+    app.add_option("--operator-token-file", operator_token_file,
+                   "file holding the operator token that opens the dashboard (no file: no "
+                   "dashboard)");
+
+    ReportOptions report_options;
+    auto* report_cmd =
+        app.add_subcommand("report", "print the dashboard's figures and the events per day");
     report_cmd->add_option("--db", db_path, "SQLite database file");
+    report_cmd->add_option("--format", report_options.format, "text or csv")
+        ->check(CLI::IsMember({"text", "csv"}));
+    report_cmd->add_option("--from", report_options.from,
+                           "first day, YYYY-MM-DD (default: 29 days before --to)");
+    report_cmd->add_option("--to", report_options.to, "last day, YYYY-MM-DD (default: today, UTC)");
     auto* events_cmd =
         app.add_subcommand("events", "list the stored analytics events, one a line, by session");
     events_cmd->add_option("--db", db_path, "SQLite database file");
@@ -175,7 +196,15 @@ int main(int argc, char** argv) {
     server::ServerLog::set_level(severity_named(log_level));
     options.database = db_path.empty() ? data_dir / "quorvel.db" : fs::path(db_path);
     if (report_cmd->parsed()) {
-        return report(options.database);
+        return report(options.database, report_options);
+    }
+    if (!operator_token_file.empty()) {
+        auto token = server::OperatorToken::from_file(operator_token_file);
+        if (!token) {
+            std::fprintf(stderr, "quorvel-server: %s\n", token.error().c_str());
+            return 2;
+        }
+        options.operator_token = std::move(*token);
     }
     if (events_cmd->parsed()) {
         return with_database(options.database, server::list_events);

@@ -17,6 +17,7 @@ HttpServer::HttpServer(asio::io_context& io, const ApiRouter& router, HttpLimits
           Shared{router,
                  limits,
                  {},
+                 {},
                  std::make_shared<ConnectionCounter>(limits.max_connections_per_address)})) {}
 
 HttpServer::~HttpServer() {
@@ -53,6 +54,10 @@ unsigned short HttpServer::port() const {
 
 void HttpServer::set_upgrade_handler(std::string path, UpgradeHandler handler) {
     shared_->upgrades[std::move(path)] = std::move(handler);
+}
+
+void HttpServer::set_page_handler(std::string path, PageHandler handler) {
+    shared_->pages[std::move(path)] = std::move(handler);
 }
 
 void HttpServer::stop() {

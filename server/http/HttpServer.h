@@ -39,6 +39,10 @@ class HttpServer {
 public:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
     using UpgradeHandler = std::function<void(boost::beast::tcp_stream, Request)>;
+    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    // Answers a request for a page (anything that is not a JSON call) by itself: its status,
+    // headers and body. It runs on an I/O thread; what it throws is answered 400.
+    using PageHandler = std::function<Response(const Request&)>;
 
     HttpServer(boost::asio::io_context& io, const ApiRouter& router, HttpLimits limits = {});
     ~HttpServer();
@@ -47,6 +51,8 @@ public:
     unsigned short port() const;
     // Must be set before listen(); the path is compared without the query.
     void set_upgrade_handler(std::string path, UpgradeHandler handler);
+    // Must be set before listen(); the path is compared without the query.
+    void set_page_handler(std::string path, PageHandler handler);
     void stop();
 
     // What a session needs from its server.
@@ -54,6 +60,7 @@ public:
         const ApiRouter& router;
         HttpLimits limits;
         std::map<std::string, UpgradeHandler> upgrades;
+        std::map<std::string, PageHandler> pages;
         std::shared_ptr<ConnectionCounter> connections;
     };
 

@@ -74,6 +74,9 @@ void HttpSession::parse_buffered() {
         return;
     }
     try {
+        if (try_page(request)) {
+            return;
+        }
         answer(request);
     } catch (const std::exception& e) {
         ServerLog::error("request-failure",
@@ -90,6 +93,26 @@ bool HttpSession::try_upgrade(HttpServer::Request& request) {
     stream_.expires_never();
     ticket_.reset(); // the upgrade handler's own limits take over
     it->second(std::move(stream_), reader_.release());
+    return true;
+}
+
+// Pages log their path only: a query may carry an operator's token.
+bool HttpSession::try_page(const HttpServer::Request& request) {
+    auto path = path_of(request.target());
+    auto it = shared_->pages.find(path);
+    if (it == shared_->pages.end()) {
+        return false;
+    }
+    Response response = it->second(request);
+    ServerLog::write(LogSeverity::Debug, "request",
+                     {{"method", std::string(request.method_string())},
+                      {"path", path},
+                      {"status", response.result_int()}});
+    response.version(request.version());
+    response.set(http::field::server, "quorvel-server");
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    send(std::move(response), !request.keep_alive());
     return true;
 }
 

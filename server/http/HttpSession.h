@@ -27,7 +27,7 @@ public:
     void start() { read_request(); }
 
 private:
-    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    using Response = HttpServer::Response;
 
     void read_request();
     void read_more();
@@ -37,6 +37,7 @@ private:
     void on_request();
     bool try_upgrade(HttpServer::Request& request);
     void answer(const HttpServer::Request& request);
+    bool try_page(const HttpServer::Request& request);
     void send(Response response, bool close_after);
     void close();
     void linger_close();

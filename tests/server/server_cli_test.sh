@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The quorvel-server executable end to end: it starts on an ephemeral loopback port, stops
-# cleanly on SIGTERM, prints the analytics report, and refuses bad settings with a message.
+# cleanly on SIGTERM, prints the report (text and CSV), and refuses bad settings with a message.
 # Usage: server_cli_test.sh PATH_TO_QUORVEL_SERVER
 set -euo pipefail
 server=$1
@@ -24,6 +24,22 @@ grep -q '"event":"stopped"' "$dir/log" || fail "no clean stop"
 
 "$server" report --db "$dir/q.db" >"$dir/report" || fail "report failed"
 grep -q "Events per day" "$dir/report" || fail "report has no table"
+grep -q "Matches by mode and board size" "$dir/report" || fail "report has no figures"
+"$server" report --db "$dir/q.db" --format csv --from 2026-01-01 --to 2026-01-31 >"$dir/csv" ||
+    fail "csv report failed"
+[ "$(head -1 "$dir/csv")" = "figure,row,column,value" ] || fail "csv report has no header"
+grep -q "^ads,interstitial,requests,0$" "$dir/csv" || fail "csv report lacks the ad figures"
+if "$server" report --db "$dir/q.db" --from 2020-01-01 --to 2026-01-01 2>"$dir/log"; then
+    fail "a range of years accepted"
+fi
+grep -q "at most 366 days" "$dir/log" || fail "no message for a long range"
+
+# The dashboard needs a token file that holds a token.
+printf 'short\n' >"$dir/token"
+if "$server" --listen 127.0.0.1:0 --db "$dir/q.db" --operator-token-file "$dir/token" 2>"$dir/log"; then
+    fail "a short operator token accepted"
+fi
+grep -q "operator token" "$dir/log" || fail "no message for a short operator token"
 
 if "$server" --listen nowhere --db "$dir/q.db" 2>"$dir/log"; then fail "bad --listen accepted"; fi
 grep -q "ADDR:PORT" "$dir/log" || fail "no message for a bad --listen"

@@ -1,0 +1,138 @@
+#include "server/dashboard/Dashboard.h"
+
+#include "server/dashboard/DashboardFigures.h"
+#include "server/dashboard/DashboardPage.h"
+#include "server/dashboard/FormFields.h"
+#include "server/http/RequestReader.h"
+
+#include <boost/beast/http/field.hpp>
+#include <fmt/format.h>
+
+namespace server {
+
+namespace http = boost::beast::http;
+using Response = HttpServer::Response;
+
+namespace {
+
+Response html(http::status status, std::string body) {
+    Response response{status, 11};
+    response.set(http::field::content_type, "text/html; charset=utf-8");
+    response.set(http::field::cache_control, "no-store");
+    // Nothing but the page's own inline style; no script, no frame, forms back to here only.
+    response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; "
+                                            "form-action 'self'; frame-ancestors 'none'; "
+                                            "base-uri 'none'");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Referrer-Policy", "no-referrer");
+    response.body() = std::move(body);
+    return response;
+}
+
+Response refusal(http::status status, const std::string& title, const std::string& message,
+                 NextStep next = NextStep::None) {
+    return html(status, refusal_page(title, message, next));
+}
+
+std::string query_of(const HttpServer::Request& request) {
+    std::string_view target(request.target().data(), request.target().size());
+    auto mark = target.find('?');
+    return mark == std::string_view::npos ? std::string{} : std::string(target.substr(mark + 1));
+}
+
+// The value of one cookie of the Cookie header, or empty.
+std::string cookie(const HttpServer::Request& request, std::string_view name) {
+    auto header = request.find(http::field::cookie);
+    if (header == request.end()) {
+        return {};
+    }
+    std::string_view text(header->value().data(), header->value().size());
+    while (!text.empty()) {
+        auto end = text.find(';');
+        auto item = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        item.remove_prefix(std::min(item.find_first_not_of(' '), item.size()));
+        if (item.size() > name.size() && item.starts_with(name) && item[name.size()] == '=') {
+            return std::string(item.substr(name.size() + 1));
+        }
+    }
+    return {};
+}
+
+bool is_form(const HttpServer::Request& request) {
+    auto type = request[http::field::content_type];
+    return std::string_view(type.data(), type.size())
+        .starts_with("application/x-www-form-urlencoded");
+}
+
+} // namespace
+
+Dashboard::Dashboard(std::optional<OperatorToken> token, ReaderPool& readers, Clock clock)
+    : token_(std::move(token)), readers_(readers), clock_(std::move(clock)) {
+    if (token_) {
+        cookie_value_ = token_->derived("quorvel dashboard cookie");
+    }
+}
+
+Response Dashboard::handle(const HttpServer::Request& request) const {
+    if (!token_) {
+        return refusal(http::status::not_found, "No dashboard",
+                       "This server has no operator token, so it has no dashboard. Start it "
+                       "with --operator-token-file to open one.");
+    }
+    if (request.method() != http::verb::get && request.method() != http::verb::post) {
+        return refusal(http::status::method_not_allowed, "Not allowed",
+                       "The dashboard is read with GET (or a posted token form).");
+    }
+    auto query = form_fields(query_of(request));
+    auto given = query.count("token") ? query["token"] : std::string{};
+    if (request.method() == http::verb::post && is_form(request)) {
+        auto form = form_fields(request.body());
+        given = form.count("token") ? form["token"] : given;
+    }
+    const auto& from = query["from"];
+    const auto& to = query["to"];
+    if (!given.empty()) {
+        if (!token_->matches(given)) {
+            return refusal(http::status::forbidden, "Wrong operator token",
+                           "That is not this server's operator token.", NextStep::GiveToken);
+        }
+        return admitted_by_form(from, to);
+    }
+    auto bearer = RequestReader::bearer_token(request);
+    if (!bearer.empty() ? token_->matches(bearer) : cookie_admits(request)) {
+        return page(from, to);
+    }
+    return refusal(http::status::forbidden, "Operator token needed",
+                   "The dashboard is for the server's operator: give the operator token.",
+                   NextStep::GiveToken);
+}
+
+bool Dashboard::cookie_admits(const HttpServer::Request& request) const {
+    auto value = cookie(request, cookie_name);
+    return !value.empty() && same_secret(value, cookie_value_);
+}
+
+// The token leaves the address at once: the browser is sent on to the page with the cookie.
+Response Dashboard::admitted_by_form(const std::string& from, const std::string& to) const {
+    auto range = DateRange::parse(from, to, clock_());
+    Response response = html(http::status::see_other, "");
+    response.set(http::field::location,
+                 range ? fmt::format("{}?from={}&to={}", path, range->from(), range->to()) : path);
+    response.set(http::field::set_cookie,
+                 fmt::format("{}={}; Path={}; HttpOnly; SameSite=Strict; Max-Age=43200",
+                             cookie_name, cookie_value_, path));
+    return response;
+}
+
+Response Dashboard::page(const std::string& from, const std::string& to) const {
+    auto range = DateRange::parse(from, to, clock_());
+    if (!range) {
+        return refusal(http::status::bad_request, "Bad range", range.error() + ".",
+                       NextStep::BackToDashboard);
+    }
+    auto reader = readers_.acquire();
+    return html(http::status::ok, dashboard_page(dashboard_figures(*reader, *range), *range));
+}
+
+} // namespace server

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "server/Clock.h"
+#include "server/http/HttpServer.h"
+#include "server/operator/OperatorToken.h"
+#include "server/store/ReaderPool.h"
+
+#include <optional>
+#include <string>
+
+namespace server {
+
+// The operator's page, GET /dashboard?from=YYYY-MM-DD&to=YYYY-MM-DD: the figures of those
+// days as charts. Only the operator may see it, by the operator token:
+// - "Authorization: Bearer <token>", or
+// - the token given once, as the field "token" of a form posted to /dashboard or of the
+//   query; the answer is then a redirection that leaves the token out of the address and
+//   sets a cookie derived from it (HttpOnly, SameSite=Strict, for /dashboard only).
+// A server without an operator token has no dashboard (404); a wrong or missing token is
+// refused (403). The token never appears in an answer or a log line.
+class Dashboard {
+public:
+    static constexpr const char* path = "/dashboard";
+    static constexpr const char* cookie_name = "quorvel_operator";
+
+    Dashboard(std::optional<OperatorToken> token, ReaderPool& readers, Clock clock);
+
+    HttpServer::Response handle(const HttpServer::Request& request) const;
+
+private:
+    bool cookie_admits(const HttpServer::Request& request) const;
+    HttpServer::Response page(const std::string& from, const std::string& to) const;
+    HttpServer::Response admitted_by_form(const std::string& from, const std::string& to) const;
+
+    std::optional<OperatorToken> token_;
+    std::string cookie_value_;
+    ReaderPool& readers_;
+    Clock clock_;
+};
+
+} // namespace server

@@ -1,0 +1,314 @@
+#include "server/dashboard/DashboardFigures.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <string_view>
+
+namespace server {
+
+namespace {
+
+constexpr int smallest_board = 3;
+constexpr int largest_board = 11;
+constexpr int most_levels = 500;
+constexpr int most_achievements = 100;
+constexpr int rating_bucket = 100;
+constexpr int rating_top = 3000; // ratings from here up share one bar
+
+bool has_column(SqliteDb& db, std::string_view table, std::string_view column) {
+    auto info = db.prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    info.bind(1, table).bind(2, column);
+    return info.step();
+}
+
+std::optional<int> number_in(std::string_view text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool is_board_size(int size) {
+    return size >= smallest_board && size <= largest_board;
+}
+
+// A count per day of the range, zero on days with nothing, from "SELECT day, count".
+Figure::Row* row_of_day(std::vector<Figure::Row>& rows, const std::string& day) {
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.label == day; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+Figure daily_distinct(SqliteDb& db, const DateRange& range, Figure figure, const char* count_sql) {
+    for (const auto& day : range.days()) {
+        figure.rows.push_back({day, {0}});
+    }
+    auto per_day = db.prepare(std::string("SELECT day, ") + count_sql +
+                              " FROM events WHERE day BETWEEN ? AND ? GROUP BY day");
+    per_day.bind(1, range.from()).bind(2, range.to());
+    while (per_day.step()) {
+        if (auto* row = row_of_day(figure.rows, per_day.text(0))) {
+            row->values[0] = per_day.integer(1);
+        }
+    }
+    return figure;
+}
+
+Figure daily_players(SqliteDb& db, const DateRange& range) {
+    Figure figure{"players", "Daily active players", {"players"}, {}, {}, {}, {}};
+    figure.series = true;
+    if (!has_column(db, "events", "device")) {
+        figure.no_data = "No data: the stored events do not say which device sent them.";
+        return figure;
+    }
+    figure.note = "Devices that sent at least one event that day (UTC).";
+    return daily_distinct(db, range, std::move(figure),
+                          "COUNT(DISTINCT device) FILTER (WHERE device <> '')");
+}
+
+Figure daily_sessions(SqliteDb& db, const DateRange& range) {
+    Figure figure{"sessions", "Sessions", {"sessions"}, {}, {}, {}, {}};
+    figure.series = true;
+    if (!has_column(db, "events", "session") || !has_column(db, "events", "device")) {
+        figure.no_data = "No data: the stored events do not say which session sent them.";
+        return figure;
+    }
+    figure.note = "Sessions of the game that sent at least one event that day (UTC).";
+    return daily_distinct(db, range, std::move(figure),
+                          "COUNT(DISTINCT device || '/' || session) FILTER (WHERE session <> '')");
+}
+
+// The board size and mode of one of the events that start a match, or nothing.
+struct MatchStart {
+    int size = 0;
+    std::size_t mode = 0; // column: computer, two players, online
+};
+
+std::optional<MatchStart> match_start(std::string_view name, std::string_view value) {
+    auto after = [&](std::string_view prefix) {
+        return name.starts_with(prefix) ? number_in(name.substr(prefix.size())) : std::nullopt;
+    };
+    if (auto size = after("multiboard")) {
+        return MatchStart{*size, 0};
+    }
+    if (auto size = after("board")) {
+        return MatchStart{*size, 1};
+    }
+    if (name == "PhotonStartMultiplayer" && value.starts_with("MODE_")) {
+        if (auto size = number_in(value.substr(5))) {
+            return MatchStart{*size, 2};
+        }
+    }
+    // "btnClick/PlayAgain_6x6_ai_total", "btnClick/PlayAgain_6x6_pvp_total"
+    constexpr std::string_view again = "btnClick/PlayAgain_";
+    if (name.starts_with(again)) {
+        auto rest = name.substr(again.size());
+        auto x = rest.find('x');
+        auto size = number_in(rest.substr(0, x == std::string_view::npos ? 0 : x));
+        if (size && rest.ends_with("_ai_total")) {
+            return MatchStart{*size, 0};
+        }
+        if (size && rest.ends_with("_pvp_total")) {
+            return MatchStart{*size, 1};
+        }
+    }
+    return std::nullopt;
+}
+
+Figure matches(SqliteDb& db, const DateRange& range) {
+    Figure figure{"matches",
+                  "Matches by mode and board size",
+                  {"computer", "two players", "online"},
+                  {},
+                  {},
+                  {},
+                  "Matches started from the menu or by playing again; online: rooms looked "
+                  "for."};
+    auto starts = db.prepare(
+        "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.value') END, "
+        "COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' "
+        "AND kind = 'event' AND length(name) <= 40 AND (name GLOB 'multiboard[0-9]*' OR "
+        "name GLOB 'board[0-9]*' OR name GLOB 'btnClick/PlayAgain_*_total' OR "
+        "name = 'PhotonStartMultiplayer') GROUP BY 1, 2 LIMIT 1000");
+    starts.bind(1, range.from()).bind(2, range.to());
+    std::map<int, std::vector<std::int64_t>> by_size;
+    while (starts.step()) {
+        auto start = match_start(starts.text(0), starts.is_null(1) ? "" : starts.text(1));
+        if (start && is_board_size(start->size)) {
+            auto& values = by_size.try_emplace(start->size, 3, 0).first->second;
+            values[start->mode] += starts.integer(2);
+        }
+    }
+    for (auto& [size, values] : by_size) {
+        figure.rows.push_back({std::to_string(size) + "x" + std::to_string(size), values});
+    }
+    return figure;
+}
+
+Figure level_funnel(SqliteDb& db, const DateRange& range) {
+    Figure figure{"levels",
+                  "Level funnel",
+                  {"start", "complete", "fail"},
+                  {},
+                  {},
+                  {},
+                  "Level games started, won and lost or drawn, per level."};
+    auto progress = db.prepare(
+        "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.status') END, "
+        "COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'game_analytics' "
+        "AND kind = 'progression' AND name GLOB 'level_[0-9]*' AND length(name) <= 10 "
+        "GROUP BY 1, 2 LIMIT 5000");
+    progress.bind(1, range.from()).bind(2, range.to());
+    const std::map<std::string, std::size_t, std::less<>> columns{
+        {"Start", 0}, {"Complete", 1}, {"Fail", 2}};
+    std::map<int, std::vector<std::int64_t>> by_level;
+    while (progress.step()) {
+        auto level = number_in(std::string_view(progress.text(0)).substr(6));
+        auto column = columns.find(progress.is_null(1) ? "" : progress.text(1));
+        if (level && *level >= 1 && *level <= most_levels && column != columns.end()) {
+            by_level.try_emplace(*level, 3, 0).first->second[column->second] += progress.integer(2);
+        }
+    }
+    for (auto& [level, values] : by_level) {
+        figure.rows.push_back({"level " + std::to_string(level), values});
+    }
+    return figure;
+}
+
+Figure computer_win_rate(SqliteDb& db, const DateRange& range) {
+    Figure figure{"computer",
+                  "The computer's win rate by error rate",
+                  {"level games", "lost or drawn by the player", "computer win rate %"},
+                  {},
+                  {2},
+                  {},
+                  "Finished level games whose events carry the computer's error rate "
+                  "(ai_mistake_percent)."};
+    auto results = db.prepare(
+        "SELECT rate, SUM(status = 'Fail'), COUNT(*) FROM (SELECT "
+        "json_extract(detail, '$.ai_mistake_percent') AS rate, "
+        "json_extract(detail, '$.status') AS status FROM events "
+        "WHERE day BETWEEN ? AND ? AND service = 'game_analytics' AND kind = 'progression' "
+        "AND json_valid(detail) AND json_type(detail, '$.ai_mistake_percent') = 'integer') "
+        "WHERE status IN ('Complete', 'Fail') AND rate BETWEEN 1 AND 100 "
+        "GROUP BY rate ORDER BY rate");
+    results.bind(1, range.from()).bind(2, range.to());
+    while (results.step()) {
+        auto lost = results.integer(1);
+        auto games = results.integer(2);
+        figure.rows.push_back({std::to_string(results.integer(0)) + "%",
+                               {games, lost, (lost * 100 + games / 2) / games}});
+    }
+    if (figure.rows.empty()) {
+        figure.no_data = "No data: no finished level game in this range says what error rate "
+                         "the computer played with.";
+    }
+    return figure;
+}
+
+Figure advertising(SqliteDb& db, const DateRange& range) {
+    Figure figure{"ads",
+                  "Advertising",
+                  {"requests", "fills", "impressions", "rewards"},
+                  {},
+                  {},
+                  {},
+                  "From the game's advertising events."};
+    auto counts = db.prepare(
+        "SELECT "
+        "COUNT(*) FILTER (WHERE name GLOB 'Interstitial_?*_request'), "
+        "COUNT(*) FILTER (WHERE name GLOB 'Interstitial_?*_fill'), "
+        "COUNT(*) FILTER (WHERE name GLOB 'Interstitial_?*_show'), "
+        "COUNT(*) FILTER (WHERE name = 'Reward_video_request'), "
+        "COUNT(*) FILTER (WHERE name = 'Reward_video_fill'), "
+        "COUNT(*) FILTER (WHERE name = 'Reward_video_show'), "
+        "COUNT(*) FILTER (WHERE name = 'Reward_video_watched') "
+        "FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' AND kind = 'event' "
+        "AND (name GLOB 'Interstitial_*' OR name GLOB 'Reward_video_*')");
+    counts.bind(1, range.from()).bind(2, range.to());
+    counts.step();
+    figure.rows.push_back(
+        {"interstitial", {counts.integer(0), counts.integer(1), counts.integer(2), 0}});
+    figure.rows.push_back(
+        {"rewarded video",
+         {counts.integer(3), counts.integer(4), counts.integer(5), counts.integer(6)}});
+    return figure;
+}
+
+Figure achievements(SqliteDb& db, const DateRange& range) {
+    Figure figure{"achievements",
+                  "Achievements unlocked",
+                  {"players"},
+                  {},
+                  {},
+                  {},
+                  "Players who unlocked each achievement in this range."};
+    auto unlocked = db.prepare("SELECT achievement_id, COUNT(*) FROM achievements "
+                               "WHERE unlocked_at >= ? AND unlocked_at < ? GROUP BY 1 "
+                               "ORDER BY 2 DESC, 1 LIMIT ?");
+    unlocked.bind(1, range.begin_ms())
+        .bind(2, range.end_ms())
+        .bind(3, std::int64_t{most_achievements});
+    while (unlocked.step()) {
+        figure.rows.push_back({unlocked.text(0), {unlocked.integer(1)}});
+    }
+    return figure;
+}
+
+std::string rating_label(std::int64_t bucket) {
+    if (bucket < 0) {
+        return "below 0";
+    }
+    if (bucket * rating_bucket >= rating_top) {
+        return std::to_string(rating_top) + "+";
+    }
+    return std::to_string(bucket * rating_bucket) + "-" +
+           std::to_string(bucket * rating_bucket + rating_bucket - 1);
+}
+
+// The players' records are kept whole at "<top>/users/<uid>" (or "users/<uid>"); their
+// "RankPoints" is the online rating as it is now.
+Figure ratings(SqliteDb& db) {
+    Figure figure{"ratings",
+                  "Rating distribution",
+                  {"players"},
+                  {},
+                  {},
+                  {},
+                  "Online ratings in the players' records now, whatever the range."};
+    auto buckets = db.prepare(
+        "SELECT CASE WHEN r < 0 THEN -1 WHEN r >= ?1 THEN ?1 / ?2 ELSE r / ?2 END AS b, COUNT(*) "
+        "FROM (SELECT json_extract(json, '$.RankPoints') AS r FROM nodes "
+        "WHERE ((path GLOB '*/users/*' AND path NOT GLOB '*/users/*/*') OR "
+        "(path GLOB 'users/*' AND path NOT GLOB 'users/*/*')) AND json_valid(json) "
+        "AND json_type(json, '$.RankPoints') = 'integer') GROUP BY b ORDER BY b");
+    buckets.bind(1, std::int64_t{rating_top}).bind(2, std::int64_t{rating_bucket});
+    std::map<std::int64_t, std::int64_t> counts;
+    while (buckets.step()) {
+        counts[buckets.integer(0)] = buckets.integer(1);
+    }
+    if (counts.empty()) {
+        return figure;
+    }
+    // Every bucket between the lowest and the highest, so that the chart shows the shape.
+    for (auto b = counts.begin()->first; b <= counts.rbegin()->first; ++b) {
+        figure.rows.push_back({rating_label(b), {counts.count(b) ? counts[b] : 0}});
+    }
+    return figure;
+}
+
+} // namespace
+
+std::vector<Figure> dashboard_figures(SqliteDb& db, const DateRange& range) {
+    auto lock = db.lock();
+    Transaction snapshot(db, true);
+    return {daily_players(db, range),     daily_sessions(db, range),
+            matches(db, range),           level_funnel(db, range),
+            computer_win_rate(db, range), advertising(db, range),
+            achievements(db, range),      ratings(db)};
+}
+
+} // namespace server

@@ -1,0 +1,99 @@
+#include "tests/server/support/DashboardSeed.h"
+
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json named(const std::string& name) {
+    return {{"service", "analytics"}, {"kind", "event"}, {"name", name}};
+}
+
+Json level(const std::string& status, int number, int error_rate) {
+    Json event{{"service", "game_analytics"},
+               {"kind", "progression"},
+               {"name", "level_" + std::to_string(number)},
+               {"status", status}};
+    if (status != "Start") {
+        event["ai_mistake_percent"] = error_rate;
+    }
+    return event;
+}
+
+Json expect_ok(const Reply& reply) {
+    if (reply.status != 200) {
+        throw std::runtime_error("seeding failed: " + reply.body.dump());
+    }
+    return reply.body;
+}
+
+std::string account(TestServer& srv, const std::string& email, int rating) {
+    auto token = expect_ok(post(srv.port(), "/v1/auth/signup",
+                                {{"email", email}, {"password", "secret1"}}))["token"]
+                     .get<std::string>();
+    auto uid =
+        expect_ok(call(srv.port(), "GET", "/v1/auth/me", {}, token))["user_id"].get<std::string>();
+    Json record{{"PlayerName", email}, {"Wins", 3}};
+    if (rating != 0) {
+        record["RankPoints"] = rating;
+    }
+    expect_ok(post(srv.port(), "/v1/db/set",
+                   {{"path", "Production/users/" + uid}, {"value", record}}, token));
+    return token;
+}
+
+void unlock(TestServer& srv, const std::string& secret, std::initializer_list<const char*> ids) {
+    auto token =
+        expect_ok(post(srv.port(), "/v1/games/signin", {{"device_secret", secret}}))["token"]
+            .get<std::string>();
+    for (const char* id : ids) {
+        expect_ok(post(srv.port(), "/v1/games/achievements/unlock", {{"id", id}}, token));
+    }
+}
+
+} // namespace
+
+DashboardSeed::DashboardSeed()
+    : server([](server::ServerOptions& options) {
+          options.operator_token = *server::OperatorToken::from_text(operator_token);
+      }) {
+    player_token = account(server, "a@example.com", 950);
+    account(server, "b@example.com", 1125);
+    account(server, "c@example.com", 0);
+    Json online = named("PhotonStartMultiplayer");
+    online["parameter"] = "Mode";
+    online["value"] = "MODE_9";
+    Json events = Json::array({named("multiboard3"),
+                               named("multiboard3"),
+                               named("btnClick/PlayAgain_3x3_ai_total"),
+                               named("btnClick/PlayAgain_3x3_ai_win"),
+                               named("board6"),
+                               online,
+                               named("PhotonJoinRoom"),
+                               level("Start", 1, 0),
+                               level("Start", 1, 0),
+                               level("Start", 1, 0),
+                               level("Complete", 1, 50),
+                               level("Complete", 1, 50),
+                               level("Fail", 1, 50),
+                               level("Start", 2, 0),
+                               level("Fail", 2, 30),
+                               named("Interstitial_PlayAgain_request"),
+                               named("Interstitial_Back_request"),
+                               named("Interstitial_Back_fill"),
+                               named("Interstitial_Back_show"),
+                               named("Interstitial_After_Pause"),
+                               named("Reward_video_request"),
+                               named("Reward_video_fill"),
+                               named("Reward_video_show"),
+                               named("Reward_Try_Theme_show"),
+                               named("Reward_video_watched")});
+    expect_ok(post(server.port(), "/v1/analytics/events", {{"events", events}}, player_token));
+    unlock(server, "device-secret-one-0123456789abcdef", {"first_win", "ten_wins"});
+    unlock(server, "device-secret-two-0123456789abcdef", {"first_win"});
+}
+
+} // namespace testing_support

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tests/server/support/TestServer.h"
+
+#include <string>
+
+namespace testing_support {
+
+// The operator token of the servers the dashboard tests start.
+inline const std::string operator_token = "operator-token-for-tests-0123456789";
+
+// A test server with the operator token whose store holds a small, known day of play, sent
+// the way the game sends it (events, achievement unlocks, players' records):
+//   matches: 3x3 against the computer three times (twice from the menu, once played again),
+//            6x6 between two players once, a 9x9 online room looked for once;
+//   levels:  level 1 started 3 times, won twice and lost once; level 2 started and lost once;
+//            the computer played level games at error rates 50 (three) and 30 (one);
+//   ads:     interstitials requested twice, filled and shown once; a rewarded video requested,
+//            filled, shown and watched once;
+//   achievements: "first_win" by two players, "ten_wins" by one;
+//   ratings: records at 950 and 1125 (and one without a rating).
+struct DashboardSeed {
+    DashboardSeed();
+    TestServer server;
+    std::string player_token; // an account's, for refusals
+};
+
+} // namespace testing_support
