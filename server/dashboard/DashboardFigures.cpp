@@ -17,12 +17,6 @@ constexpr int most_achievements = 100;
 constexpr int rating_bucket = 100;
 constexpr int rating_top = 3000; // ratings from here up share one bar
 
-bool has_column(SqliteDb& db, std::string_view table, std::string_view column) {
-    auto info = db.prepare("SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
-    info.bind(1, table).bind(2, column);
-    return info.step();
-}
-
 std::optional<int> number_in(std::string_view text) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -60,11 +54,8 @@ Figure daily_distinct(SqliteDb& db, const DateRange& range, Figure figure, const
 Figure daily_players(SqliteDb& db, const DateRange& range) {
     Figure figure{"players", "Daily active players", {"players"}, {}, {}, {}, {}};
     figure.series = true;
-    if (!has_column(db, "events", "device")) {
-        figure.no_data = "No data: the stored events do not say which device sent them.";
-        return figure;
-    }
-    figure.note = "Devices that sent at least one event that day (UTC).";
+    figure.note = "Devices that made at least one event that day (UTC; events from before "
+                  "events named their device are not counted).";
     return daily_distinct(db, range, std::move(figure),
                           "COUNT(DISTINCT device) FILTER (WHERE device <> '')");
 }
@@ -72,11 +63,7 @@ Figure daily_players(SqliteDb& db, const DateRange& range) {
 Figure daily_sessions(SqliteDb& db, const DateRange& range) {
     Figure figure{"sessions", "Sessions", {"sessions"}, {}, {}, {}, {}};
     figure.series = true;
-    if (!has_column(db, "events", "session") || !has_column(db, "events", "device")) {
-        figure.no_data = "No data: the stored events do not say which session sent them.";
-        return figure;
-    }
-    figure.note = "Sessions of the game that sent at least one event that day (UTC).";
+    figure.note = "Launches of the game that made at least one event that day (UTC).";
     return daily_distinct(db, range, std::move(figure),
                           "COUNT(DISTINCT device || '/' || session) FILTER (WHERE session <> '')");
 }

@@ -61,6 +61,14 @@ TEST(DashboardFigures, CountWhatTheSeededStoreHolds) {
               (Values{{"interstitial", {2, 1, 1, 0}}, {"rewarded video", {1, 1, 1, 1}}}));
     EXPECT_EQ(values_of(figure_named(figures, "achievements")),
               (Values{{"first_win", {2}}, {"ten_wins", {1}}}));
+    auto players = values_of(figure_named(figures, "players"));
+    auto sessions = values_of(figure_named(figures, "sessions"));
+    EXPECT_EQ(players.size(), 30u); // every day of the range, empty ones included
+    EXPECT_EQ(players["2027-01-15"], (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(players["2027-01-14"], (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(players["2027-01-13"], (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(sessions["2027-01-15"], (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(sessions["2027-01-14"], (std::vector<std::int64_t>{1}));
     // A bar for every bucket between the lowest and the highest rating, empty ones included.
     EXPECT_EQ(values_of(figure_named(figures, "ratings")),
               (Values{{"900-999", {1}}, {"1000-1099", {0}}, {"1100-1199", {1}}}));
@@ -76,6 +84,9 @@ TEST(DashboardFigures, KeepToTheRangeAndSayWhenTheStoreLacksData) {
     EXPECT_EQ(values_of(figure_named(figures, "ads"))["interstitial"],
               (std::vector<std::int64_t>{0, 0, 0, 0}));
     EXPECT_FALSE(figure_named(figures, "computer").no_data.empty());
+    for (const auto& row : figure_named(figures, "players").rows) {
+        EXPECT_EQ(row.values[0], 0) << row.label;
+    }
     // Ratings are what the records hold now, whatever the range.
     EXPECT_FALSE(figure_named(figures, "ratings").empty());
 }
@@ -103,8 +114,6 @@ TEST(Dashboard, PageChartsShowTheReportsFigures) {
     }
     EXPECT_GE(bars, 20);
     EXPECT_TRUE(report.count("level 1|start|3"));
-    EXPECT_NE(page.body.find("No data: the stored events do not say which device"),
-              std::string::npos);
 }
 
 TEST(Dashboard, OnlyTheOperatorTokenOpensThePage) {

@@ -91,6 +91,23 @@ DashboardSeed::DashboardSeed()
                                named("Reward_video_show"),
                                named("Reward_Try_Theme_show"),
                                named("Reward_video_watched")});
+    // Devices and launches: on the seeded day one device in two launches and another in one;
+    // the day before, the second device alone.
+    const auto now = server.now_ms();
+    const auto day = std::int64_t{24} * 3600 * 1000;
+    auto from = [](Json event, const char* device, const char* session, std::int64_t time) {
+        event["device"] = device;
+        event["session"] = session;
+        event["time"] = time;
+        return event;
+    };
+    for (auto& event : events) {
+        event = from(event, "device-aaaaaaaa", "launch-0001", now);
+    }
+    events.push_back(from(named("rateus"), "device-aaaaaaaa", "launch-0002", now));
+    events.push_back(from(named("rateus"), "device-bbbbbbbb", "launch-0003", now));
+    events.push_back(from(named("rateus"), "device-bbbbbbbb", "launch-0004", now - day));
+    events.push_back(named("rateus")); // from a game that did not say where it runs
     expect_ok(post(server.port(), "/v1/analytics/events", {{"events", events}}, player_token));
     unlock(server, "device-secret-one-0123456789abcdef", {"first_win", "ten_wins"});
     unlock(server, "device-secret-two-0123456789abcdef", {"first_win"});

@@ -18,7 +18,8 @@ inline const std::string operator_token = "operator-token-for-tests-0123456789";
 //   ads:     interstitials requested twice, filled and shown once; a rewarded video requested,
 //            filled, shown and watched once;
 //   achievements: "first_win" by two players, "ten_wins" by one;
-//   ratings: records at 950 and 1125 (and one without a rating).
+//   ratings: records at 950 and 1125 (and one without a rating);
+//   players: two devices (three launches) on the seeded day, one device the day before.
 struct DashboardSeed {
     DashboardSeed();
     TestServer server;
