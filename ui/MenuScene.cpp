@@ -21,12 +21,14 @@
 #include "services/Events_Controller.h"
 #include "services/FirebaseSceneEvent.h"
 #include "services/Play_Game_Services.h"
+#include "ui/AppShare.h"
 #include "ui/CloudSpawner.h"
 #include "ui/MenuClickEvent.h"
 #include "ui/Menu_Engine.h"
 #include "ui/SceneKit.h"
 #include "ui/ShowLogIn.h"
 #include "ui/SignInPopups.h"
+#include "ui/StoreLinks.h"
 #include "ui/UIController.h"
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
@@ -34,6 +36,7 @@
 #include "ui/custom_toggle.h"
 #include "ui/disableaudiolist.h"
 #include "ui/fish.h"
+#include "ui/language_option.h"
 #include "ui/level_tile.h"
 #include "ui/menuscaller.h"
 #include "ui/moreApps.h"
@@ -70,6 +73,7 @@ struct Menu {
     Menu_Engine* engine = nullptr;
     MenuClickEvent* click = nullptr;
     moreApps* more = nullptr;
+    AppShare* share = nullptr;
 };
 
 using part = skin_look::part;
@@ -604,6 +608,40 @@ void build_game_services_screens(GameObject* canvas, Menu& m) {
     };
 }
 
+// Beside the title: the share button, and the button of the links panel (rating, the maker's
+// other apps, feedback, the promoted app) with the language setting.
+void build_links(GameObject* canvas, Menu& m) {
+    GameObject* share = icon_button(m.engine->menu_ui, "share_bt", "\u2709", {-430.0F, 600.0F}, {});
+    m.share->shareButton = share->get_component<engine::Button>();
+    GameObject* panel = screen_panel(canvas, "more_ui");
+    title(panel, "more_title", "MORE", {0.0F, 700.0F});
+    Menu_Engine* e = m.engine;
+    moreApps* more = m.more;
+    icon_button(m.engine->menu_ui, "more_bt", "\u22EF", {430.0F, 600.0F}, [e, panel] {
+        e->ui_out_animation(e->menu_ui);
+        e->ui_out_animation(e->top_menu_ui);
+        e->ui_in_animation(panel);
+    });
+    menu_button(panel, "rate_app_bt", "RATE US", {0.0F, 400.0F}, m, [more] { more->rateapp(); });
+    menu_button(panel, "more_games_bt", "MORE GAMES", {0.0F, 220.0F}, m,
+                [more] { more->opengoogleplay(); });
+    menu_button(panel, "feedback_bt", "FEEDBACK", {0.0F, 40.0F}, m, [more] { more->feedback(); });
+    menu_button(panel, "promoted_app_bt", "NEW GAME OF OURS", {0.0F, -140.0F}, m,
+                [more] { more->open_url(StoreLinks::promoted_app_page()); });
+    GameObject* language =
+        menu_button(panel, "language_bt", "LANGUAGE", {0.0F, -320.0F}, m, [panel] {
+            panel->find_child("language_bt")->get_component<language_option>()->next_language();
+        });
+    auto& option = language->add_component<language_option>();
+    option.label = language->get_component_in_children<engine::Text>(true);
+    option.show_current();
+    as_back(menu_button(panel, "more_back_bt", "BACK", {0.0F, -600.0F}, m, [e, panel] {
+        e->ui_out_animation(panel);
+        e->ui_in_animation(e->menu_ui);
+        e->ui_in_animation(e->top_menu_ui);
+    }));
+}
+
 // Notices over the whole menu (the top bar too): a dimmed veil, a card of lines and its OK.
 void build_notice(GameObject* canvas, Menu& m) {
     GameObject* holder = kit::node(canvas, "notices", {}, {1080.0F, 1920.0F});
@@ -647,6 +685,7 @@ void build_menu_scene() {
     m.engine = &controller->add_component<Menu_Engine>();
     m.click = &controller->add_component<MenuClickEvent>();
     m.more = &controller->add_component<moreApps>();
+    m.share = &controller->add_component<AppShare>();
     m.engine->event_system = engine::SceneManager::find_path("EventSystem");
     build_sound();
 
@@ -672,7 +711,9 @@ void build_menu_scene() {
     build_rate_us(canvas, m);
     build_skin_popup(canvas, m);
     build_game_services_screens(canvas, m);
+    build_links(canvas, m);
     build_notice(canvas, m);
+    m.share->notice = m.engine->notice;
 }
 
 void register_menu_scene() {

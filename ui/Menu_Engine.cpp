@@ -12,6 +12,7 @@
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
@@ -152,7 +153,7 @@ engine::Routine Menu_Engine::input_lock() {
 
 void Menu_Engine::change_text_quick_game_and_local(const std::string& txt) {
     if (quick_or_local_game_txt) {
-        quick_or_local_game_txt->text = txt;
+        quick_or_local_game_txt->text = services::translate(txt);
     }
 }
 
@@ -232,7 +233,8 @@ void Menu_Engine::show_leaderboard() {
 // The button looked pressable: the player is told why nothing opened.
 void Menu_Engine::tell_signed_out(const std::string& what) {
     if (notice) {
-        notice->show({what, "NO GAME SERVICES ACCOUNT", "IS SIGNED IN ON THIS DEVICE"});
+        notice->show({services::translate(what), services::translate("NO GAME SERVICES ACCOUNT"),
+                      services::translate("IS SIGNED IN ON THIS DEVICE")});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "ui/disableaudiolist.h"
 
 namespace ui::kit {
@@ -38,7 +39,8 @@ GameObject* button(GameObject* parent, const std::string& name, std::function<vo
 GameObject* label(GameObject* parent, const std::string& name, const std::string& text,
                   engine::Vec2 position) {
     GameObject* o = node(parent, name, position, {600.0F, 80.0F});
-    o->add_component<engine::Text>(text);
+    // Every screen's fixed texts are terms of the language tables.
+    o->add_component<engine::Text>(services::translate(text));
     return o;
 }
 

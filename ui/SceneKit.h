@@ -19,6 +19,7 @@ engine::GameObject* node(engine::GameObject* parent, const std::string& name,
 engine::GameObject* button(engine::GameObject* parent, const std::string& name,
                            std::function<void()> on_click, engine::Vec2 position = {},
                            engine::Vec2 size = {220.0F, 120.0F}, const std::string& label = {});
+// A label; `text` is a term of the language tables, shown in the player's language.
 engine::GameObject* label(engine::GameObject* parent, const std::string& name,
                           const std::string& text, engine::Vec2 position = {});
 // A panel: an image that catches presses below it, with the "ui_in" and "ui_out" clips and,

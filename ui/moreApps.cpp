@@ -7,13 +7,9 @@
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Panel.h"
 #include "platform/services/Services.h"
+#include "ui/StoreLinks.h"
 
 #include <string>
-
-// The game's page in the store, a build setting (-DQUORVEL_STORE_PAGE=... at configure time).
-#ifndef QUORVEL_STORE_PAGE
-#define QUORVEL_STORE_PAGE "https://quorvel.example/store"
-#endif
 
 namespace ui {
 
@@ -45,7 +41,25 @@ void moreApps::menu_rate_us(int trigger_id) {
 void moreApps::rate_us() {
     engine::Prefs::set_int("rate_uishowing", 1);
     services::Services::analytics().log_event("rateus");
-    engine::Application::open_url(QUORVEL_STORE_PAGE);
+    engine::Application::open_url(StoreLinks::game_page());
+}
+
+void moreApps::rateapp() {
+    rate_us();
+}
+
+void moreApps::opengoogleplay() {
+    services::Services::analytics().log_event("sharefriends");
+    engine::Application::open_url(StoreLinks::maker_page());
+}
+
+void moreApps::feedback() {
+    engine::Application::open_url(StoreLinks::feedback_form());
+}
+
+void moreApps::open_url(const std::string& url) {
+    services::Services::analytics().log_event("open_" + StoreLinks::promoted_app_name());
+    engine::Application::open_url(url);
 }
 
 engine::Routine moreApps::close_later(int stars) {

@@ -2,13 +2,17 @@
 #include "apps/quorvel/DataFolder.h"
 #include "apps/quorvel/GameScriptCommands.h"
 #include "apps/quorvel/LivesScriptCommands.h"
+#include "apps/quorvel/LocaleWiring.h"
 #include "apps/quorvel/SceneRegistry.h"
+#include "apps/quorvel/ShareScriptCommands.h"
 #include "apps/quorvel/ViewScriptCommands.h"
 #include "match/GameConstants.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/ScriptDriver.h"
 #include "platform/net/ServerAddress.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlClipboard.h"
+#include "platform/sdl/SystemBrowser.h"
 #include "ui/notice_panel.h"
 
 #include <CLI/CLI.hpp>
@@ -28,6 +32,7 @@ struct Options {
     bool two_players = false;
     bool render = false;
     std::optional<std::string> server;
+    std::optional<std::string> language;
 };
 
 std::filesystem::path data_folder_of(const Options& options) {
@@ -61,6 +66,15 @@ void explain_no_window(const std::string& why) {
                  "quorvel --headless --script FILE (add --render for screenshots)\n";
 }
 
+// In a window, links open in the system's browser and the clipboard is the system's. Headless
+// (with or without --render) the engine only keeps them: a script reads what was opened in the
+// log and what was copied with `clipboard`, and nothing is launched.
+void hand_to_the_desktop(engine::Engine& engine) {
+    auto browser = std::make_shared<sdl::SystemBrowser>(engine.main_queue());
+    engine.url_opener = [browser](const std::string& url) { browser->open(url); };
+    engine.clipboard_writer = sdl::copy_to_clipboard;
+}
+
 // The service clients go before the engine whose main-thread queue they post to.
 struct CloudSession {
     CloudSession() = default;
@@ -73,10 +87,12 @@ int run_script(const Options& options, std::istream& script) {
     engine::Engine engine(engine_options_for(options));
     CloudSession cloud;
     app::register_scenes();
+    app::wire_localisation(options.language);
     headless::ScriptDriver driver(engine, std::cout);
     app::register_game_script_commands(driver);
     app::register_view_script_commands(driver);
     app::register_lives_script_commands(driver);
+    app::register_share_script_commands(driver);
     driver.set_outside_work(app::cloud_requests_in_flight);
     // Headless with --render draws offscreen (for screenshots); without --headless the script
     // plays in the window, to watch a flow.
@@ -91,6 +107,9 @@ int run_script(const Options& options, std::istream& script) {
         }
         backend = std::move(*made);
         backend->attach(driver);
+        if (!options.headless) {
+            hand_to_the_desktop(engine);
+        }
     }
     return driver.run(script);
 }
@@ -101,11 +120,13 @@ int run_window(const Options& options) {
     engine::Engine engine(engine_options_for(options));
     CloudSession cloud;
     app::register_scenes();
+    app::wire_localisation(options.language);
     auto made = sdl::SdlBackend::create(engine, sdl::BackendOptions{});
     if (!made) {
         explain_no_window(made.error());
         return 1;
     }
+    hand_to_the_desktop(engine);
     app::start_game();
     return (*made)->run();
 }
@@ -147,6 +168,16 @@ int main(int argc, char** argv) {
         ->check([](const std::string& url) {
             auto address = net::ServerAddress::parse(url);
             return address ? std::string() : address.error();
+        });
+    cli.add_option("--language", options.language,
+                   "language of the texts (en, pl, ...; default: the settings' choice, else the "
+                   "system's LC_ALL, LC_MESSAGES or LANG)")
+        ->check([](const std::string& code) {
+            bool letters = code.size() >= 2 && code.size() <= 3;
+            for (char c : code) {
+                letters = letters && c >= 'a' && c <= 'z';
+            }
+            return letters ? std::string() : std::string("a language code of 2 or 3 small letters");
         });
     // A line longer than the board can never be made: the match could not be won.
     cli.callback([&options] {

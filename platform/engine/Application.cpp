@@ -45,6 +45,18 @@ void Application::open_url(const std::string& url) {
     }
 }
 
+void Application::set_clipboard_text(const std::string& text) {
+    Engine& engine = Engine::current();
+    engine.clipboard_text = text;
+    if (engine.clipboard_writer) {
+        engine.clipboard_writer(text);
+    }
+}
+
+const std::string& Application::clipboard_text() {
+    return Engine::current().clipboard_text;
+}
+
 // A random identifier made once per data folder, standing in for the phone's device id.
 std::string Application::device_unique_identifier() {
     // One identifier per data folder, read once.

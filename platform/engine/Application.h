@@ -17,6 +17,10 @@ public:
     static void quit();
     static bool quit_requested();
     static void open_url(const std::string& url);
+    // Puts text on the clipboard (the system's, in the window) for the player to paste.
+    static void set_clipboard_text(const std::string& text);
+    // The text the game last put on the clipboard.
+    static const std::string& clipboard_text();
     static std::string device_unique_identifier();
 };
 

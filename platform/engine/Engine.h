@@ -78,6 +78,10 @@ public:
     void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
     // Called by Application::open_url; a backend may hand the address to the system.
     std::function<void(const std::string&)> url_opener;
+    // Called by Application::set_clipboard_text; the window puts the text on the system's
+    // clipboard. Without one the text is only kept (headless: scripts read it back).
+    std::function<void(const std::string&)> clipboard_writer;
+    std::string clipboard_text;
 
     // Lifecycle hand-offs from objects and components.
     void on_component_added(Component& component);

@@ -3,6 +3,7 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Auth.h"
 #include "platform/services/Database.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Rooms.h"
@@ -19,6 +20,7 @@ struct Backends {
     std::shared_ptr<Reachability> reachability;
     std::shared_ptr<Auth> auth;
     std::shared_ptr<Rooms> rooms;
+    std::shared_ptr<Localization> localization;
 };
 
 Backends& backends() {
@@ -52,6 +54,14 @@ AdNetwork* Services::ad_network() {
 
 void Services::set_ad_network(std::shared_ptr<AdNetwork> backend) {
     backends().ad_network = std::move(backend);
+}
+
+Localization* Services::localization() {
+    return backends().localization.get();
+}
+
+void Services::set_localization(std::shared_ptr<Localization> backend) {
+    backends().localization = std::move(backend);
 }
 
 Database* Services::database() {

@@ -9,6 +9,7 @@ namespace services {
 
 class Auth;
 class Database;
+class Localization;
 class AdNetwork;
 class Reachability;
 class RemoteConfig;
@@ -44,6 +45,11 @@ public:
 
     // The realtime rooms of online play, or nullptr while none is wired (online play then
     // has no service to connect to).
+    // The localisation of interface texts, or nullptr while none is wired (then every term
+    // shows as written: English).
+    static Localization* localization();
+    static void set_localization(std::shared_ptr<Localization> backend);
+
     static Rooms* rooms();
     static void set_rooms(std::shared_ptr<Rooms> backend);
 

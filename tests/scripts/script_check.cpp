@@ -26,7 +26,10 @@
 //                    started again on the same port and database before the next script
 //                    that does not say so;
 //   #! server-events after the script, the events the flow's server has stored are added to
-//                    its output, as `quorvel-server events` lists them ("session N event: ...").
+//                    its output, as `quorvel-server events` lists them ("session N event: ...");
+//   #! lang LOCALE   the game runs with LANG=LOCALE, as on a system in that language. Without
+//                    it every script runs in the "C" locale, so that the system a test runs
+//                    on never changes the language of the flows.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -186,6 +189,7 @@ struct Directives {
     bool together = false;
     bool server_down = false;
     bool server_events = false;
+    std::string lang = "C";
 };
 
 Directives read_directives(const fs::path& script) {
@@ -214,6 +218,8 @@ Directives read_directives(const fs::path& script) {
             d.server_down = true;
         } else if (word == "server-events") {
             d.server_events = true;
+        } else if (word == "lang") {
+            words >> d.lang;
         }
     }
     return d;
@@ -339,7 +345,8 @@ int main(int argc, char** argv) {
                 << "a file where the data folder's parent goes\n";
             folder = folder / "not-a-folder" / "data";
         }
-        return environment + quote(argv[1]) + " --headless" + render_flag(script) +
+        const std::string language = "LC_ALL= LC_MESSAGES= LANG=" + quote(directives.lang) + " ";
+        return environment + language + quote(argv[1]) + " --headless" + render_flag(script) +
                " --seed 1 --data-dir " + quote(folder.string()) + " --script " +
                quote(script.string()) + " 2>&1";
     };
