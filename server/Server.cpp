@@ -3,6 +3,7 @@
 #include "platform/engine/AtomicFile.h"
 #include "server/ServerLog.h"
 #include "server/accounts/AccountService.h"
+#include "server/ads/AdService.h"
 #include "server/analytics/AnalyticsService.h"
 #include "server/config/RemoteConfigService.h"
 #include "server/dashboard/Dashboard.h"
@@ -51,7 +52,8 @@ struct Server::Parts {
           database(db, readers, std::move(rules), options.limits),
           remote_config(options.remote_config, throttle, options.clock),
           analytics(db, options.clock, options.limits.analytics_per_address),
-          dashboard(options.operator_token, readers, options.clock) {
+          dashboard(options.operator_token, readers, options.clock),
+          ads(db, options.clock, options.limits.ads_per_address) {
         migrate(db);
         add_routes();
     }
@@ -70,6 +72,7 @@ struct Server::Parts {
     RemoteConfigService remote_config;
     AnalyticsService analytics;
     Dashboard dashboard;
+    AdService ads;
     ApiRouter router;
 };
 
@@ -117,6 +120,9 @@ void Server::Parts::add_routes() {
                bind(games, &GameServicesService::load_around_player));
     router.add("POST", "/v1/games/players", bind(games, &GameServicesService::load_profiles));
     router.add("POST", "/v1/analytics/events", bind(analytics, &AnalyticsService::receive));
+    router.add("POST", "/v1/ads/request", bind(ads, &AdService::request));
+    router.add("POST", "/v1/ads/event", bind(ads, &AdService::event));
+    router.add("POST", "/v1/ads/records", bind(ads, &AdService::records));
 }
 
 Server::Server(ServerOptions options) : options_(std::move(options)) {}

@@ -21,6 +21,7 @@ struct AbuseLimits {
     WindowRule failed_sign_ins_per_address{100, 15 * minute};
     WindowRule accounts_per_address{30, 60 * minute};
     WindowRule analytics_per_address{600, minute}; // requests, each of up to 200 events
+    WindowRule ads_per_address{600, minute};       // advertising requests, events and reads
     // What one account may keep below each node its rules give it (`{top}/users/<uid>`, ...).
     std::int64_t quota_bytes = 2 << 20; // twice the largest document
     std::int64_t quota_nodes = 1000;

@@ -3,6 +3,7 @@
 
 #include "server/Server.h"
 #include "server/ServerLog.h"
+#include "server/ads/AdService.h"
 #include "server/analytics/AnalyticsService.h"
 #include "server/analytics/EventListing.h"
 #include "server/dashboard/DashboardFigures.h"
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #ifdef QUORVEL_HAS_ROOMS
@@ -107,6 +110,82 @@ int report(const fs::path& database, const ReportOptions& options) {
     });
 }
 
+// The operator's side of the house advertising network, on the database the server uses (a
+// running server sees the change at its next advertising request).
+struct AdsCommand {
+    CLI::App* add = nullptr;
+    CLI::App* list = nullptr;
+    CLI::App* enable = nullptr;
+    CLI::App* disable = nullptr;
+    CLI::App* report = nullptr;
+    std::string file;
+    std::int64_t id = 0;
+};
+
+// Adds the advertisements of a JSON file (one object, or an array of them): all or, when
+// one is not fit, none.
+int add_ads(server::SqliteDb& db, const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "quorvel-server: cannot read %s\n", file.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) {
+        std::fprintf(stderr, "quorvel-server: %s is not JSON\n", file.c_str());
+        return 1;
+    }
+    if (!json.is_array()) {
+        json = nlohmann::ordered_json::array({json});
+    }
+    std::vector<server::HouseAd> ads;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        auto ad = server::HouseAd::from_json(json[i]);
+        if (!ad) {
+            std::fprintf(stderr, "quorvel-server: advertisement %zu: %s; nothing added\n", i,
+                         ad.error().c_str());
+            return 1;
+        }
+        ads.push_back(std::move(*ad));
+    }
+    for (auto& ad : ads) {
+        const auto id = server::AdService::add(db, std::move(ad), server::system_now_ms());
+        std::printf("added advertisement %lld\n", static_cast<long long>(id));
+    }
+    return 0;
+}
+
+int run_ads(const AdsCommand& command, const fs::path& database) {
+    try {
+        server::SqliteDb db(database);
+        server::migrate(db);
+        if (command.add->parsed()) {
+            return add_ads(db, command.file);
+        }
+        if (command.enable->parsed() || command.disable->parsed()) {
+            if (!server::AdService::set_active(db, command.id, command.enable->parsed())) {
+                std::fprintf(stderr, "quorvel-server: no advertisement %lld\n",
+                             static_cast<long long>(command.id));
+                return 1;
+            }
+            return 0;
+        }
+        if (command.report->parsed()) {
+            std::fputs(server::AdService::report(db).c_str(), stdout);
+            return 0;
+        }
+        for (const auto& ad : server::AdService::list(db)) {
+            std::printf("%s\n", ad.to_json().dump().c_str());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvel-server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads) {
     auto created = server::Server::create(std::move(options));
     if (!created) {
@@ -191,6 +270,23 @@ int main(int argc, char** argv) {
         app.add_subcommand("events", "list the stored analytics events, one a line, by session");
     events_cmd->add_option("--db", db_path, "SQLite database file");
 
+    AdsCommand ads;
+    auto* ads_cmd = app.add_subcommand("ads", "the house advertisements: add, list, enable, "
+                                              "disable, report");
+    ads_cmd->add_option("--db", db_path, "SQLite database file");
+    ads_cmd->require_subcommand(1);
+    ads_cmd->fallthrough();
+    ads.add = ads_cmd->add_subcommand("add", "add the advertisements of a JSON file");
+    ads.add->add_option("file", ads.file, "one advertisement (a JSON object) or an array")
+        ->required();
+    ads.list = ads_cmd->add_subcommand("list", "print the inventory, one JSON object a line");
+    ads.enable = ads_cmd->add_subcommand("enable", "serve an advertisement again");
+    ads.enable->add_option("id", ads.id, "its id")->required();
+    ads.disable = ads_cmd->add_subcommand("disable", "stop serving an advertisement");
+    ads.disable->add_option("id", ads.id, "its id")->required();
+    ads.report = ads_cmd->add_subcommand("report", "count requests, fills, impressions, clicks "
+                                                   "and rewards per device");
+
     CLI11_PARSE(app, argc, argv);
 
     server::ServerLog::set_level(severity_named(log_level));
@@ -208,6 +304,9 @@ int main(int argc, char** argv) {
     }
     if (events_cmd->parsed()) {
         return with_database(options.database, server::list_events);
+    }
+    if (ads_cmd->parsed()) {
+        return run_ads(ads, options.database);
     }
     if (!parse_listen(listen, options)) {
         std::fprintf(stderr, "quorvel-server: --listen wants ADDR:PORT, got \"%s\"\n",

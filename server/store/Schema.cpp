@@ -7,7 +7,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 3> migrations{
+constexpr std::array<const char*, 4> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -74,6 +74,44 @@ constexpr std::array<const char*, 3> migrations{
     CREATE UNIQUE INDEX events_event_id ON events(event_id);
     CREATE INDEX events_time ON events(time);
     CREATE INDEX events_device ON events(device, time);
+    )sql",
+    // The house advertising network: the inventory, what was served to whom, and the records.
+    R"sql(
+    CREATE TABLE house_ads(
+        id INTEGER PRIMARY KEY,
+        format TEXT NOT NULL,
+        title TEXT NOT NULL,
+        body TEXT NOT NULL,
+        action TEXT NOT NULL,
+        colour TEXT NOT NULL,
+        accent TEXT NOT NULL,
+        url TEXT NOT NULL,
+        duration_ms INTEGER NOT NULL,
+        reward_type TEXT NOT NULL,
+        reward_amount INTEGER NOT NULL,
+        active INTEGER NOT NULL,
+        created_at INTEGER NOT NULL);
+    CREATE INDEX house_ads_format ON house_ads(format, active, id);
+    CREATE TABLE ad_serves(
+        serve_id TEXT PRIMARY KEY,
+        device TEXT NOT NULL,
+        ad_id INTEGER NOT NULL,
+        format TEXT NOT NULL,
+        ad_unit TEXT NOT NULL,
+        served_at INTEGER NOT NULL,
+        shown INTEGER NOT NULL DEFAULT 0,
+        clicked INTEGER NOT NULL DEFAULT 0,
+        rewarded INTEGER NOT NULL DEFAULT 0);
+    CREATE INDEX ad_serves_device ON ad_serves(device, served_at);
+    CREATE TABLE ad_records(
+        id INTEGER PRIMARY KEY,
+        at INTEGER NOT NULL,
+        device TEXT NOT NULL,
+        kind TEXT NOT NULL,
+        format TEXT NOT NULL,
+        ad_unit TEXT NOT NULL,
+        ad_id INTEGER);
+    CREATE INDEX ad_records_device ON ad_records(device, id);
     )sql",
 };
 

@@ -29,7 +29,7 @@ server::Server& fuzz_server() {
         // The run is one client; the limits per address would soon refuse everything it sends.
         for (auto* rule :
              {&options.limits.accounts_per_address, &options.limits.analytics_per_address,
-              &options.limits.failed_sign_ins_per_address}) {
+              &options.limits.ads_per_address, &options.limits.failed_sign_ins_per_address}) {
             rule->limit = 1 << 30;
         }
         return std::move(*server::Server::create(options));

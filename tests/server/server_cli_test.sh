@@ -49,4 +49,22 @@ if "$server" --listen 127.0.0.1:0 --db "$dir/q.db" --rules "$dir/rules.json" 2>"
 fi
 grep -q "rules" "$dir/log" || fail "no message for bad rules"
 if "$server" report --db "$dir/missing.db" 2>"$dir/log"; then fail "report of no database"; fi
+
+# The operator's house advertisements: added from a file all or none, listed, switched off.
+cat >"$dir/ads.json" <<'ADS'
+[{"format": "interstitial", "title": "Nine boards at once"},
+ {"format": "rewarded", "title": "Watch for an undo", "seconds": 4}]
+ADS
+"$server" ads add "$dir/ads.json" --db "$dir/q.db" >"$dir/out" || fail "ads add failed"
+grep -q "added advertisement 2" "$dir/out" || fail "ads add did not say what it added"
+echo '[{"format": "banner", "title": "ok"}, {"format": "banner"}]' >"$dir/bad.json"
+if "$server" ads add "$dir/bad.json" --db "$dir/q.db" 2>"$dir/log"; then fail "bad ad added"; fi
+grep -q "advertisement 1: .*title" "$dir/log" || fail "no message for a bad advertisement"
+"$server" ads disable 1 --db "$dir/q.db" || fail "ads disable failed"
+if "$server" ads disable 9 --db "$dir/q.db" 2>"$dir/log"; then fail "disabled a missing ad"; fi
+"$server" ads list --db "$dir/q.db" >"$dir/out" || fail "ads list failed"
+[ "$(wc -l <"$dir/out")" = 2 ] || fail "the half-good file added something"
+grep -q '"id":1,.*"active":false' "$dir/out" || fail "ad 1 still active"
+"$server" ads report --db "$dir/q.db" >"$dir/out" || fail "ads report failed"
+grep -q "per device" "$dir/out" || fail "ads report has no table"
 echo "server cli: ok"
