@@ -13,6 +13,14 @@
 #define QUORVEL_TEST_INTERSTITIAL_UNIT "quorvel/test/interstitial"
 #endif
 
+// The banner's ad unit and the network's public test unit for banners.
+#ifndef QUORVEL_BANNER_UNIT
+#define QUORVEL_BANNER_UNIT "quorvel/banner/menu"
+#endif
+#ifndef QUORVEL_TEST_BANNER_UNIT
+#define QUORVEL_TEST_BANNER_UNIT "quorvel/test/banner"
+#endif
+
 namespace ads {
 
 using engine::Log;
@@ -27,6 +35,41 @@ void AdMob_Engine::singleton_awake() {
 void AdMob_Engine::singleton_destroy() {
     // The prepared interstitials belong to this run's controller; a new one prepares its own.
     RequestedAds.clear();
+    bannerView.reset();
+}
+
+void AdMob_Engine::download_baner_and_show() {
+    if (!bannerView && AdDefinitions.isBannerActive) {
+        RequestBanner();
+    }
+}
+
+void AdMob_Engine::RequestBanner() {
+    Log::info("REQUEST BANNER");
+    bannerView.reset();
+    services::AdNetwork* network = services::Services::ad_network();
+    if (!network) {
+        Log::warning("No advertising network: no banner is requested");
+        return;
+    }
+    bannerView = network->create_banner(testowa ? QUORVEL_TEST_BANNER_UNIT : QUORVEL_BANNER_UNIT);
+    auto& h = bannerView->handlers;
+    h.loaded = [] { Log::info("HandleAdLoaded event received"); };
+    h.failed_to_load = [](const std::string& message) {
+        Log::info("HandleFailedToReceiveAd event received with message: " + message);
+        Log::info("BANNER FAILED TO LOAD");
+    };
+    h.opened = [] {
+        Log::info("HandleAdOpened event received");
+        Log::info("BANNER AD OPENED");
+    };
+    h.closed = [] { Log::info("HandleAdClosed event received"); };
+    h.left_application = [] { Log::info("HandleAdLeftApplication event received"); };
+    bannerView->load(CreateAdRequest());
+}
+
+void AdMob_Engine::remove_baner() {
+    bannerView.reset();
 }
 
 void AdMob_Engine::on_enable() {
@@ -88,8 +131,15 @@ void AdMob_Engine::InitInterstitials(const std::string& specialRequest) {
         if (!specialRequest.empty() && name != specialRequest) {
             continue;
         }
-        RequestedAds[name] =
-            network->create_interstitial(testowa ? QUORVEL_TEST_INTERSTITIAL_UNIT : data.id);
+        auto ad = network->create_interstitial(testowa ? QUORVEL_TEST_INTERSTITIAL_UNIT : data.id);
+        // The player is back from the advertisement: the guard that kept its return from
+        // opening the pause panel has done its work, and must not swallow a real pause later.
+        ad->handlers.closed = [] {
+            if (pause_guard) {
+                *pause_guard = false;
+            }
+        };
+        RequestedAds[name] = std::move(ad);
         Log::info("Interstital Ad " + name + " init successfull");
         RequestInterstitialAd(name);
     }

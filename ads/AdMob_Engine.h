@@ -30,6 +30,8 @@ public:
     static inline bool* pause_guard = nullptr;
 
     reward_ads* reward = nullptr;
+    // The banner at the bottom of the screen, absent until requested; at most one.
+    std::unique_ptr<services::BannerAd> bannerView;
     ads::AdDefinitions AdDefinitions = ads::AdDefinitions::built_in();
     // The prepared interstitial of each placement, by placement name.
     static inline std::map<std::string, std::shared_ptr<services::InterstitialAd>> RequestedAds;
@@ -47,6 +49,12 @@ public:
     void RequestInterstitialAd(const std::string& name);
     // Counts the global cooldown down, a second at a time.
     engine::Routine TimerInterstitial();
+
+    // The banner: requested at the menu's start (when the table allows banners), removed when
+    // the screen it belongs to goes.
+    void download_baner_and_show();
+    void RequestBanner();
+    void remove_baner();
 
     static bool GetCheckInternetConnection();
     // The audience-targeted request of the banner and the per-placement interstitials.

@@ -1,5 +1,6 @@
 #include "ui/MenuScene.h"
 
+#include "ads/AdBackButton.h"
 #include "ads/AdMob_Engine.h"
 #include "match/Game_Statistic.h"
 #include "match/GlobalStats.h"
@@ -245,6 +246,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
         click->set_ai(true);
         click->set_adventure(false);
         e->change_text_quick_game_and_local("QUICK GAME");
+        e->RequestInterstitial("QuickGame");
         e->ui_out_animation(e->menu_ui);
         e->ui_out_animation(e->top_menu_ui);
         e->ui_in_animation(e->QuickGameUi);
@@ -253,6 +255,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
         click->set_ai(false);
         click->set_adventure(false);
         e->change_text_quick_game_and_local("TWO PLAYERS");
+        e->RequestInterstitial("LocalMultiplayer");
         e->ui_out_animation(e->menu_ui);
         e->ui_out_animation(e->top_menu_ui);
         e->ui_in_animation(e->LocalMultiUi);
@@ -260,6 +263,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
     menu_button(column, "levels_bt", "LEVELS", {0.0F, 40.0F}, m, [e, click] {
         click->set_ai(true);
         click->set_adventure(true);
+        e->RequestInterstitial("Adventure");
         e->ui_out_animation(e->menu_ui);
         e->ui_in_animation(e->adventure_ui);
         e->ui_out_animation(e->top_menu_ui);
@@ -281,8 +285,10 @@ void build_main_column(GameObject* canvas, Menu& m) {
     GameObject* soon = caption(column, "coming_soon_txt", "COMING SOON", {0.0F, -640.0F}, 52.0F);
     soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F,
                                                       engine::ClipEffect::notice);
-    menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m,
-                [e, soon] { e->multiplayer_online_bt(soon); });
+    menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m, [e, soon] {
+        e->RequestInterstitial("Multiplayer");
+        e->multiplayer_online_bt(soon);
+    });
     auto* show = &GameObject::create("ShowLogIn", column)->add_component<ShowLogIn>();
     menu_button(column, "account_bt", "ACCOUNT", {0.0F, -800.0F}, m, [show] { show->ShowPanel(); });
 }
@@ -333,7 +339,7 @@ GameObject* build_board_panel(GameObject* canvas, const std::string& name,
         e->ui_out_animation(panel);
         e->ui_in_animation(e->menu_ui);
         e->ui_in_animation(e->top_menu_ui);
-    }));
+    }))->add_component<ads::AdBackButton>();
     return panel;
 }
 

@@ -62,6 +62,7 @@ void Menu_Engine::start() {
     open_requested_panel();
 
     Log::info("URUCHOM BANER");
+    ads->download_baner_and_show();
     ads->ShowInterstital("Splash");
 
     GPG = game_services::Play_Game_Services::Instance();
@@ -79,6 +80,10 @@ void Menu_Engine::start() {
 
 void Menu_Engine::on_destroy() {
     OnGooglePlayIconDownloadComplete.remove(icon_token_);
+    // The banner belongs to the menu: it never covers the board of a match.
+    if (ads::AdMob_Engine::exists()) {
+        ads::AdMob_Engine::Instance()->remove_baner();
+    }
 }
 
 // The match screen says which panel to come back to: 1 the board sizes of the last kind of

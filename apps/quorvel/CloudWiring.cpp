@@ -1,5 +1,7 @@
 #include "apps/quorvel/CloudWiring.h"
 
+#include "ads/AdMob_Engine.h"
+#include "ads/AdOverlay.h"
 #include "apps/quorvel/BuiltInServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -54,6 +56,18 @@ void attach(const net::NetServices& net) {
     services::Services::set_remote_config(net.remote_config);
     services::Services::set_database(net.database);
     services::Services::set_auth(net.auth);
+    // The house advertisements of the same server, drawn on the game's own advertising layer.
+    net.ads->set_screen(std::make_shared<ads::AdOverlay>());
+    services::Services::set_ad_network(net.ads);
+}
+
+// The advertisements the controller holds belong to the network's client: they go first.
+void detach_ads() {
+    ads::AdMob_Engine::RequestedAds.clear();
+    if (ads::AdMob_Engine::exists()) {
+        ads::AdMob_Engine::Instance()->remove_baner();
+    }
+    services::Services::set_ad_network(nullptr);
 }
 
 } // namespace
@@ -93,6 +107,7 @@ void disconnect_cloud_suite() {
     while (cloud_requests_in_flight() && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    detach_ads();
     services::Services::detach_cloud();
     if (connection() && connection()->analytics) {
         services::Services::analytics().detach(connection()->analytics);
@@ -117,6 +132,16 @@ bool stop_builtin_server() {
         return false;
     }
     connection()->connection.embedded.reset();
+    return true;
+}
+
+bool ask_ad_records(std::function<void(bool, const nlohmann::ordered_json&)> done) {
+    if (!connection() || !connection()->ads) {
+        return false;
+    }
+    connection()->ads->link().records([done = std::move(done)](auto answer) {
+        done(answer.ok(), answer ? *answer : nlohmann::ordered_json{{"error", answer.error()}});
+    });
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -24,5 +26,8 @@ bool cloud_suite_connected();
 bool cloud_requests_in_flight();
 // Stops a built-in server (the clients stay, and find no server), as a server going down.
 bool stop_builtin_server();
+// Asks the game server for what it recorded of this device's advertisements; false (and no
+// answer) without a server. The answer is `{"records": [...]}`, on the main thread.
+bool ask_ad_records(std::function<void(bool ok, const nlohmann::ordered_json& answer)> done);
 
 } // namespace app

@@ -1,3 +1,4 @@
+#include "apps/quorvel/AdScriptCommands.h"
 #include "apps/quorvel/CloudWiring.h"
 #include "apps/quorvel/DataFolder.h"
 #include "apps/quorvel/GameScriptCommands.h"
@@ -93,6 +94,7 @@ int run_script(const Options& options, std::istream& script) {
     app::register_view_script_commands(driver);
     app::register_lives_script_commands(driver);
     app::register_share_script_commands(driver);
+    app::register_ad_script_commands(driver);
     driver.set_outside_work(app::cloud_requests_in_flight);
     // Headless with --render draws offscreen (for screenshots); without --headless the script
     // plays in the window, to watch a flow.

@@ -26,6 +26,7 @@ NetServices::start(const std::optional<std::string>& server_url,
             auto token = session->token();
             return token.empty() ? games->token() : token;
         });
+    net->ads = std::make_shared<NetAdNetwork>(context);
     return net;
 }
 

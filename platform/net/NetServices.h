@@ -2,6 +2,7 @@
 
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/AuthSession.h"
+#include "platform/net/NetAdNetwork.h"
 #include "platform/net/NetAnalytics.h"
 #include "platform/net/NetAuth.h"
 #include "platform/net/NetDatabase.h"
@@ -36,6 +37,7 @@ struct NetServices {
     std::shared_ptr<NetRemoteConfig> remote_config;
     std::shared_ptr<NetGameServices> game_services;
     std::shared_ptr<NetAnalytics> analytics;
+    std::shared_ptr<NetAdNetwork> ads;
 
     // The signed-in user and token, kept in the data folder between runs.
     static constexpr const char* session_file = "auth-session.json";

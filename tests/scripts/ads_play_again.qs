@@ -1,6 +1,6 @@
-# Play again asks for the "PlayAgain" interstitial, before and after its 120 s cooldown. With
-# no advertising network wired, nothing was prepared: each request is logged, nothing shows
-# and the next match starts.
+# Play again asks for the "PlayAgain" interstitial, before and after its 120 s cooldown. The
+# built-in server's house inventory is empty, so nothing ever loads: each request asks for a
+# load again, nothing shows and the next match starts.
 set aiMode false
 set board_size 3
 set win_line_size 3

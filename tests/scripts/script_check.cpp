@@ -20,6 +20,8 @@
 //   #! unwritable    the game is given a data folder it cannot make (its parent is a file), as
 //                    on a full or read-only disk;
 //   #! server-config FILE  that server serves the remote values of FILE (beside the script);
+//   #! server-ads FILE     that server's operator adds the house advertisements of FILE
+//                          (beside the script) before it starts;
 //   #! together      the script runs at the same time as the scripts next to it that say so
 //                    too (two players meeting online), each checked against its own file;
 //   #! server-down   the flow's server is stopped before this script runs (an outage), and
@@ -186,6 +188,7 @@ struct Directives {
     bool server = false;
     bool unwritable = false;
     std::string server_config;
+    std::string server_ads;
     bool together = false;
     bool server_down = false;
     bool server_events = false;
@@ -212,6 +215,8 @@ Directives read_directives(const fs::path& script) {
             d.unwritable = true;
         } else if (word == "server-config") {
             words >> d.server_config;
+        } else if (word == "server-ads") {
+            words >> d.server_ads;
         } else if (word == "together") {
             d.together = true;
         } else if (word == "server-down") {
@@ -230,7 +235,10 @@ Directives read_directives(const fs::path& script) {
 class FlowServer {
 public:
     FlowServer(const std::string& binary, const fs::path& folder, const fs::path& config,
-               const std::string& port = "0") {
+               const fs::path& ads, const std::string& port = "0") {
+        if (!ads.empty() && !add_ads(binary, folder, ads)) {
+            return;
+        }
         int out[2];
         if (pipe(out) != 0) {
             return;
@@ -278,6 +286,24 @@ public:
     const std::string& port() const { return port_; }
 
 private:
+    // The operator's command, on the database the server then opens.
+    static bool add_ads(const std::string& binary, const fs::path& folder, const fs::path& ads) {
+        const std::string db = (folder / "server.db").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(binary.c_str(), binary.c_str(), "ads", "add", ads.c_str(), "--db", db.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::cerr << "the flow's advertisements " << ads << " were not added\n";
+            return false;
+        }
+        return true;
+    }
+
     pid_t pid_ = -1;
     FILE* log_ = nullptr;
     std::string url_;
@@ -313,11 +339,15 @@ int main(int argc, char** argv) {
     fs::create_directories(data);
     bool wants_server = false;
     fs::path server_config;
+    fs::path server_ads;
     for (int i = 2; i < argc; ++i) {
         const Directives d = read_directives(argv[i]);
         wants_server = wants_server || d.server;
         if (!d.server_config.empty()) {
             server_config = fs::path(argv[i]).parent_path() / d.server_config;
+        }
+        if (!d.server_ads.empty()) {
+            server_ads = fs::path(argv[i]).parent_path() / d.server_ads;
         }
     }
     std::unique_ptr<FlowServer> server;
@@ -328,7 +358,7 @@ int main(int argc, char** argv) {
             std::cout << "FAILED" << '\n';
             return 1;
         }
-        server = std::make_unique<FlowServer>(server_binary, data, server_config);
+        server = std::make_unique<FlowServer>(server_binary, data, server_config, server_ads);
         if (server->url().empty()) {
             std::cerr << "the flow's server did not start\n";
             std::cout << "FAILED" << '\n';
@@ -366,7 +396,9 @@ int main(int argc, char** argv) {
             port = server->port();
             server.reset();
         } else if (!down && wants_server && !server) {
-            server = std::make_unique<FlowServer>(server_binary, data, server_config, port);
+            // The advertisements are in the database already: the restart adds none.
+            server =
+                std::make_unique<FlowServer>(server_binary, data, server_config, fs::path{}, port);
             if (server->url().empty()) {
                 std::cerr << "the flow's server did not come back on port " << port << '\n';
                 ok = false;
