@@ -17,6 +17,7 @@
 #include "platform/engine/widgets/Panel.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 
 #include <charconv>
@@ -386,7 +387,7 @@ engine::Routine Game_Engine::win_delay() {
     engine::show_panel(win_ui);
     if (GameObject* label = engine::SceneManager::find("play_again_text_var")) {
         if (auto* text = label->get_component<engine::Text>()) {
-            text->text = settings.adventure ? "NEXT LEVEL" : "NEXT";
+            text->text = services::translate(settings.adventure ? "NEXT LEVEL" : "NEXT");
         }
     }
     show_end_panel(win_ui, "win_animation");

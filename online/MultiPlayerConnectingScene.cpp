@@ -9,6 +9,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "services/FirebaseSceneEvent.h"
@@ -101,7 +102,7 @@ void MultiPlayerConnectingScene::start_matchmaking() {
 
 void MultiPlayerConnectingScene::show_status(const std::string& text) {
     if (status && !failed_) {
-        status->text = text;
+        status->text = services::translate(text);
     }
 }
 
@@ -111,11 +112,11 @@ void MultiPlayerConnectingScene::show_failure(const std::string& text) {
         status->text = "";
     }
     if (message) {
-        message->text = text;
+        message->text = services::translate(text);
         message->game_object().set_active(true);
     }
     if (cancel_label) {
-        cancel_label->text = "BACK";
+        cancel_label->text = services::translate("BACK");
     }
 }
 

@@ -14,7 +14,8 @@ mkdir -p "$out"
 for script in "$root"/scripts/screenshots/*.qs; do
     data=$(mktemp -d)
     sed "s#OUT/#$out/#" "$script" > "$data/flow.qs"
-    "$build/apps/quorvel/quorvel" --headless --render --seed 1 --data-dir "$data" \
+    # In English whatever the system's language; a script that wants another says `language`.
+    LC_ALL= LC_MESSAGES= LANG=C "$build/apps/quorvel/quorvel" --headless --render --seed 1 --data-dir "$data" \
         --script "$data/flow.qs" | grep '^screenshot\|script error' || true
     rm -rf "$data"
 done

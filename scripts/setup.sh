@@ -10,6 +10,7 @@ packages=(
     libboost-dev libsqlite3-dev libsodium-dev libssl-dev openssl
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core ccache
     chromium # the operator dashboard's browser test (headless)
+    xdg-utils # xdg-open: the store and feedback links open in the system's browser
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "player/AnonLogInManager.h"
 #include "player/FirebaseController.h"
@@ -57,10 +58,10 @@ void EmailSignInPrefab::refresh_account() {
     }
     const std::string email = PlayerData::UserEmailAdress.value_or("");
     const std::string name = PlayerData::PlayerName.value_or("");
-    AccountLabel->text = !email.empty() ? "Signed in as " + email
+    AccountLabel->text = !email.empty() ? services::translate("Signed in as ") + email
                          : PlayerData::UserID && !PlayerData::UserID->empty()
-                             ? name + " (guest account)"
-                             : name + " (this device only)";
+                             ? name + services::translate(" (guest account)")
+                             : name + services::translate(" (this device only)");
 }
 
 // The password is needed for one request only; it is not kept in the panel after it.
@@ -100,7 +101,8 @@ void EmailSignInPrefab::CreateNewUser() {
         Log::error("CreateUserWithEmailAndPasswordAsync encountered an error: no "
                    "authentication service");
         if (FeedbackLabel) {
-            FeedbackLabel->text = "Something go wrong. Please check internet connection";
+            FeedbackLabel->text =
+                services::translate("Something go wrong. Please check internet connection");
         }
         return;
     }
@@ -128,7 +130,8 @@ void EmailSignInPrefab::request_sign_up(bool previous_removed) {
                     PlayerManager::Instance()->SaveGameData();
                 }
                 if (FeedbackLabel) {
-                    FeedbackLabel->text = "Your password should have minimum 6 characters";
+                    FeedbackLabel->text =
+                        services::translate("Your password should have minimum 6 characters");
                 }
                 ButtonsCheck(true);
                 return;
@@ -236,7 +239,8 @@ void EmailSignInPrefab::sign_out_step(int step) {
                 Log::error("Sign-out stopped: the record could not be saved to the cloud (" +
                            done.error() + ")");
                 if (FeedbackLabel) {
-                    FeedbackLabel->text = "Something go wrong. Please check internet connection";
+                    FeedbackLabel->text =
+                        services::translate("Something go wrong. Please check internet connection");
                 }
                 ButtonsCheck(true);
                 if (LogOutButton) {

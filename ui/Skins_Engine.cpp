@@ -20,6 +20,7 @@
 #include "platform/engine/widgets/Panel.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "ui/Board_View.h"
 #include "ui/ClickButtonHandler.h"
@@ -80,8 +81,9 @@ engine::Image& image(GameObject& o, const std::string& sprite, engine::Color c) 
     return i;
 }
 
+// `value` is a term of the language tables, shown in the player's language.
 engine::Text& text(GameObject& o, const std::string& value, float size) {
-    auto& t = o.add_component<engine::Text>(value);
+    auto& t = o.add_component<engine::Text>(services::translate(value));
     t.font_size = size;
     return t;
 }
@@ -231,7 +233,7 @@ void Skins_Engine::on_undo_spent() {
 void Skins_Engine::show_undo_count() {
     GameObject* label = undo_bt ? undo_bt->find_child("label") : nullptr;
     auto* text = label ? label->get_component<engine::Text>() : nullptr;
-    std::string shown = "UNDO " + std::to_string(GE->undo_amount);
+    std::string shown = services::translate("UNDO") + " " + std::to_string(GE->undo_amount);
     if (text && text->text != shown) {
         text->text = shown;
     }

@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "ui/skin.h"
 #include "ui/theme_holder.h"
 
@@ -34,7 +35,7 @@ void end_title::update() {
     }
     const skin_style& st = theme_holder::at(match::GameConstants::skin_id).style;
     bool circles = side == match::Board::circle;
-    text->text = circles ? "CIRCLES WIN!" : "CROSSES WIN!";
+    text->text = services::translate(circles ? "CIRCLES WIN!" : "CROSSES WIN!");
     text->color = circles ? st.circle : st.cross;
 }
 

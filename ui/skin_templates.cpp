@@ -12,6 +12,7 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/TrailRenderer.h"
+#include "platform/services/Localization.h"
 #include "ui/ClickButtonHandler.h"
 #include "ui/end_title.h"
 #include "ui/prefab_actions.h"
@@ -39,9 +40,10 @@ engine::Image& image(GameObject& o, const std::string& sprite, Color color) {
     return i;
 }
 
+// `value` is a term of the language tables, shown in the player's language.
 engine::Text& text(GameObject& o, const std::string& value, float size, Color color,
                    const std::string& font) {
-    auto& t = o.add_component<engine::Text>(value);
+    auto& t = o.add_component<engine::Text>(services::translate(value));
     t.font_size = size;
     t.color = color;
     t.font = font;
