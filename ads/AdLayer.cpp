@@ -124,11 +124,11 @@ void AdLayer::build_banner() {
     banner_background_ = image(banner_, "panel", ink);
     banner_->add_component<engine::Button>().add_listener(
         [this] { follow(banner_url_, banner_clicked_); });
-    GameObject* tag = node(banner_, "ad_banner_tag", {-470.0F, 0.0F}, {90.0F, 56.0F});
+    GameObject* tag = node(banner_, "ad_banner_tag", {-470.0F, 0.0F}, {90.0F, 52.0F});
     image(tag, "button", {1.0F, 0.85F, 0.25F, 1.0F})->raycast_target = false;
-    label(tag, "label", {0.0F, 0.0F}, {100.0F, 60.0F}, 36.0F)->color = ink;
+    label(tag, "label", {0.0F, 0.0F}, {90.0F, 52.0F}, 34.0F)->color = ink;
     tag->find_child("label")->get_component<engine::Text>()->text = "AD";
-    banner_text_ = label(banner_, "ad_banner_title", {50.0F, 0.0F}, {900.0F, 80.0F}, 44.0F);
+    banner_text_ = label(banner_, "ad_banner_title", {50.0F, 0.0F}, {900.0F, 70.0F}, 40.0F);
     banner_->set_active(false);
 }
 
@@ -160,7 +160,7 @@ void AdLayer::show_full_screen(const services::AdCreative& ad,
     for (GameObject* shape : shapes_) {
         shape->get_component<engine::Image>()->color = accent;
     }
-    video_node_->set_active(video_);
+    video_node_->set_active(true);
     progress_->game_object().parent()->set_active(video_);
     countdown_->game_object().set_active(video_);
     close_->set_active(false);
@@ -243,13 +243,11 @@ void AdLayer::update() {
     if (elapsed_ + time_slack >= close_at && !close_->active_self()) {
         close_->set_active(true);
     }
-    if (video_) {
-        animate(elapsed_);
-    }
+    animate(elapsed_);
 }
 
-// A few seconds of drawn motion: circles and crosses orbiting, a bar filling and the time
-// left until the reward.
+// Drawn motion: circles and crosses orbiting and, for a video, a bar filling and the time left
+// until the reward.
 void AdLayer::animate(double t) {
     const double pi = std::numbers::pi;
     for (std::size_t i = 0; i < shapes_.size(); ++i) {

@@ -30,7 +30,7 @@ public:
     static constexpr int sort_order = 20;
     static constexpr double interstitial_close_delay = 2.0;
     static constexpr double video_skip_delay = 1.0;
-    static constexpr float banner_height = 100.0F;
+    static constexpr float banner_height = 86.0F;
 
     void show_full_screen(const services::AdCreative& ad,
                           services::AdScreen::FullScreenEvents events);
