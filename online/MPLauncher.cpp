@@ -1,5 +1,7 @@
 #include "online/MPLauncher.h"
 
+#include "online/MPCallBuffer.h"
+#include "online/MPGameController.h"
 #include "online/MultiPlayerConnectingScene.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
@@ -178,6 +180,9 @@ void MPLauncher::on_joined_room() {
     matchmaking_ = false;
     engine::Log::info("Joined a room!");
     services::Rooms* service = rooms();
+    if (service) {
+        MPCallBuffer::Hold(*service, MPGameController::view);
+    }
     if (service && service->is_master_client()) {
         status("Waiting for an opponent");
         // Until the online match screen is part of the build, the room waits on this screen.

@@ -5,6 +5,7 @@
 #include "online/MPLevelSelect.h"
 #include "online/MultiPlayerConnectingScene.h"
 #include "online/MultiplayerButton.h"
+#include "online/MultiplayerScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Button.h"
@@ -66,6 +67,7 @@ void register_online_scenes() {
     engine::SceneManager::register_scene("InitScene", build_init_scene_with_online);
     engine::SceneManager::register_scene("MenuScene", build_menu_with_online);
     online::register_connecting_scene();
+    online::register_multiplayer_scene();
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "apps/quorvel/GameScriptCommands.h"
 #include "apps/quorvel/LivesScriptCommands.h"
 #include "apps/quorvel/LocaleWiring.h"
+#include "apps/quorvel/OnlineScriptCommands.h"
 #include "apps/quorvel/SceneRegistry.h"
 #include "apps/quorvel/ShareScriptCommands.h"
 #include "apps/quorvel/ViewScriptCommands.h"
@@ -95,6 +96,7 @@ int run_script(const Options& options, std::istream& script) {
     app::register_lives_script_commands(driver);
     app::register_share_script_commands(driver);
     app::register_ad_script_commands(driver);
+    app::register_online_script_commands(driver);
     driver.set_outside_work(app::cloud_requests_in_flight);
     // Headless with --render draws offscreen (for screenshots); without --headless the script
     // plays in the window, to watch a flow.

@@ -14,7 +14,9 @@ tap mode3
 until scene MultiPlayerConnecting 5
 until log Joined a room! 15
 until log Online: Opponent found 20
-text status_txt
-tap cancel_bt
+until scene MultiplayerScene 10
+until visible joined_ok_bt 15
+wait 0.6
+tap joined_leave_bt
 until scene MenuScene 5
 quit

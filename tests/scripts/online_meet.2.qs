@@ -14,7 +14,10 @@ wait 0.6
 tap mode3
 until scene MultiPlayerConnecting 5
 until log Online: Opponent found 20
-text status_txt
-tap cancel_bt
+until scene MultiplayerScene 10
+# The creator leaves the room: this one is told, with the way back.
+until visible mp_opponent_left_ui 15
+wait 0.6
+tap opponent_left_menu_bt
 until scene MenuScene 5
 quit

@@ -14,7 +14,7 @@ tap mode6
 until scene MultiPlayerConnecting 5
 until log Joined a room! 15
 until log Online: Opponent found 12
-text status_txt
-tap cancel_bt
+visible mp_waiting_ui
+tap mp_cancel_bt
 until scene MenuScene 5
 quit

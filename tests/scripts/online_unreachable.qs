@@ -15,8 +15,10 @@ wait 0.6
 tap mode3
 until scene MultiPlayerConnecting 5
 until log Joined a room! 10
-text status_txt
-tap cancel_bt
+until scene MultiplayerScene 5
+until visible mp_waiting_ui 5
+wait 0.6
+tap mp_cancel_bt
 until scene MenuScene 5
 scene
 until log Button Multi aktywny

@@ -1,0 +1,180 @@
+#include "online/MPCanvasController.h"
+
+#include "online/MPGameController.h"
+#include "online/MPGameOverPanel.h"
+#include "online/MPJoinedPanel.h"
+#include "online/MPPlayerView.h"
+#include "online/MPWaitingPanel.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/Services.h"
+#include "player/PlayerData.h"
+
+#include <fmt/format.h>
+
+namespace online {
+
+void MPCanvasController::start() {
+    if (Fader) {
+        Fader->set_trigger("start");
+    }
+    set_up();
+}
+
+void MPCanvasController::on_destroy() {
+    listening_.stop();
+}
+
+bool MPCanvasController::set_up() {
+    services::Rooms* rooms = services::Services::rooms();
+    const int lives = player::PlayerData::Lives;
+    if (rooms && rooms->in_room() && rooms->is_master_client() && lives > 0 &&
+        rooms->players().size() < 2) {
+        ShowWaitingPanel(true);
+    }
+    if (lives > 0) {
+        SetStartMulti();
+        return false;
+    }
+    // No lives: no match for this player, the out-of-lives panel instead.
+    EnableUi(outOfLivesPanel);
+    return false;
+}
+
+void MPCanvasController::InitGame() {
+    set_up();
+}
+
+void MPCanvasController::SetStartMulti() {
+    MPGameController* gc = MPGameController::Instance();
+    if (!gc) {
+        return;
+    }
+    listening_.listen(gc->OnPlayersSet, [this] { InitializePlayerViews(); });
+    listening_.listen(gc->OnPlayerJoined, [this] { ShowWaitingPanel(false); });
+}
+
+void MPCanvasController::ShowWaitingPanel(bool shown) {
+    if (!waitingPanel) {
+        return;
+    }
+    if (shown) {
+        EnableUi(&waitingPanel->game_object());
+    } else {
+        waitingPanel->game_object().set_active(false);
+    }
+}
+
+void MPCanvasController::InitializePlayerViews() {
+    MPGameController* gc = MPGameController::Instance();
+    const MPPlayer* local = gc ? gc->GetLocalPlayer() : nullptr;
+    const MPPlayer* guest = gc ? gc->GetGuestPlayer() : nullptr;
+    if (!local || !guest) {
+        return;
+    }
+    const std::string local_name = local->nick.empty() ? "Local" : local->nick;
+    if (localPlayerView) {
+        localPlayerView->Initialize(local_name, *local);
+    }
+    if (guestPlayerView) {
+        guestPlayerView->Initialize(guest->nick, *guest);
+    }
+    engine::Log::info(fmt::format("Player name {0}, enemy name {1}", local_name, guest->nick));
+}
+
+void MPCanvasController::ShowLocalName(const std::string& nickname) {
+    if (localPlayerView && localPlayerView->name) {
+        localPlayerView->name->text = nickname;
+    }
+}
+
+void MPCanvasController::OnClickBackButton() {
+    services::Rooms* rooms = services::Services::rooms();
+    if (rooms && rooms->in_room()) {
+        rooms->leave_room();
+    } else {
+        engine::SceneManager::load_scene("MenuScene");
+    }
+}
+
+void MPCanvasController::ShowJoinedPanel(const MPPlayer& seat) {
+    if (joinedPanel) {
+        joinedPanel->Show(seat);
+    }
+}
+
+void MPCanvasController::SetBoardBlocker(bool shown) {
+    if (boardBlocker) {
+        boardBlocker->set_active(shown);
+    }
+}
+
+void MPCanvasController::ToggleBoardBlocker() {
+    if (boardBlocker) {
+        boardBlocker->set_active(!boardBlocker->active_self());
+    }
+}
+
+void MPCanvasController::ShowGameOverPanel(const std::optional<services::RoomPlayer>& winner) {
+    if (gameOverPanel) {
+        gameOverPanel->Show(winner);
+    }
+}
+
+void MPCanvasController::ShowOpponentLeft() {
+    if (gameOverPanel && gameOverPanel->game_object().active_self()) {
+        return;
+    }
+    EnableUi(opponentLeftPanel);
+}
+
+void MPCanvasController::EnableUi(engine::GameObject* panel) {
+    if (!panel) {
+        return;
+    }
+    panel->set_active(true);
+    if (auto* clips = panel->get_component<engine::Animation>()) {
+        clips->play("ui_in");
+    }
+}
+
+void MPCanvasController::DisableUi(engine::GameObject* panel) {
+    if (!panel) {
+        return;
+    }
+    auto* clips = panel->get_component<engine::Animation>();
+    if (!clips || !clips->has_clip("ui_out")) {
+        panel->set_active(false);
+        return;
+    }
+    clips->play("ui_out");
+    // Gone once it has played out, so that it catches no press.
+    engine::ObjectHandle handle(panel);
+    engine::Engine::current().schedule(&game_object(), 0.5, [handle] {
+        if (engine::GameObject* gone = handle.get()) {
+            gone->set_active(false);
+        }
+    });
+}
+
+// The joined and the waiting panel each in or out, whichever they are not.
+void MPCanvasController::CheckPopup() {
+    for (engine::GameObject* panel : {joinedPanel ? &joinedPanel->game_object() : nullptr,
+                                      waitingPanel ? &waitingPanel->game_object() : nullptr}) {
+        if (!panel || !panel->active_self()) {
+            continue;
+        }
+        if (panel->rect().scale.x != 0.0F) {
+            DisableUi(panel);
+        } else {
+            EnableUi(panel);
+        }
+    }
+}
+
+} // namespace online

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "online/MPPlayer.h"
+#include "platform/engine/Component.h"
+#include "platform/services/Rooms.h"
+#include "ui/Listening.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class Animator;
+class GameObject;
+class Text;
+} // namespace engine
+
+namespace online {
+
+class MPChatPanel;
+class MPGameOverPanel;
+class MPJoinedPanel;
+class MPPlayerView;
+class MPTopPanelController;
+class MPWaitingPanel;
+
+// The online match screen: ties the panels together (waiting, joined, game over, out of
+// lives, the opponent gone), the board blocker, and the two player badges. The match
+// controller calls into it; it holds no match state of its own.
+class MPCanvasController final : public engine::Component {
+public:
+    engine::GameObject* backButton = nullptr;
+    engine::GameObject* chatButton = nullptr;
+    MPJoinedPanel* joinedPanel = nullptr;
+    MPGameOverPanel* gameOverPanel = nullptr;
+    MPWaitingPanel* waitingPanel = nullptr;
+    MPChatPanel* chatPanel = nullptr;
+    MPTopPanelController* topPanelController = nullptr;
+    // A full-board overlay that swallows taps while it is not the local player's turn.
+    engine::GameObject* boardBlocker = nullptr;
+    MPPlayerView* localPlayerView = nullptr;
+    MPPlayerView* guestPlayerView = nullptr;
+    engine::Animator* Fader = nullptr;
+    engine::GameObject* outOfLivesPanel = nullptr;
+    engine::GameObject* opponentLeftPanel = nullptr;
+
+    void start() override;
+    void on_destroy() override;
+
+    void ShowWaitingPanel(bool shown);
+    void SetStartMulti();
+    void InitGame();
+    void InitializePlayerViews();
+    void OnClickBackButton();
+    void ShowJoinedPanel(const MPPlayer& seat);
+    void SetBoardBlocker(bool shown);
+    void ToggleBoardBlocker();
+    void ShowGameOverPanel(const std::optional<services::RoomPlayer>& winner);
+    void ShowOpponentLeft();
+    void ShowLocalName(const std::string& nickname);
+    // The lives shown after a lost match.
+    void RefreshLives() {}
+    void EnableUi(engine::GameObject* panel);
+    void DisableUi(engine::GameObject* panel);
+    void CheckPopup();
+
+private:
+    // Steps 2 to 4 of the screen's start; true when it showed the waiting panel.
+    bool set_up();
+
+    ui::Listening listening_;
+};
+
+} // namespace online

@@ -1,0 +1,628 @@
+#include "online/MPGameController.h"
+
+#include "match/GameMode.h"
+#include "match/Game_Statistic.h"
+#include "match/PauseMenager.h"
+#include "online/MPCallBuffer.h"
+#include "online/MPCanvasController.h"
+#include "online/MPLauncher.h"
+#include "online/MPMatchRecord.h"
+#include "online/MPRating.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/services/Services.h"
+#include "player/PlayerData.h"
+#include "ui/skin_look.h"
+#include "ui/sounds_control.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace online {
+
+namespace {
+
+using R = rooms::MatchReferee;
+using services::RoomPlayer;
+
+// A blank 256 x 256 picture, as PNG in Base64: the avatar of a player without a profile
+// picture.
+constexpr const char* blank_avatar =
+    "iVBORw0KGgoAAAANSUhEUgAAAQAAAAEACAYAAABccqhmAAABFUlEQVR42u3BMQEAAADCoPVP7WsIoAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAeAMBPAAB2ClDBAAAAABJRU5ErkJggg==";
+
+constexpr std::string_view match_calls[] = {R::SetPlayers,     R::SetPlayerData, R::ShowJoinInfo,
+                                            R::SetPlayerReady, R::StartGame,     R::SetButton,
+                                            R::SetTurn,        R::PlayerWon,     R::Draw};
+
+RoomPlayer actor_only(int actor) {
+    RoomPlayer p;
+    p.actor_number = actor;
+    return p;
+}
+
+MPPlayer seat(RoomPlayer player, BoardTileFillType fill) {
+    MPPlayer s;
+    s.player = std::move(player);
+    s.fillType = fill;
+    return s;
+}
+
+int int_arg(const services::RoomCall& call, std::size_t i) {
+    return std::get<std::int32_t>(call.args.at(i));
+}
+
+const std::string& text_arg(const services::RoomCall& call, std::size_t i) {
+    return std::get<std::string>(call.args.at(i));
+}
+
+std::string local_avatar() {
+    if (services::GameServices* games = services::Services::game_services()) {
+        if (auto player = games->local_player(); player && !player->picture_png_base64.empty()) {
+            return player->picture_png_base64;
+        }
+    }
+    return blank_avatar;
+}
+
+} // namespace
+
+services::Rooms* MPGameController::rooms() const {
+    return services::Services::rooms();
+}
+
+int MPGameController::local_actor() const {
+    services::Rooms* r = rooms();
+    return r ? r->local_actor_number() : 0;
+}
+
+bool MPGameController::is_master() const {
+    services::Rooms* r = rooms();
+    return r && r->in_room() && r->is_master_client();
+}
+
+std::optional<RoomPlayer> MPGameController::member(int actor) const {
+    if (services::Rooms* r = rooms()) {
+        for (const RoomPlayer& p : r->players()) {
+            if (p.actor_number == actor) {
+                return p;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+MPPlayer* MPGameController::seat_of(int actor) {
+    for (MPPlayer& seat : Players) {
+        if (seat.player.actor_number == actor) {
+            return &seat;
+        }
+    }
+    return nullptr;
+}
+
+const MPPlayer* MPGameController::GetLocalPlayer() const {
+    int local = local_actor();
+    for (const MPPlayer& seat : Players) {
+        if (seat.player.actor_number == local) {
+            return &seat;
+        }
+    }
+    return nullptr;
+}
+
+const MPPlayer* MPGameController::GetGuestPlayer() const {
+    int local = local_actor();
+    for (const MPPlayer& seat : Players) {
+        if (seat.player.actor_number != local) {
+            return &seat;
+        }
+    }
+    return nullptr;
+}
+
+const MPPlayer* MPGameController::GetPlayer(int actorNumber) const {
+    for (const MPPlayer& seat : Players) {
+        if (seat.player.actor_number == actorNumber) {
+            engine::Log::info(fmt::format("Get Player {0}, rating: {1}", seat.nick, seat.rating));
+            return &seat;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<RoomPlayer> MPGameController::GetOpponent(const RoomPlayer& player) const {
+    engine::Log::info("Get opponent");
+    if (services::Rooms* r = rooms()) {
+        for (const RoomPlayer& p : r->players()) {
+            if (p.actor_number != player.actor_number) {
+                return p;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void MPGameController::awake() {
+    if (instance_ && instance_ != this) {
+        engine::GameObject::destroy(&game_object());
+        return;
+    }
+    instance_ = this;
+}
+
+void MPGameController::on_destroy() {
+    if (listening_to_ && listening_to_ == rooms()) {
+        listening_to_->remove_listener(this);
+        for (int binding : bindings_) {
+            listening_to_->unbind_call(binding);
+        }
+        listening_to_->stop_observing(view);
+    }
+    bindings_.clear();
+    listening_to_ = nullptr;
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+void MPGameController::start() {
+    if (instance_ != this) {
+        return;
+    }
+    Audio = engine::SceneManager::find_object_of_type<ui::sounds_control>();
+    for (engine::GameObject* layout : boardObjects) {
+        layout->set_active(false);
+    }
+    const auto mode =
+        MPLauncher::exists() ? MPLauncher::Instance()->GameMode : match::GameMode::MODE_3;
+    const auto index = static_cast<std::size_t>(mode);
+    if (index < boardObjects.size()) {
+        engine::GameObject* layout = boardObjects[index];
+        layout->set_active(true);
+        for (const auto& cell : layout->children()) {
+            if (auto* button = cell->get_component<engine::Button>()) {
+                currentBoardButtons.push_back(button);
+            }
+        }
+    }
+    mpBoard = std::make_unique<MPBoard>(mode);
+    mpBoard->OnPlayerWon.push_back([this](const RoomPlayer& winner) {
+        if (is_master()) {
+            send(std::string(R::PlayerWon), {winner.actor_number});
+        }
+    });
+    mpBoard->OnDraw.push_back([this] {
+        if (is_master()) {
+            send(std::string(R::Draw), {});
+        }
+    });
+    OnTurnTimeExpired.add([this] {
+        if (!TimedOutPlayer) {
+            return;
+        }
+        if (auto opponent = GetOpponent(*TimedOutPlayer)) {
+            send(std::string(R::PlayerWon), {opponent->actor_number});
+        }
+    });
+    for (std::size_t i = 0; i < currentBoardButtons.size(); ++i) {
+        engine::Button* button = currentBoardButtons[i];
+        if (auto* image = button->game_object().get_component<engine::Image>()) {
+            image->set_enabled(true);
+        }
+        button->remove_all_listeners();
+        button->add_listener([this, i] { OnCellTapped(static_cast<int>(i)); });
+    }
+    services::Rooms* r = rooms();
+    if (!r || !r->in_room()) {
+        return;
+    }
+    if (canvasController) {
+        canvasController->ShowLocalName(r->nickname());
+    }
+    judge_ = std::make_unique<MPCallJudge>(mpBoard->size, r->local_actor_number());
+    listening_to_ = r;
+    r->add_listener(this);
+    follow_room();
+    std::vector<MPCallBuffer::Held> early = MPCallBuffer::Take();
+    bind_calls(*r);
+    r->observe(
+        view, [this] { return services::RoomValue(currentTurnTime); },
+        [this](const services::RoomValue& value) {
+            if (const float* time = std::get_if<float>(&value)) {
+                currentTurnTime = *time;
+            }
+        });
+    for (const auto& [name, call] : early) {
+        receive(name, call);
+    }
+    // The joiner may have come in before this scene was up.
+    if (is_master() && r->players().size() == 2) {
+        seat_players();
+    }
+}
+
+void MPGameController::bind_calls(services::Rooms& r) {
+    for (std::string_view name : match_calls) {
+        std::string n(name);
+        bindings_.push_back(
+            r.bind_call(view, n, [this, n](const services::RoomCall& call) { receive(n, call); }));
+    }
+}
+
+void MPGameController::follow_room() {
+    services::Rooms* r = rooms();
+    if (!judge_ || !r) {
+        return;
+    }
+    std::vector<int> members;
+    for (const RoomPlayer& p : r->players()) {
+        members.push_back(p.actor_number);
+    }
+    auto master = r->master_client();
+    judge_->follow_room(members, master ? master->actor_number : 0);
+}
+
+void MPGameController::send(const std::string& name, std::vector<services::RoomValue> args) {
+    if (services::Rooms* r = rooms(); r && r->in_room()) {
+        r->call_all(view, name, std::move(args));
+    }
+}
+
+void MPGameController::receive(const std::string& name, const services::RoomCall& call) {
+    if (!judge_) {
+        return;
+    }
+    if (auto refused = judge_->judge(call.sender, name, call.args)) {
+        engine::Log::warning(
+            fmt::format("Refused call {} from player {}: {}", name, call.sender, *refused));
+        return;
+    }
+    dispatch(name, call);
+}
+
+void MPGameController::dispatch(const std::string& name, const services::RoomCall& call) {
+    if (name == R::SetPlayers) {
+        SetPlayersRPC(int_arg(call, 0), int_arg(call, 1));
+    } else if (name == R::SetPlayerData) {
+        SetMPPlayerData(int_arg(call, 0), text_arg(call, 1), int_arg(call, 2), text_arg(call, 3));
+    } else if (name == R::ShowJoinInfo) {
+        ShowJoinInfoRPC(int_arg(call, 0));
+    } else if (name == R::SetPlayerReady) {
+        SetPlayerReadyRPC(int_arg(call, 0));
+    } else if (name == R::StartGame) {
+        StartGame();
+    } else if (name == R::SetButton) {
+        SetButton(int_arg(call, 0), int_arg(call, 1), int_arg(call, 2));
+    } else if (name == R::SetTurn) {
+        SetTurn(int_arg(call, 0));
+    } else if (name == R::PlayerWon) {
+        HandlePlayerWonRPC(int_arg(call, 0));
+    } else if (name == R::Draw) {
+        HandleDrawRPC();
+    }
+}
+
+void MPGameController::on_player_entered_room(const RoomPlayer& /*player*/) {
+    follow_room();
+    seat_players();
+}
+
+// The master seats the players once the second one is in, and closes the room.
+void MPGameController::seat_players() {
+    services::Rooms* r = rooms();
+    if (seated_ || !is_master() || r->players().size() != 2 || !r->room() || !r->room()->is_open) {
+        return;
+    }
+    seated_ = true;
+    r->close_room();
+    std::vector<RoomPlayer> members = r->players();
+    auto pick =
+        static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(members.size())));
+    if (master_takes_first_seat) {
+        pick = members[0].is_local == *master_takes_first_seat ? 0 : 1;
+    }
+    const RoomPlayer one = members[pick];
+    const RoomPlayer two = members[pick == 0 ? 1 : 0];
+    send(std::string(R::SetPlayers), {one.actor_number, two.actor_number});
+    OnPlayerJoined.raise();
+    int joiner = 0;
+    for (const RoomPlayer& p : members) {
+        if (!p.is_local) {
+            joiner = p.actor_number;
+        }
+    }
+    send(std::string(R::ShowJoinInfo), {joiner});
+    start_routine(delayed_start());
+}
+
+engine::Routine MPGameController::delayed_start() {
+    co_await engine::wait_seconds(1.0);
+    co_await engine::wait_until([this] {
+        return Players.size() == 2 && std::all_of(Players.begin(), Players.end(),
+                                                  [](const MPPlayer& p) { return p.isReady; });
+    });
+    if (ended_) {
+        co_return;
+    }
+    send(std::string(R::StartGame), {});
+    for (const MPPlayer& seat : Players) {
+        nlohmann::ordered_json j = {{"actorNumber", seat.player.actor_number},
+                                    {"fillType", static_cast<int>(seat.fillType)},
+                                    {"nick", seat.nick},
+                                    {"isReady", seat.isReady},
+                                    {"rating", seat.rating}};
+        engine::Log::info(j.dump());
+    }
+}
+
+void MPGameController::SetPlayersRPC(int one, int two) {
+    engine::Log::info("Set Player RPC Method");
+    Players.clear();
+    Players.push_back(seat(member(one).value_or(actor_only(one)), BoardTileFillType::Circle));
+    Players.push_back(seat(member(two).value_or(actor_only(two)), BoardTileFillType::Cross));
+    services::Rooms* r = rooms();
+    const int local = local_actor();
+    MPPlayer* mine = seat_of(local);
+    if (!mine || !r) {
+        return;
+    }
+    mine->rating = MPMatchRecord::EnteringRating();
+    const std::string nick = r->nickname();
+    send(std::string(R::SetPlayerData), {local, nick, mine->rating, local_avatar()});
+    engine::Log::info(fmt::format("Set PlayerRPC: {0}", nick));
+}
+
+void MPGameController::SetMPPlayerData(int actor, const std::string& nick, int rating,
+                                       const std::string& avatar) {
+    MPPlayer* seat = seat_of(actor);
+    if (!seat) {
+        return;
+    }
+    seat->nick = nick;
+    seat->rating = rating;
+    seat->avatar = avatar;
+    OnPlayersSet.raise();
+    engine::Log::info(fmt::format("Set MPPlayer Data: Nick {0},{1}", nick, rating));
+}
+
+void MPGameController::ShowJoinInfoRPC(int actor) {
+    if (const MPPlayer* seat = seat_of(actor); seat && canvasController) {
+        canvasController->ShowJoinedPanel(*seat);
+    }
+}
+
+void MPGameController::SetPlayerReady(const MPPlayer& seat) {
+    engine::Log::info("Set Player Ready Invoke");
+    send(std::string(R::SetPlayerReady), {seat.player.actor_number});
+}
+
+void MPGameController::SetPlayerReadyRPC(int actor) {
+    engine::Log::info("Set Player Ready RPC Invoke");
+    if (MPPlayer* seat = seat_of(actor)) {
+        seat->isReady = true;
+    }
+}
+
+void MPGameController::StartGame() {
+    match::Game_Statistic::Instance()->number_play_with_friends += 1;
+    if (!Players.empty()) {
+        SetTurn(Players.front().player.actor_number);
+    }
+    OnGameStarted.raise();
+}
+
+void MPGameController::OnCellTapped(int index) {
+    const MPPlayer* mine = GetLocalPlayer();
+    const MPPlayer* guest = GetGuestPlayer();
+    if (!mine || !guest || ended_ || !judge_) {
+        return;
+    }
+    // The board opens between the other player's mark and their turn switch (the blocker
+    // flips on each), and a tap there would reach the other peer after that switch, where it
+    // counts, while this peer's rules refuse it: the two boards would part. Such a tap, and one
+    // on a marked cell, sends nothing.
+    const rooms::MatchReferee& rules = judge_->referee();
+    if (rules.turn() != mine->player.actor_number || index < 0 ||
+        index >= mpBoard->size * mpBoard->size || rules.cell(index) != 0) {
+        return;
+    }
+    send(std::string(R::SetButton),
+         {index, static_cast<std::int32_t>(mine->fillType), mine->player.actor_number});
+    send(std::string(R::SetTurn), {guest->player.actor_number});
+}
+
+void MPGameController::SetButton(int index, int type, int actor) {
+    if (!mpBoard || index < 0 || index >= mpBoard->size * mpBoard->size) {
+        return;
+    }
+    auto [row, col] = mpBoard->GetIndexes(index);
+    mpBoard->Board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = actor;
+    if (canvasController) {
+        canvasController->ToggleBoardBlocker();
+    }
+    const auto fill = static_cast<BoardTileFillType>(type);
+    if (fill == BoardTileFillType::None) {
+        engine::Log::info("None");
+        return;
+    }
+    place_mark(index, fill);
+}
+
+// The cell's mark in the selected skin's shape, and its sound.
+void MPGameController::place_mark(int index, BoardTileFillType type) {
+    if (static_cast<std::size_t>(index) >= currentBoardButtons.size()) {
+        return;
+    }
+    engine::Button* button = currentBoardButtons[static_cast<std::size_t>(index)];
+    engine::GameObject& cell = button->game_object();
+    const bool cross = type == BoardTileFillType::Cross;
+    engine::GameObject* mark =
+        engine::GameObject::create(cross ? "CrossObject" : "CircleObject", &cell);
+    mark->rect().size = cell.rect().size * markSize;
+    auto& image = mark->add_component<engine::Image>();
+    image.raycast_target = false;
+    mark->add_component<ui::skin_look>().role =
+        cross ? ui::skin_look::part::cross_mark : ui::skin_look::part::circle_mark;
+    button->interactable = false;
+    if (Audio) {
+        Audio->Play_Sound(cross ? CrossClip : CircleClip);
+    }
+}
+
+void MPGameController::set_blocker(bool shown) {
+    if (canvasController) {
+        canvasController->SetBoardBlocker(shown);
+    }
+}
+
+void MPGameController::SetTurn(int actor) {
+    services::Rooms* r = rooms();
+    CurrentTurnPlayer = member(actor);
+    if (!CurrentTurnPlayer) {
+        CurrentTurnPlayer = actor_only(actor);
+    }
+    set_blocker(actor != local_actor());
+    if (r && is_master()) {
+        bool decided = false;
+        std::vector<RoomPlayer> members = r->players();
+        mpBoard->CheckWin(members);
+        decided = ended_;
+        if (!decided) {
+            mpBoard->CheckDraw();
+            decided = ended_;
+        }
+        if (!decided) {
+            restart_timer();
+        }
+    } else if (r) {
+        mpBoard->CheckWinClient(r->players());
+    }
+    OnTurnSwitched.raise();
+}
+
+void MPGameController::restart_timer() {
+    currentTurnTime = maxTurnTime;
+    timer_running_ = true;
+}
+
+void MPGameController::update() {
+    if (!timer_running_) {
+        return;
+    }
+    if (currentTurnTime >= 0.0F) {
+        currentTurnTime -= engine::Time::delta_time();
+        return;
+    }
+    timer_running_ = false;
+    TimedOutPlayer = CurrentTurnPlayer;
+    OnTurnTimeExpired.raise();
+}
+
+void MPGameController::stop_game() {
+    timer_running_ = false;
+    ended_ = true;
+}
+
+void MPGameController::HandlePlayerWonRPC(int winner) {
+    if (ended_) {
+        return;
+    }
+    stop_game();
+    set_blocker(true);
+    const MPPlayer* mine = GetLocalPlayer();
+    const MPPlayer* guest = GetGuestPlayer();
+    std::optional<RoomPlayer> won = member(winner);
+    if (!won) {
+        won = actor_only(winner);
+    }
+    if (canvasController) {
+        canvasController->ShowGameOverPanel(won);
+    }
+    if (!mine || !guest) {
+        return;
+    }
+    using player::PlayerData;
+    if (winner == mine->player.actor_number) {
+        auto result = MPRating::CalculateRankPoints(mine->rating, guest->rating, MPRating::K);
+        MPMatchRecord::Won(result.winner);
+    } else {
+        auto result = MPRating::CalculateRankPoints(guest->rating, mine->rating, MPRating::K);
+        MPMatchRecord::Lost(result.loser);
+        if (canvasController) {
+            canvasController->RefreshLives();
+        }
+    }
+    engine::Log::info(fmt::format("Online result: rating {0}, wins {1}, loses {2}, lives {3}",
+                                  PlayerData::RankPoints, PlayerData::Wins, PlayerData::Loses,
+                                  PlayerData::Lives));
+}
+
+void MPGameController::HandleDrawRPC() {
+    if (ended_) {
+        return;
+    }
+    stop_game();
+    set_blocker(true);
+    if (canvasController) {
+        canvasController->ShowGameOverPanel(std::nullopt);
+    }
+    MPMatchRecord::Drew();
+    engine::Log::info(fmt::format("Online result: draw, draws {0}", player::PlayerData::Draws));
+}
+
+void MPGameController::on_player_left_room(const RoomPlayer& player) {
+    follow_room();
+    if (ended_) {
+        return;
+    }
+    // The match stops without a result; the one who stays leaves with the back button.
+    const bool seated = seat_of(player.actor_number) != nullptr;
+    stop_game();
+    set_blocker(true);
+    engine::Log::info("Opponent left the match");
+    if (seated && canvasController) {
+        canvasController->ShowOpponentLeft();
+    }
+}
+
+void MPGameController::on_master_client_switched(const RoomPlayer& /*new_master*/) {
+    follow_room();
+}
+
+// The master who goes away gives the match to the other player; the other one leaves.
+void MPGameController::forfeit() {
+    services::Rooms* r = rooms();
+    if (!r || !r->in_room()) {
+        return;
+    }
+    if (r->is_master_client()) {
+        const MPPlayer* guest = GetGuestPlayer();
+        if (guest && !ended_ && seated_) {
+            send(std::string(R::PlayerWon), {guest->player.actor_number});
+        }
+    } else {
+        r->leave_room();
+    }
+}
+
+void MPGameController::on_application_pause(bool paused) {
+    if (paused && !match::PauseMenager::IsBlocked) {
+        forfeit();
+    }
+}
+
+void MPGameController::on_application_quit() {
+    forfeit();
+}
+
+} // namespace online

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "online/BoardTileFillType.h"
+#include "online/MPPlayer.h"
+#include "platform/engine/Component.h"
+#include "platform/services/Rooms.h"
+#include "ui/Listening.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+} // namespace engine
+
+namespace online {
+
+// One player's badge: name, picture, mark, rating, the turn timer while it is their turn, and
+// the emoji they sent.
+class MPPlayerView final : public engine::Component {
+public:
+    engine::Image* playerImage = nullptr; // the seat's mark
+    engine::Text* name = nullptr;
+    engine::Text* avatarImage = nullptr; // the picture's stand-in: the name's first letter
+    engine::GameObject* timer = nullptr;
+    engine::Text* timerInfo = nullptr;
+    engine::Text* RankingTxt = nullptr;
+    engine::GameObject* emojiHolder = nullptr;
+    engine::GameObject* Selector = nullptr;
+    std::optional<services::RoomPlayer> viewOwner;
+    BoardTileFillType fillType = BoardTileFillType::None;
+
+    void Initialize(const std::string& playerName, const MPPlayer& seat);
+    void ShowEmoji(const std::string& id);
+    // The mark picture of a fill type, lit while it is the owner's turn.
+    void GetImage(BoardTileFillType type, bool active);
+
+    void start() override;
+    void update() override;
+    void on_destroy() override;
+
+private:
+    void on_turn_switched();
+    engine::Routine emoji_show();
+
+    ui::Listening listening_;
+    int emoji_shows_ = 0;
+};
+
+} // namespace online

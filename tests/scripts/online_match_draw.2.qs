@@ -1,0 +1,34 @@
+# A 3 x 3 match that fills the board with no line: a draw, which changes neither rating, wins, losses nor lives.
+#! server
+#! server-config online_remote_config.json
+#! together
+#! device second
+start
+until log Button Multi aktywny
+player lives 5
+online rating 1000
+# The second player comes a little later, into the room the first one made.
+idle 5
+tap online_bt
+wait 0.6
+tap mode3
+until scene MultiplayerScene 15
+until visible joined_ok_bt 20
+wait 0.6
+text join_info
+tap joined_ok_bt
+wait 0.6
+until active Canvas/local_view/timer 15
+tap cell_1
+until active Canvas/local_view/timer 10
+tap cell_4
+until active Canvas/local_view/timer 10
+tap cell_5
+until active Canvas/local_view/timer 10
+tap cell_6
+until log Game over: draw 10
+until visible mp_draw_panel 5
+online record
+tap game_over_menu_bt
+until scene MenuScene 10
+quit

@@ -1,0 +1,26 @@
+# A player leaves in the middle of a 3 x 3 match: the other one's match stops with no result and a way back to the menu. A third player, with no lives, gets the out-of-lives panel instead of a match.
+#! server
+#! server-config online_remote_config.json
+#! together
+#! device first
+start
+until log Button Multi aktywny
+player lives 5
+online rating 1000
+online seat first
+tap online_bt
+wait 0.6
+tap mode3
+until scene MultiplayerScene 10
+until visible joined_ok_bt 20
+wait 0.6
+tap joined_ok_bt
+wait 0.6
+until active Canvas/local_view/timer 10
+tap cell_4
+until log Opponent left the match 20
+until visible mp_opponent_left_ui 5
+online record
+tap opponent_left_menu_bt
+until scene MenuScene 10
+quit

@@ -1,0 +1,17 @@
+# A player leaves in the middle of a 3 x 3 match: the other one's match stops with no result and a way back to the menu. A third player, with no lives, gets the out-of-lives panel instead of a match.
+#! server
+#! server-config online_remote_config.json
+#! device third
+start
+until log Button Multi aktywny
+player lives 0
+tap online_bt
+wait 0.6
+tap mode3
+until scene MultiplayerScene 10
+until visible mp_no_lives_ui 5
+visible mp_waiting_ui
+wait 0.6
+tap no_lives_menu_bt
+until scene MenuScene 5
+quit

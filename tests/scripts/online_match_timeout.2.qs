@@ -1,0 +1,33 @@
+# A 6 x 6 match lost on time: the room's creator (the circle) moves, the other never does, and after 10 s the turn timer gives the match away; the game-over panel left open declares nothing more.
+#! server
+#! server-config online_remote_config.json
+#! together
+#! device second
+start
+until log Button Multi aktywny
+player lives 5
+online rating 1000
+# The second player comes a little later, into the room the first one made.
+idle 5
+tap online_bt
+wait 0.6
+tap mode6
+until scene MultiplayerScene 15
+until visible joined_ok_bt 20
+wait 0.6
+text join_info
+tap joined_ok_bt
+wait 0.6
+until active Canvas/local_view/timer 15
+# The turn timer counts down here too, from the master's streamed time.
+idle 2
+text Canvas/local_view/timer/timer_txt
+until log Game over: lose 15
+until visible mp_lose_panel 5
+online board
+online record
+idle 11
+online record
+tap game_over_menu_bt
+until scene MenuScene 10
+quit

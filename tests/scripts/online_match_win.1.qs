@@ -1,0 +1,38 @@
+# A whole 3 x 3 match won by the room's creator (the circle, moving first) with a row; an emoji in between.
+#! server
+#! server-config online_remote_config.json
+#! together
+#! device first
+start
+until log Button Multi aktywny
+player lives 5
+online rating 1000
+online seat first
+tap online_bt
+wait 0.6
+tap mode3
+until scene MultiplayerScene 10
+until visible joined_ok_bt 20
+wait 0.6
+tap joined_ok_bt
+wait 0.6
+until active Canvas/local_view/timer 10
+tap cell_0
+# The chat opens once the game has started; after an emoji it stays shut for a while.
+tap chat_bt
+wait 0.5
+tap Canvas/chat_panel/emoji_buttons/emoji_smile
+until visible Canvas/local_view/emoji_smile 2
+tap chat_bt
+until active Canvas/local_view/timer 10
+tap cell_1
+until active Canvas/local_view/timer 10
+tap cell_2
+until log Game over: win 5
+until visible mp_win_panel 5
+online board
+online record
+text Canvas/mp_game_over_ui/mp_win_panel/win_info
+tap game_over_menu_bt
+until scene MenuScene 10
+quit
