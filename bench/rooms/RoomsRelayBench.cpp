@@ -3,10 +3,10 @@
 // threads only. Figures: the round trip of a remote call A -> server -> B -> server -> A on an
 // idle server; join + match of two clients (both connected and greeted, one creates, the other
 // joins at random, until the creator hears of it); relayed calls per second and server CPU per
-// call with 200, 1000 and 2000 rooms of two clients and 8 calls in flight per room, and at 200
-// rooms with the relay's io_context on 1, 2 and 4 threads; with 2000 rooms split over 1, 2, 4
-// and 8 independent relays (what spreading rooms over threads could give at best); and a
-// flood: 200 senders writing as fast as their connections take it, with the latency of what
+// call with 200, 1000 and 2000 rooms of two clients and 8 calls in flight per room, at 200
+// rooms with the relay on 1, 2, 4 and 8 shards and at 2000 on 1 and 4; with 2000 rooms split
+// over 1, 2, 4 and 8 independent relays (what spreading rooms over threads could give at best); and
+// a flood: 200 senders writing as fast as their connections take it, with the latency of what
 // arrives and the most the server held for one connection. Every run also counts lost and
 // misordered calls and mixed-mode or over-full rooms, which must all be zero.
 #include "bench/rooms/TcpBenchPeer.h"
@@ -320,9 +320,10 @@ std::unique_ptr<Target> make_target(int threads) {
 }
 
 const char* label(int threads) {
-    static const char* const labels[] = {"tcp floor", "rooms 1t", "rooms 2t", "rooms 3t",
-                                         "rooms 4t"};
-    return threads >= 0 && threads <= 4 ? labels[threads] : "rooms";
+    static const char* const labels[] = {"tcp floor", "rooms 1t", "rooms 2t",
+                                         "rooms 3t",  "rooms 4t", "rooms 5t",
+                                         "rooms 6t",  "rooms 7t", "rooms 8t"};
+    return threads >= 0 && threads <= 8 ? labels[threads] : "rooms";
 }
 
 std::string call(const char* name, int seq) {
@@ -726,10 +727,12 @@ BENCHMARK(RelayUnderLoad)
     ->Args({1, 200})
     ->Args({2, 200})
     ->Args({4, 200})
+    ->Args({8, 200})
     ->Args({0, 1000})
     ->Args({1, 1000})
     ->Args({0, 2000})
     ->Args({1, 2000})
+    ->Args({4, 2000})
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(RelayShardCeiling)

@@ -45,6 +45,12 @@ void unmask(char* data, std::size_t size, const std::array<std::uint8_t, 4>& key
     }
 }
 
+// The codes a close frame may carry on the wire.
+bool valid_close_code(std::uint16_t code) {
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
+           (code >= 3000 && code <= 4999);
+}
+
 bool valid_utf8(std::string_view text) {
     return boost::beast::websocket::detail::check_utf8(text.data(), text.size());
 }
@@ -168,11 +174,14 @@ std::optional<FrameReader::Event> FrameReader::next() {
             if (data.size() == 1 || (data.size() > 2 && !valid_utf8(data.substr(2)))) {
                 return fail(protocol_error, "bad close frame");
             }
-            const std::uint16_t code =
+            std::uint16_t code =
                 data.size() >= 2
                     ? static_cast<std::uint16_t>((static_cast<std::uint8_t>(data[0]) << 8) |
                                                  static_cast<std::uint8_t>(data[1]))
                     : 0;
+            if (code != 0 && !valid_close_code(code)) {
+                return fail(protocol_error, "bad close code");
+            }
             return Event{Kind::Close, data, code};
         }
         if (fin && !in_message_) {

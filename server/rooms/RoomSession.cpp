@@ -344,6 +344,7 @@ bool RoomSession::move_out(std::function<void(Moved)> moved) {
     release_waiters();
     socket_.release([self = shared_from_this()](BatchingSocket::Released released) {
         self->ended_ = true;
+        self->stall_timer_.cancel();
         Moved out;
         out.socket = std::move(released);
         out.unparsed = self->reader_.take_unparsed();
@@ -353,6 +354,15 @@ bool RoomSession::move_out(std::function<void(Moved)> moved) {
         out.limiter = self->limiter_;
         auto call = std::move(self->on_moved_);
         call(std::move(out));
+    });
+    // The move waits for the write in flight, which a client that reads nothing never lets
+    // end: such a client is hung up on, and arrives as lost.
+    stall_timer_.expires_after(options_.flow_stall_timeout);
+    stall_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+        auto self = weak.lock();
+        if (!ec && self && !self->ended_) {
+            self->hang_up();
+        }
     });
     return true;
 }

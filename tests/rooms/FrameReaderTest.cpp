@@ -106,6 +106,7 @@ TEST(FrameReaderTest, FramesTheProtocolForbidsFailWithTheirCloseCode) {
         {"invalid UTF-8", frame(0x81, "\xff\xfe"), 1007},
         {"invalid UTF-8 across fragments", frame(0x01, "\xc3") + frame(0x80, "("), 1007},
         {"one-byte close payload", frame(0x88, "x"), 1002},
+        {"close code not for the wire", frame(0x88, std::string("\x03\xed", 2)), 1002},
     };
     for (const auto& c : cases) {
         FrameReader reader(1024);

@@ -3,8 +3,10 @@
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace rooms::test {
@@ -17,7 +19,8 @@ constexpr int shards = 3;
 
 class ShardedRoomsTest : public ::testing::Test {
 protected:
-    ShardedRoomsTest() : server_(RoomsTestServer::fast_options(), shards) {}
+    explicit ShardedRoomsTest(RoomServerOptions options = RoomsTestServer::fast_options())
+        : server_(std::move(options), shards) {}
 
     // Each new peer lands on the next shard: the n-th on shard n % shards.
     std::unique_ptr<WirePeer> peer(const std::string& nick = "peer") {
@@ -158,6 +161,53 @@ TEST_F(ShardedRoomsTest, MasterSwitchCloseAndRejoinWorkForMembersThatMoved) {
     EXPECT_EQ(thief->expect("rejoin_failed")["reason"], "no such place");
     thief->send({{"op", "rejoin"}, {"room", "room-999"}, {"actor", 1}, {"token", "x"}});
     EXPECT_EQ(thief->expect("rejoin_failed")["reason"], "no such place");
+}
+
+// Queues so large that only the stall timeout ends a reader's backlog.
+class ShardedBacklogTest : public ShardedRoomsTest {
+protected:
+    static RoomServerOptions backlog_options() {
+        auto options = RoomsTestServer::fast_options();
+        options.ping_interval = 5s;
+        options.flow_pause_bytes = 32 * 1024 * 1024;
+        options.max_queued_bytes = 64 * 1024 * 1024;
+        options.flow_stall_timeout = 300ms;
+        return options;
+    }
+    ShardedBacklogTest() : ShardedRoomsTest(backlog_options()) {}
+
+    bool becomes(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    }
+};
+
+// A connection moves once its write in flight is done; a client that reads nothing must not
+// keep its reserved place, and so the room, for ever.
+TEST_F(ShardedBacklogTest, MoveOfAClientThatReadsNothingEndsAndGivesUpThePlace) {
+    auto host = peer("host"); // shard 0
+    create(*host, 2, 1);
+    auto stalled = peer("stalled"); // shard 1, moves to 0
+    join_random(*stalled, 2, 1);
+    stalled->expect("joined");
+    auto other = peer("other"); // shard 2
+    create(*other, 2, 2);
+
+    stalled->pause_reading();
+    const std::string payload(60 * 1024, 'x');
+    for (int seq = 0; seq < 300; ++seq) { // far beyond what the sockets' buffers hold
+        host->send({{"op", "rpc"}, {"view", 1}, {"name", "Flood"}, {"args", {seq, payload}}});
+    }
+    ASSERT_TRUE(becomes([&] { return server_.server().peak_queued_bytes() > 1024 * 1024; }));
+    stalled->send({{"op", "leave"}});
+    join_random(*stalled, 2, 2); // the room on shard 2
+    EXPECT_TRUE(becomes([&] { return server_.server().connection_count() == 2; })) << "hung up on";
+
+    auto fresh = peer("fresh");
+    join_random(*fresh, 2, 2);
+    EXPECT_EQ(fresh->expect("joined")["actor"], 2) << "the place was given up";
 }
 
 } // namespace
