@@ -8,6 +8,8 @@
 #include "server/config/RemoteConfigService.h"
 #include "server/dashboard/Dashboard.h"
 #include "server/games/GameServicesService.h"
+#include "server/push/PushService.h"
+#include "server/social/SocialService.h"
 #include "server/store/ReaderPool.h"
 #include "server/store/Schema.h"
 #include "server/tree/DatabaseService.h"
@@ -34,6 +36,16 @@ engine::Result<AccessRules> load_rules(const std::filesystem::path& file) {
     return rules;
 }
 
+// The operator's check of the push channel's sends; none when the settings hold no token.
+PushService::OperatorCheck operator_check(const ServerOptions& options) {
+    if (!options.operator_token) {
+        return {};
+    }
+    return [token = *options.operator_token](std::string_view presented) {
+        return token.matches(presented);
+    };
+}
+
 } // namespace
 
 // Storage and services, built in dependency order and torn down in reverse.
@@ -53,7 +65,9 @@ struct Server::Parts {
           remote_config(options.remote_config, throttle, options.clock),
           analytics(db, options.clock, options.limits.analytics_per_address),
           dashboard(options.operator_token, readers, options.clock),
-          ads(db, options.clock, options.limits.ads_per_address) {
+          ads(db, options.clock, options.limits.ads_per_address),
+          push(db, options.clock, options.limits.push_receive_per_address, operator_check(options)),
+          social(db, options.clock, options.limits.social_activations_per_address) {
         migrate(db);
         add_routes();
     }
@@ -73,6 +87,8 @@ struct Server::Parts {
     AnalyticsService analytics;
     Dashboard dashboard;
     AdService ads;
+    PushService push;
+    SocialService social;
     ApiRouter router;
 };
 
@@ -123,6 +139,11 @@ void Server::Parts::add_routes() {
     router.add("POST", "/v1/ads/request", bind(ads, &AdService::request));
     router.add("POST", "/v1/ads/event", bind(ads, &AdService::event));
     router.add("POST", "/v1/ads/records", bind(ads, &AdService::records));
+    router.add("POST", "/v1/push/register", bind(push, &PushService::register_instance));
+    router.add("POST", "/v1/push/receive", bind(push, &PushService::receive));
+    router.add("POST", "/v1/push/send", bind(push, &PushService::send));
+    router.add("GET", "/v1/social/app", bind(social, &SocialService::app));
+    router.add("POST", "/v1/social/activate", bind(social, &SocialService::activate));
 }
 
 Server::Server(ServerOptions options) : options_(std::move(options)) {}

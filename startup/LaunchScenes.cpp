@@ -9,12 +9,15 @@
 #include "player/FirebaseDatabaseManager.h"
 #include "player/MainGameParametrData.h"
 #include "player/PlayerManager.h"
+#include "services/FacebookInitManager.h"
+#include "services/FirebaseInstanceToken.h"
 #include "services/FirebaseSceneEvent.h"
 #include "services/GameAnalyticsEngine.h"
 #include "startup/InitSceneManager.h"
 #include "startup/InitialiazeFirebase.h"
 #include "startup/LIVE.h"
 #include "startup/MainDataLoader.h"
+#include "startup/Messages.h"
 #include "startup/QuorvelLauncher.h"
 #include "startup/VersionLabel.h"
 #include "ui/SceneKit.h"
@@ -67,6 +70,11 @@ void build_init_scene() {
     GameObject::create("PlayerManager")->add_component<player::PlayerManager>();
     GameObject::create("FirebaseDatabaseManager")->add_component<player::FirebaseDatabaseManager>();
     GameObject::create("FirebaseController")->add_component<player::FirebaseController>();
+    // Messages listens for the cloud suite's start, so it starts before it.
+    GameObject::create("Messages")->add_component<Messages>();
+    GameObject::create("FirebaseInstanceToken")
+        ->add_component<game_services::FirebaseInstanceToken>();
+    GameObject::create("FacebookInitManager")->add_component<game_services::FacebookInitManager>();
     GameObject::create("InitialiazeFirebase")->add_component<InitialiazeFirebase>();
     GameObject::create("GameAnalytics")->add_component<game_services::GameAnalyticsEngine>();
 }

@@ -1,6 +1,7 @@
 // quorvel-server: the game's backend (accounts, JSON database, remote configuration, game
 // services, analytics and, when built with it, the realtime rooms relay) on one HTTP port.
 
+#include "platform/engine/AtomicFile.h"
 #include "server/Server.h"
 #include "server/ServerLog.h"
 #include "server/ads/AdService.h"
@@ -8,6 +9,7 @@
 #include "server/analytics/EventListing.h"
 #include "server/dashboard/DashboardFigures.h"
 #include "server/dashboard/FiguresReport.h"
+#include "server/push/PushSender.h"
 #include "server/store/Schema.h"
 
 #include <CLI/CLI.hpp>
@@ -186,6 +188,25 @@ int run_ads(const AdsCommand& command, const fs::path& database) {
     return 0;
 }
 
+// The operator's token is read from its file (the server keeps only its hash) and never
+// printed; the message's id is.
+int send_push(const std::string& token_file, server::PushRequest request) {
+    auto text = engine::read_file(token_file);
+    if (token_file.empty() || !text) {
+        std::fprintf(stderr, "quorvel-server: push needs --operator-token-file\n");
+        return 2;
+    }
+    auto end = text->find_last_not_of(" \t\r\n");
+    request.operator_token = end == std::string::npos ? "" : text->substr(0, end + 1);
+    auto sent = server::send_push(request);
+    if (!sent) {
+        std::fprintf(stderr, "quorvel-server: %s\n", sent.error().c_str());
+        return 1;
+    }
+    std::printf("sent message %lld\n", static_cast<long long>(*sent));
+    return 0;
+}
+
 int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads) {
     auto created = server::Server::create(std::move(options));
     if (!created) {
@@ -269,6 +290,14 @@ int main(int argc, char** argv) {
     auto* events_cmd =
         app.add_subcommand("events", "list the stored analytics events, one a line, by session");
     events_cmd->add_option("--db", db_path, "SQLite database file");
+    server::PushRequest push;
+    auto* push_cmd = app.add_subcommand(
+        "push", "send a push message to one instance of the game through a running server "
+                "(with --operator-token-file, the server's operator token)");
+    push_cmd->add_option("--server", push.server, "the server, http://HOST:PORT")->required();
+    push_cmd->add_option("--instance", push.instance_token, "the instance token")->required();
+    push_cmd->add_option("--title", push.title, "the message's title")->required();
+    push_cmd->add_option("--body", push.body, "the message's text");
 
     AdsCommand ads;
     auto* ads_cmd = app.add_subcommand("ads", "the house advertisements: add, list, enable, "
@@ -307,6 +336,9 @@ int main(int argc, char** argv) {
     }
     if (ads_cmd->parsed()) {
         return run_ads(ads, options.database);
+    }
+    if (push_cmd->parsed()) {
+        return send_push(operator_token_file, push);
     }
     if (!parse_listen(listen, options)) {
         std::fprintf(stderr, "quorvel-server: --listen wants ADDR:PORT, got \"%s\"\n",

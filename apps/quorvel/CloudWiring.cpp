@@ -56,6 +56,8 @@ void attach(const net::NetServices& net) {
     services::Services::set_remote_config(net.remote_config);
     services::Services::set_database(net.database);
     services::Services::set_auth(net.auth);
+    services::Services::set_push(net.push);
+    services::Services::set_social(net.social);
     // The house advertisements of the same server, drawn on the game's own advertising layer.
     net.ads->set_screen(std::make_shared<ads::AdOverlay>());
     services::Services::set_ad_network(net.ads);

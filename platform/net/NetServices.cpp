@@ -21,11 +21,14 @@ NetServices::start(const std::optional<std::string>& server_url,
     net->database = std::make_shared<NetDatabase>(context, net->session);
     net->remote_config = std::make_shared<NetRemoteConfig>(context);
     net->game_services = std::make_shared<NetGameServices>(context, std::move(profile));
-    net->analytics = std::make_shared<NetAnalytics>(
-        context, [session = net->session, games = net->game_services] {
-            auto token = session->token();
-            return token.empty() ? games->token() : token;
-        });
+    // The account's token, else the game-services player's.
+    auto token = [session = net->session, games = net->game_services] {
+        auto account = session->token();
+        return account.empty() ? games->token() : account;
+    };
+    net->analytics = std::make_shared<NetAnalytics>(context, token);
+    net->push = std::make_shared<NetPush>(context, token);
+    net->social = std::make_shared<NetSocial>(context, token, net->analytics->device());
     net->ads = std::make_shared<NetAdNetwork>(context);
     return net;
 }

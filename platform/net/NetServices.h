@@ -7,8 +7,10 @@
 #include "platform/net/NetAuth.h"
 #include "platform/net/NetDatabase.h"
 #include "platform/net/NetGameServices.h"
+#include "platform/net/NetPush.h"
 #include "platform/net/NetReachability.h"
 #include "platform/net/NetRemoteConfig.h"
+#include "platform/net/NetSocial.h"
 #include "platform/net/ServerConnection.h"
 
 #include <filesystem>
@@ -38,6 +40,8 @@ struct NetServices {
     std::shared_ptr<NetGameServices> game_services;
     std::shared_ptr<NetAnalytics> analytics;
     std::shared_ptr<NetAdNetwork> ads;
+    std::shared_ptr<NetPush> push;
+    std::shared_ptr<NetSocial> social;
 
     // The signed-in user and token, kept in the data folder between runs.
     static constexpr const char* session_file = "auth-session.json";

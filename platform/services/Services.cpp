@@ -4,9 +4,11 @@
 #include "platform/services/Auth.h"
 #include "platform/services/Database.h"
 #include "platform/services/Localization.h"
+#include "platform/services/PushMessaging.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Rooms.h"
+#include "platform/services/Social.h"
 
 namespace services {
 
@@ -15,6 +17,8 @@ namespace {
 struct Backends {
     std::shared_ptr<GameServices> game_services;
     std::shared_ptr<AdNetwork> ad_network;
+    std::shared_ptr<PushMessaging> push;
+    std::shared_ptr<Social> social;
     std::shared_ptr<Database> database;
     std::shared_ptr<RemoteConfig> remote_config;
     std::shared_ptr<Reachability> reachability;
@@ -50,6 +54,22 @@ void Services::set_game_services(std::shared_ptr<GameServices> backend) {
 
 AdNetwork* Services::ad_network() {
     return backends().ad_network.get();
+}
+
+PushMessaging* Services::push() {
+    return backends().push.get();
+}
+
+void Services::set_push(std::shared_ptr<PushMessaging> backend) {
+    backends().push = std::move(backend);
+}
+
+Social* Services::social() {
+    return backends().social.get();
+}
+
+void Services::set_social(std::shared_ptr<Social> backend) {
+    backends().social = std::move(backend);
 }
 
 void Services::set_ad_network(std::shared_ptr<AdNetwork> backend) {
@@ -119,6 +139,8 @@ void Services::detach_cloud() {
     all.reachability.reset();
     all.auth.reset();
     all.rooms.reset();
+    all.push.reset();
+    all.social.reset();
 }
 
 } // namespace services

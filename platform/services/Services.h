@@ -11,6 +11,8 @@ class Auth;
 class Database;
 class Localization;
 class AdNetwork;
+class PushMessaging;
+class Social;
 class Reachability;
 class RemoteConfig;
 class Rooms;
@@ -32,6 +34,12 @@ public:
     // The advertising network, or nullptr while none is wired (then no advertisement loads).
     static AdNetwork* ad_network();
     static void set_ad_network(std::shared_ptr<AdNetwork> backend);
+
+    // Push messaging and the social service of start-up, or nullptr while none is wired.
+    static PushMessaging* push();
+    static void set_push(std::shared_ptr<PushMessaging> backend);
+    static Social* social();
+    static void set_social(std::shared_ptr<Social> backend);
 
     // The cloud services of start-up, the player record and the menu.
     static Database* database();

@@ -7,7 +7,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 4> migrations{
+constexpr std::array<const char*, 5> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -112,6 +112,29 @@ constexpr std::array<const char*, 4> migrations{
         ad_unit TEXT NOT NULL,
         ad_id INTEGER);
     CREATE INDEX ad_records_device ON ad_records(device, id);
+    )sql",
+    // Push messaging (instances by the hash of their token, messages waiting for them) and the
+    // social service's record of the app's activations.
+    R"sql(
+    CREATE TABLE push_instances(
+        token_hash BLOB PRIMARY KEY,
+        subject TEXT NOT NULL,
+        created_at INTEGER NOT NULL);
+    CREATE INDEX push_instances_subject ON push_instances(subject, created_at);
+    CREATE TABLE push_messages(
+        id INTEGER PRIMARY KEY,
+        token_hash BLOB NOT NULL,
+        title TEXT NOT NULL,
+        body TEXT NOT NULL,
+        sent_at INTEGER NOT NULL);
+    CREATE INDEX push_messages_instance ON push_messages(token_hash, id);
+    CREATE TABLE social_activations(
+        id INTEGER PRIMARY KEY,
+        time INTEGER NOT NULL,
+        device TEXT NOT NULL,
+        subject TEXT NOT NULL,
+        app_version TEXT NOT NULL);
+    CREATE INDEX social_activations_time ON social_activations(time);
     )sql",
 };
 

@@ -27,6 +27,9 @@
 //   #! server-down   the flow's server is stopped before this script runs (an outage), and
 //                    started again on the same port and database before the next script
 //                    that does not say so;
+//   #! push TITLE    before the script runs, the operator sends a message of that title,
+//                    through the flow's server, to the push instance token that an earlier
+//                    script's game was issued (kept in its data folder);
 //   #! server-events after the script, the events the flow's server has stored are added to
 //                    its output, as `quorvel-server events` lists them ("session N event: ...");
 //   #! lang LOCALE   the game runs with LANG=LOCALE, as on a system in that language. Without
@@ -38,8 +41,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -193,6 +198,7 @@ struct Directives {
     bool server_down = false;
     bool server_events = false;
     std::string lang = "C";
+    std::string push_title;
 };
 
 Directives read_directives(const fs::path& script) {
@@ -225,9 +231,35 @@ Directives read_directives(const fs::path& script) {
             d.server_events = true;
         } else if (word == "lang") {
             words >> d.lang;
+        } else if (word == "push") {
+            std::getline(words >> std::ws, d.push_title);
         }
     }
     return d;
+}
+
+// The flow server's operator token, for the messages a flow has the operator send.
+fs::path operator_token_file(const fs::path& folder) {
+    return folder / "operator-token";
+}
+
+// Has the operator send a message titled `title` to the push instance token the game in
+// `folder` holds; what the sender printed (or why nothing was sent) is added to `lines`.
+void push_message(const std::string& server_binary, const std::string& url, const fs::path& data,
+                  const fs::path& folder, const std::string& title,
+                  std::vector<std::string>& lines) {
+    const std::regex token(R"re("instance_token":"([A-Za-z0-9_\-]+)")re");
+    std::ifstream in(folder / "push-instance.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch found;
+    if (!std::regex_search(text, found, token)) {
+        lines.push_back("push: the game holds no instance token");
+        return;
+    }
+    run(quote(server_binary) + " --operator-token-file " +
+            quote(operator_token_file(data).string()) + " push --server " + quote(url) +
+            " --instance " + quote(found[1].str()) + " --title " + quote(title) + " 2>&1",
+        lines);
 }
 
 // A quorvel-server on 127.0.0.1 with a free port and its database in `folder`; stopped (and
@@ -252,8 +284,10 @@ public:
             std::string values =
                 config.empty() ? (folder / "remote-config.json").string() : config.string();
             std::string listen = "127.0.0.1:" + port;
+            std::string token = operator_token_file(folder).string();
             execl(binary.c_str(), binary.c_str(), "--listen", listen.c_str(), "--db", db.c_str(),
-                  "--threads", "2", "--remote-config", values.c_str(), static_cast<char*>(nullptr));
+                  "--threads", "2", "--remote-config", values.c_str(), "--operator-token-file",
+                  token.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -352,6 +386,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<FlowServer> server;
     std::string environment;
+    std::ofstream(operator_token_file(data)) << "operator-token-of-the-flow-server\n";
     if (wants_server) {
         if (server_binary.empty()) {
             std::cerr << "the flow asks for a server, but no --server binary was given\n";
@@ -409,12 +444,22 @@ int main(int argc, char** argv) {
         std::vector<std::vector<std::string>> outputs(count);
         std::vector<int> statuses(count, -1);
         std::vector<std::thread> runs;
+        std::vector<std::vector<std::string>> pushed(count);
         for (std::size_t k = 0; k < count; ++k) {
-            std::string command = command_for(argv[i + static_cast<int>(k)]);
+            const fs::path script = argv[i + static_cast<int>(k)];
+            const Directives d = read_directives(script);
+            if (!d.push_title.empty() && server) {
+                push_message(server_binary, server->url(), data,
+                             d.device.empty() ? data : data / d.device, d.push_title, pushed[k]);
+            }
+            std::string command = command_for(script);
             runs.emplace_back([&, k, command] { statuses[k] = run(command, outputs[k]); });
         }
         for (auto& r : runs) {
             r.join();
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            outputs[k].insert(outputs[k].begin(), pushed[k].begin(), pushed[k].end());
         }
         for (std::size_t k = 0; k < count; ++k) {
             if (read_directives(argv[i + static_cast<int>(k)]).server_events) {
