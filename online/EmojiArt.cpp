@@ -35,16 +35,16 @@ void eyes(GameObject& h, float size) {
     part(h, "eye_r", "disc", ink, 0.16F, 0.1F, size, size);
 }
 
-// A curved mouth: a ring with its upper (smile) or lower (frown) half covered by the face.
-void mouth(GameObject& h, bool smile) {
-    part(h, "mouth", "ring:w=0.22", ink, 0.0F, smile ? -0.02F : -0.22F, 0.6F, 0.6F);
-    part(h, "mouth_cover", "", face, 0.0F, smile ? 0.11F : -0.3F, 0.52F, smile ? 0.26F : 0.16F);
+// A smile: a ring with its upper half covered by the face.
+void smile(GameObject& h) {
+    part(h, "mouth", "ring:w=0.22", ink, 0.0F, -0.02F, 0.6F, 0.6F);
+    part(h, "mouth_cover", "", face, 0.0F, 0.11F, 0.52F, 0.26F);
 }
 
 } // namespace
 
 const std::vector<std::string>& EmojiArt::ids() {
-    static const std::vector<std::string> all{"smile", "wow", "sad", "cool", "heart", "star"};
+    static const std::vector<std::string> all{"smile", "wow", "meh", "cool", "heart", "star"};
     return all;
 }
 
@@ -66,15 +66,17 @@ void EmojiArt::draw(GameObject& h, const std::string& id) {
     if (id == "wow") {
         eyes(h, 0.14F);
         part(h, "mouth", "ring:w=0.3", ink, 0.0F, -0.2F, 0.3F, 0.3F);
-    } else if (id == "sad") {
-        // The mouth's cover goes first, under the eyes.
-        mouth(h, false);
+    } else if (id == "meh") {
         eyes(h, 0.12F);
+        part(h, "mouth", "", ink, 0.0F, -0.2F, 0.4F, 0.07F);
     } else if (id == "cool") {
-        part(h, "glasses", "button", lens, 0.0F, 0.1F, 0.62F, 0.18F);
-        mouth(h, true);
+        // The mouth's cover goes first, under the glasses.
+        smile(h);
+        part(h, "lens_l", "disc", lens, -0.17F, 0.1F, 0.26F, 0.26F);
+        part(h, "lens_r", "disc", lens, 0.17F, 0.1F, 0.26F, 0.26F);
+        part(h, "bridge", "", lens, 0.0F, 0.14F, 0.2F, 0.05F);
     } else {
-        mouth(h, true);
+        smile(h);
         eyes(h, 0.12F);
     }
 }

@@ -129,8 +129,8 @@ MPPlayerView& build_badge(GameObject* parent, const std::string& name, Vec2 at) 
         look(kit::node(badge, "avatar", {-160.0F, 40.0F}, {150.0F, 150.0F}), part::button);
     avatar->add_component<engine::Image>().sprite = "disc";
     view.avatarImage = text(avatar, "initial", "?", {}, 80.0F, {150.0F, 150.0F}, part::button);
-    view.name = text(badge, "name", "", {70.0F, 80.0F}, 44.0F, {320.0F, 90.0F});
-    view.RankingTxt = text(badge, "rating", "", {70.0F, 10.0F}, 40.0F, {320.0F, 80.0F});
+    view.name = text(badge, "name", "", {80.0F, 80.0F}, 38.0F, {300.0F, 80.0F});
+    view.RankingTxt = text(badge, "rating", "", {80.0F, 15.0F}, 36.0F, {300.0F, 70.0F});
     GameObject* mark = kit::node(badge, "mark", {-160.0F, -95.0F}, {80.0F, 80.0F});
     view.playerImage = &mark->add_component<engine::Image>();
     mark->set_active(false);
@@ -159,13 +159,14 @@ void build_chat(GameObject* canvas, MPCanvasController& screen, MPTopPanelContro
 
 GameObject* result_card(GameObject* panel, const std::string& name, const std::string& title,
                         part role, MPGameOverPanel& over) {
-    GameObject* c = card(panel, name, {0.0F, 0.0F}, {900.0F, 640.0F});
-    text(c, "title", title, {0.0F, 200.0F}, 96.0F, {880.0F, 150.0F}, role);
+    // Below the board's centre, so that the win line stays in sight above it.
+    GameObject* c = card(panel, name, {0.0F, -520.0F}, {960.0F, 440.0F});
+    text(c, "title", title, {0.0F, 130.0F}, 90.0F, {900.0F, 130.0F}, role);
     skin_button(
-        c, "play_again_bt", [&over] { over.PlayAgainClick(); }, {0.0F, -90.0F}, {560.0F, 140.0F},
-        "PLAY AGAIN");
+        c, "play_again_bt", [&over] { over.PlayAgainClick(); }, {-215.0F, -130.0F},
+        {400.0F, 130.0F}, "PLAY AGAIN");
     back_button(skin_button(
-        c, "game_over_menu_bt", [&over] { over.BackButton(); }, {0.0F, -250.0F}, {560.0F, 140.0F},
+        c, "game_over_menu_bt", [&over] { over.BackButton(); }, {215.0F, -130.0F}, {400.0F, 130.0F},
         "MENU"));
     c->set_active(false);
     return c;
@@ -288,7 +289,7 @@ void build_multiplayer_scene() {
     over_panel.LosePanel = result_card(over, "mp_lose_panel", "YOU LOSE", part::cross, over_panel);
     over_panel.DrawPanel = result_card(over, "mp_draw_panel", "DRAW", part::label, over_panel);
     for (GameObject* result : {over_panel.WinPanel, over_panel.LosePanel, over_panel.DrawPanel}) {
-        over_panel.winInfo = text(result, "win_info", "", {0.0F, 80.0F}, 48.0F, {860.0F, 90.0F});
+        over_panel.winInfo = text(result, "win_info", "", {0.0F, 20.0F}, 44.0F, {900.0F, 80.0F});
     }
     over->set_active(false);
     screen.gameOverPanel = &over_panel;

@@ -3,7 +3,8 @@
 # each script plays a match headless with offscreen drawing (no display needed) and writes
 # its frame with the `screenshot` command. A script with a line "#! ads FILE" plays against a
 # built-in server whose operator first added the house advertisements of FILE (from the
-# source tree's root).
+# source tree's root). The pairs of scripts/screenshots/online/ (NAME.1.qs, NAME.2.qs) are two
+# players at once, through one quorvel-server of their own.
 #   scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,5 +26,35 @@ for script in "$root"/scripts/screenshots/*.qs; do
     # In English whatever the system's language; a script that wants another says `language`.
     LC_ALL= LC_MESSAGES= LANG=C "$build/apps/quorvel/quorvel" --headless --render --seed 1 --data-dir "$data" \
         --script "$data/flow.qs" | grep '^screenshot\|script error' || true
+    rm -rf "$data"
+done
+
+# Two players meeting online: one server on a free loopback port, both scripts at once.
+for first in "$root"/scripts/screenshots/online/*.1.qs; do
+    [ -e "$first" ] || continue
+    data=$(mktemp -d)
+    echo '{"multiplayer_enable": "true"}' > "$data/remote-config.json"
+    "$build/apps/quorvel-server/quorvel-server" --listen 127.0.0.1:0 --db "$data/server.db" \
+        --threads 2 --remote-config "$data/remote-config.json" 2> "$data/server.log" &
+    server=$!
+    port=""
+    for _ in $(seq 100); do
+        port=$(sed -n 's/.*"listening".*"port":\([0-9]*\).*/\1/p' "$data/server.log" | head -1)
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    players=()
+    for script in "$first" "${first%.1.qs}.2.qs"; do
+        name=$(basename "$script" .qs)
+        mkdir -p "$data/$name"
+        sed "s#OUT/#$out/#" "$script" > "$data/$name.qs"
+        LC_ALL= LC_MESSAGES= LANG=C "$build/apps/quorvel/quorvel" --headless --render --seed 1 \
+            --data-dir "$data/$name" --server "http://127.0.0.1:$port" --script "$data/$name.qs" \
+            | grep '^screenshot\|script error' &
+        players+=($!)
+    done
+    wait "${players[@]}" || true
+    kill "$server"
+    wait "$server" || true
     rm -rf "$data"
 done
