@@ -506,6 +506,8 @@ void MPGameController::SetTurn(int actor) {
         }
     } else if (r) {
         mpBoard->CheckWinClient(r->players());
+        // A whole turn shows until the master's streamed time arrives.
+        currentTurnTime = maxTurnTime;
     }
     OnTurnSwitched.raise();
 }

@@ -19,8 +19,7 @@ text join_info
 tap joined_ok_bt
 wait 0.6
 until active Canvas/local_view/timer 15
-# The turn timer counts down here too, from the master's streamed time.
-idle 2
+# The turn timer shows here too: a whole turn, then the master's streamed time.
 text Canvas/local_view/timer/timer_txt
 until log Game over: lose 15
 until visible mp_lose_panel 5
