@@ -64,7 +64,8 @@ struct Server::Parts {
           database(db, readers, std::move(rules), options.limits),
           remote_config(options.remote_config, throttle, options.clock),
           analytics(db, options.clock, options.limits.analytics_per_address),
-          dashboard(options.operator_token, readers, options.clock),
+          dashboard(options.operator_token, readers, options.clock,
+                    options.limits.failed_operator_tokens_per_address),
           ads(db, options.clock, options.limits.ads_per_address),
           push(db, options.clock, options.limits.push_receive_per_address, operator_check(options)),
           social(db, options.clock, options.limits.social_activations_per_address) {
@@ -164,9 +165,10 @@ engine::Result<std::unique_ptr<Server>> Server::create(ServerOptions options) {
     }
     server->http_ =
         std::make_unique<HttpServer>(server->io_, server->parts_->router, server->options_.http);
-    server->http_->set_page_handler(Dashboard::path, [parts = server->parts_.get()](auto& request) {
-        return parts->dashboard.handle(request);
-    });
+    server->http_->set_page_handler(Dashboard::path,
+                                    [parts = server->parts_.get()](auto& request, auto& address) {
+                                        return parts->dashboard.handle(request, address);
+                                    });
     return server;
 }
 

@@ -24,6 +24,7 @@ struct AbuseLimits {
     WindowRule ads_per_address{600, minute};       // advertising requests, events and reads
     WindowRule push_receive_per_address{120, minute};
     WindowRule social_activations_per_address{60, minute};
+    WindowRule failed_operator_tokens_per_address{10, 15 * minute};
     // What one account may keep below each node its rules give it (`{top}/users/<uid>`, ...).
     std::int64_t quota_bytes = 2 << 20; // twice the largest document
     std::int64_t quota_nodes = 1000;

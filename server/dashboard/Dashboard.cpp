@@ -67,14 +67,16 @@ bool is_form(const HttpServer::Request& request) {
 
 } // namespace
 
-Dashboard::Dashboard(std::optional<OperatorToken> token, ReaderPool& readers, Clock clock)
-    : token_(std::move(token)), readers_(readers), clock_(std::move(clock)) {
+Dashboard::Dashboard(std::optional<OperatorToken> token, ReaderPool& readers, Clock clock,
+                     WindowRule failures_per_address)
+    : token_(std::move(token)), readers_(readers), clock_(std::move(clock)),
+      failures_(failures_per_address) {
     if (token_) {
         cookie_value_ = token_->derived("quorvel dashboard cookie");
     }
 }
 
-Response Dashboard::handle(const HttpServer::Request& request) const {
+Response Dashboard::handle(const HttpServer::Request& request, const std::string& address) {
     if (!token_) {
         return refusal(http::status::not_found, "No dashboard",
                        "This server has no operator token, so it has no dashboard. Start it "
@@ -90,27 +92,41 @@ Response Dashboard::handle(const HttpServer::Request& request) const {
         auto form = form_fields(request.body());
         given = form.count("token") ? form["token"] : given;
     }
-    const auto& from = query["from"];
-    const auto& to = query["to"];
-    if (!given.empty()) {
-        if (!token_->matches(given)) {
-            return refusal(http::status::forbidden, "Wrong operator token",
-                           "That is not this server's operator token.", NextStep::GiveToken);
-        }
-        return admitted_by_form(from, to);
+    if (failures_.blocked_until(address, clock_())) {
+        return refusal(http::status::too_many_requests, "Too many wrong tokens",
+                       "This address gave too many wrong operator tokens. Try again later.");
     }
-    auto bearer = RequestReader::bearer_token(request);
-    if (!bearer.empty() ? token_->matches(bearer) : cookie_admits(request)) {
-        return page(from, to);
+    switch (proof_of(request, given)) {
+    case Proof::None:
+        return refusal(http::status::forbidden, "Operator token needed",
+                       "The dashboard is for the server's operator: give the operator token.",
+                       NextStep::GiveToken);
+    case Proof::Wrong:
+        failures_.record(address, clock_());
+        return refusal(http::status::forbidden, "Wrong operator token",
+                       "That is not this server's operator token.", NextStep::GiveToken);
+    case Proof::Token:
+        return given.empty() ? page(query["from"], query["to"])
+                             : admitted_by_form(query["from"], query["to"]);
+    case Proof::Cookie:
+        return page(query["from"], query["to"]);
     }
-    return refusal(http::status::forbidden, "Operator token needed",
-                   "The dashboard is for the server's operator: give the operator token.",
-                   NextStep::GiveToken);
+    return refusal(http::status::forbidden, "Operator token needed", "", NextStep::GiveToken);
 }
 
-bool Dashboard::cookie_admits(const HttpServer::Request& request) const {
+// What the request offers as the operator's proof, in this order: a token given in the form
+// or the query, a bearer token, the cookie.
+Dashboard::Proof Dashboard::proof_of(const HttpServer::Request& request,
+                                     const std::string& given) const {
+    auto bearer = RequestReader::bearer_token(request);
+    if (!given.empty() || !bearer.empty()) {
+        return token_->matches(given.empty() ? bearer : given) ? Proof::Token : Proof::Wrong;
+    }
     auto value = cookie(request, cookie_name);
-    return !value.empty() && same_secret(value, cookie_value_);
+    if (value.empty()) {
+        return Proof::None;
+    }
+    return same_secret(value, cookie_value_) ? Proof::Cookie : Proof::Wrong;
 }
 
 // The token leaves the address at once: the browser is sent on to the page with the cookie.

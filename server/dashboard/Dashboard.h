@@ -2,6 +2,7 @@
 
 #include "server/Clock.h"
 #include "server/http/HttpServer.h"
+#include "server/limits/WindowLimit.h"
 #include "server/operator/OperatorToken.h"
 #include "server/store/ReaderPool.h"
 
@@ -17,18 +18,21 @@ namespace server {
 //   query; the answer is then a redirection that leaves the token out of the address and
 //   sets a cookie derived from it (HttpOnly, SameSite=Strict, for /dashboard only).
 // A server without an operator token has no dashboard (404); a wrong or missing token is
-// refused (403). The token never appears in an answer or a log line.
+// refused (403), and an address that gave too many wrong tokens is refused for a while (429),
+// so the token cannot be guessed. The token never appears in an answer or a log line.
 class Dashboard {
 public:
     static constexpr const char* path = "/dashboard";
     static constexpr const char* cookie_name = "quorvel_operator";
 
-    Dashboard(std::optional<OperatorToken> token, ReaderPool& readers, Clock clock);
+    Dashboard(std::optional<OperatorToken> token, ReaderPool& readers, Clock clock,
+              WindowRule failures_per_address);
 
-    HttpServer::Response handle(const HttpServer::Request& request) const;
+    HttpServer::Response handle(const HttpServer::Request& request, const std::string& address);
 
 private:
-    bool cookie_admits(const HttpServer::Request& request) const;
+    enum class Proof { None, Wrong, Token, Cookie };
+    Proof proof_of(const HttpServer::Request& request, const std::string& given) const;
     HttpServer::Response page(const std::string& from, const std::string& to) const;
     HttpServer::Response admitted_by_form(const std::string& from, const std::string& to) const;
 
@@ -36,6 +40,7 @@ private:
     std::string cookie_value_;
     ReaderPool& readers_;
     Clock clock_;
+    WindowLimit failures_;
 };
 
 } // namespace server

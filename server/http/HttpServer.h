@@ -41,8 +41,9 @@ public:
     using UpgradeHandler = std::function<void(boost::beast::tcp_stream, Request)>;
     using Response = boost::beast::http::response<boost::beast::http::string_body>;
     // Answers a request for a page (anything that is not a JSON call) by itself: its status,
-    // headers and body. It runs on an I/O thread; what it throws is answered 400.
-    using PageHandler = std::function<Response(const Request&)>;
+    // headers and body; it is given the address the connection comes from. It runs on an I/O
+    // thread; what it throws is answered 400.
+    using PageHandler = std::function<Response(const Request&, const std::string& address)>;
 
     HttpServer(boost::asio::io_context& io, const ApiRouter& router, HttpLimits limits = {});
     ~HttpServer();

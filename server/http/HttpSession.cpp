@@ -103,7 +103,7 @@ bool HttpSession::try_page(const HttpServer::Request& request) {
     if (it == shared_->pages.end()) {
         return false;
     }
-    Response response = it->second(request);
+    Response response = it->second(request, peer_);
     ServerLog::write(LogSeverity::Debug, "request",
                      {{"method", std::string(request.method_string())},
                       {"path", path},

@@ -177,6 +177,19 @@ TEST(Dashboard, OnlyTheOperatorTokenOpensThePage) {
     EXPECT_EQ(log.find(operator_token), std::string::npos) << log;
 }
 
+TEST(Dashboard, AnAddressThatGuessesIsShutOutForAWhile) {
+    DashboardSeed seeded;
+    auto port = seeded.server.port();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(http_get(port, "/dashboard?token=guess-number-" + std::to_string(i)).status, 403);
+    }
+    const auto bearer = "Authorization: Bearer " + operator_token;
+    EXPECT_EQ(http_get(port, "/dashboard?token=guess-eleven").status, 429);
+    EXPECT_EQ(http_get(port, "/dashboard", bearer).status, 429); // even the right token
+    seeded.server.advance_clock(15 * 60 * 1000);
+    EXPECT_EQ(http_get(port, "/dashboard", bearer).status, 200);
+}
+
 TEST(Dashboard, AServerWithoutOperatorTokenHasNoDashboard) {
     TestServer srv;
     auto reply = http_get(srv.port(), "/dashboard?token=" + operator_token);
