@@ -196,32 +196,36 @@ Figure computer_win_rate(SqliteDb& db, const DateRange& range) {
     return figure;
 }
 
+// The house ad network's own records of what each device's ads became. It keeps the latest
+// records of each device only (AdService::records_kept_per_device), so over a long range a
+// busy device's oldest ones are no longer counted.
 Figure advertising(SqliteDb& db, const DateRange& range) {
     Figure figure{"ads",
                   "Advertising",
-                  {"requests", "fills", "impressions", "rewards"},
+                  {"requests", "fills", "impressions", "clicks", "rewards"},
                   {},
                   {},
                   {},
-                  "From the game's advertising events."};
+                  "What the house ad network recorded: ads asked for, served, shown, followed and "
+                  "rewarded."};
     auto counts = db.prepare(
-        "SELECT "
-        "COUNT(*) FILTER (WHERE name GLOB 'Interstitial_?*_request'), "
-        "COUNT(*) FILTER (WHERE name GLOB 'Interstitial_?*_fill'), "
-        "COUNT(*) FILTER (WHERE name GLOB 'Interstitial_?*_show'), "
-        "COUNT(*) FILTER (WHERE name = 'Reward_video_request'), "
-        "COUNT(*) FILTER (WHERE name = 'Reward_video_fill'), "
-        "COUNT(*) FILTER (WHERE name = 'Reward_video_show'), "
-        "COUNT(*) FILTER (WHERE name = 'Reward_video_watched') "
-        "FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' AND kind = 'event' "
-        "AND (name GLOB 'Interstitial_*' OR name GLOB 'Reward_video_*')");
-    counts.bind(1, range.from()).bind(2, range.to());
-    counts.step();
-    figure.rows.push_back(
-        {"interstitial", {counts.integer(0), counts.integer(1), counts.integer(2), 0}});
-    figure.rows.push_back(
-        {"rewarded video",
-         {counts.integer(3), counts.integer(4), counts.integer(5), counts.integer(6)}});
+        "SELECT format, COUNT(*) FILTER (WHERE kind = 'request'), "
+        "COUNT(*) FILTER (WHERE kind = 'fill'), COUNT(*) FILTER (WHERE kind = 'impression'), "
+        "COUNT(*) FILTER (WHERE kind = 'click'), COUNT(*) FILTER (WHERE kind = 'reward') "
+        "FROM ad_records WHERE at >= ? AND at < ? GROUP BY format");
+    counts.bind(1, range.begin_ms()).bind(2, range.end_ms());
+    std::map<std::string, std::vector<std::int64_t>> by_format;
+    while (counts.step()) {
+        by_format[counts.text(0)] = {counts.integer(1), counts.integer(2), counts.integer(3),
+                                     counts.integer(4), counts.integer(5)};
+    }
+    for (const auto& [format, label] :
+         {std::pair{"interstitial", "interstitial"}, std::pair{"banner", "banner"},
+          std::pair{"rewarded", "rewarded video"}}) {
+        auto it = by_format.find(format);
+        figure.rows.push_back(
+            {label, it == by_format.end() ? std::vector<std::int64_t>(5, 0) : it->second});
+    }
     return figure;
 }
 

@@ -15,7 +15,7 @@ constexpr int label_width = 150;
 constexpr int value_room = 60;
 constexpr int bar_height = 14;
 constexpr int legend_height = 24;
-constexpr std::array<const char*, 4> colours{"#2f6fd6", "#e08a1e", "#1f9d6b", "#c2410c"};
+constexpr std::array<const char*, 5> colours{"#2f6fd6", "#e08a1e", "#1f9d6b", "#c2410c", "#7c3aed"};
 
 std::int64_t largest(const Figure& figure) {
     std::int64_t most = 1;

@@ -30,7 +30,7 @@ std::string run_browser(const std::string& exe, const std::filesystem::path& pro
                         const std::string& action, const std::string& url) {
     auto command = exe +
                    " --headless --no-sandbox --disable-gpu --no-first-run "
-                   "--disable-extensions --hide-scrollbars --window-size=820,2600 "
+                   "--disable-extensions --hide-scrollbars --window-size=820,2760 "
                    "--user-data-dir='" +
                    profile.string() + "' " + action + " '" + url + "' 2>/dev/null";
     std::string out;
@@ -68,7 +68,7 @@ TEST(DashboardInBrowser, ShowsTheSeededFiguresOnlyWithTheOperatorToken) {
          {bar("3x3", "computer", 3), bar("6x6", "two players", 1), bar("9x9", "online", 1),
           bar("level 1", "start", 3), bar("level 1", "complete", 2), bar("level 2", "fail", 1),
           bar("50%", "computer win rate %", 33), bar("rewarded video", "rewards", 1),
-          bar("interstitial", "requests", 2), bar("first_win", "players", 2),
+          bar("interstitial", "clicks", 1), bar("first_win", "players", 2),
           bar("1100-1199", "players", 1), bar("2027-01-15", "players", 2),
           bar("2027-01-15", "sessions", 3)}) {
         EXPECT_NE(page.find(expected), std::string::npos) << expected;

@@ -58,7 +58,9 @@ TEST(DashboardFigures, CountWhatTheSeededStoreHolds) {
     EXPECT_EQ(values_of(figure_named(figures, "computer")),
               (Values{{"30%", {1, 1, 100}}, {"50%", {3, 1, 33}}}));
     EXPECT_EQ(values_of(figure_named(figures, "ads")),
-              (Values{{"interstitial", {2, 1, 1, 0}}, {"rewarded video", {1, 1, 1, 1}}}));
+              (Values{{"interstitial", {2, 2, 1, 1, 0}},
+                      {"banner", {1, 0, 0, 0, 0}},
+                      {"rewarded video", {1, 1, 1, 0, 1}}}));
     EXPECT_EQ(values_of(figure_named(figures, "achievements")),
               (Values{{"first_win", {2}}, {"ten_wins", {1}}}));
     auto players = values_of(figure_named(figures, "players"));
@@ -82,7 +84,7 @@ TEST(DashboardFigures, KeepToTheRangeAndSayWhenTheStoreLacksData) {
         EXPECT_TRUE(figure_named(figures, key).empty()) << key;
     }
     EXPECT_EQ(values_of(figure_named(figures, "ads"))["interstitial"],
-              (std::vector<std::int64_t>{0, 0, 0, 0}));
+              (std::vector<std::int64_t>{0, 0, 0, 0, 0}));
     EXPECT_FALSE(figure_named(figures, "computer").no_data.empty());
     for (const auto& row : figure_named(figures, "players").rows) {
         EXPECT_EQ(row.values[0], 0) << row.label;

@@ -1,5 +1,7 @@
 #include "tests/server/support/DashboardSeed.h"
 
+#include "server/ads/AdService.h"
+
 #include <stdexcept>
 
 namespace testing_support {
@@ -51,6 +53,19 @@ void unlock(TestServer& srv, const std::string& secret, std::initializer_list<co
             .get<std::string>();
     for (const char* id : ids) {
         expect_ok(post(srv.port(), "/v1/games/achievements/unlock", {{"id", id}}, token));
+    }
+}
+
+// One ad asked for by a device; what then became of it, in order.
+void ad(TestServer& srv, const std::string& format, std::initializer_list<const char*> events) {
+    const std::string device(32, 'd');
+    auto serve =
+        expect_ok(post(srv.port(), "/v1/ads/request",
+                       {{"device", device}, {"format", format}, {"ad_unit", "test/unit"}}));
+    for (const char* event : events) {
+        expect_ok(post(
+            srv.port(), "/v1/ads/event",
+            {{"device", device}, {"serve_id", serve.value("serve_id", "")}, {"event", event}}));
     }
 }
 
@@ -109,6 +124,17 @@ DashboardSeed::DashboardSeed()
     events.push_back(from(named("rateus"), "device-bbbbbbbb", "launch-0004", now - day));
     events.push_back(named("rateus")); // from a game that did not say where it runs
     expect_ok(post(server.port(), "/v1/analytics/events", {{"events", events}}, player_token));
+    {
+        server::SqliteDb db(server.dir() / "server.db");
+        server::AdService::add(
+            db, *server::HouseAd::from_json({{"format", "interstitial"}, {"title", "Play"}}), 0);
+        server::AdService::add(
+            db, *server::HouseAd::from_json({{"format", "rewarded"}, {"title", "Watch"}}), 0);
+    }
+    ad(server, "interstitial", {"impression", "click"});
+    ad(server, "interstitial", {});
+    ad(server, "rewarded", {"impression", "reward"});
+    ad(server, "banner", {}); // no banner in the inventory: asked for, not filled
     unlock(server, "device-secret-one-0123456789abcdef", {"first_win", "ten_wins"});
     unlock(server, "device-secret-two-0123456789abcdef", {"first_win"});
 }

@@ -15,8 +15,10 @@ inline const std::string operator_token = "operator-token-for-tests-0123456789";
 //            6x6 between two players once, a 9x9 online room looked for once;
 //   levels:  level 1 started 3 times, won twice and lost once; level 2 started and lost once;
 //            the computer played level games at error rates 50 (three) and 30 (one);
-//   ads:     interstitials requested twice, filled and shown once; a rewarded video requested,
-//            filled, shown and watched once;
+//   ads:     (the house network) two interstitials asked for and served, one shown and
+//            followed; a rewarded video served, shown and rewarded; a banner asked for, none
+//            in the inventory (and the game's own ad analytics events, which that figure leaves
+//            to the network's records);
 //   achievements: "first_win" by two players, "ten_wins" by one;
 //   ratings: records at 950 and 1125 (and one without a rating);
 //   players: two devices (three launches) on the seeded day, one device the day before.
