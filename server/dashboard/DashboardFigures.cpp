@@ -260,8 +260,9 @@ std::string rating_label(std::int64_t bucket) {
            std::to_string(bucket * rating_bucket + rating_bucket - 1);
 }
 
-// The players' records are kept whole at "<top>/users/<uid>" (or "users/<uid>"); their
-// "RankPoints" is the online rating as it is now.
+// A player's rating is in two records, each kept whole: the online record "users/<uid>" at
+// the root (the rating that enters online matches) and the player record "<top>/users/<uid>";
+// each player counts once, by the online record where there is one.
 Figure ratings(SqliteDb& db) {
     Figure figure{"ratings",
                   "Rating distribution",
@@ -269,13 +270,15 @@ Figure ratings(SqliteDb& db) {
                   {},
                   {},
                   {},
-                  "Online ratings in the players' records now, whatever the range."};
+                  "Online ratings of the players now, whatever the range."};
     auto buckets = db.prepare(
         "SELECT CASE WHEN r < 0 THEN -1 WHEN r >= ?1 THEN ?1 / ?2 ELSE r / ?2 END AS b, COUNT(*) "
-        "FROM (SELECT json_extract(json, '$.RankPoints') AS r FROM nodes "
+        "FROM (SELECT r, ROW_NUMBER() OVER (PARTITION BY uid ORDER BY online DESC) AS n FROM "
+        "(SELECT json_extract(json, '$.RankPoints') AS r, path GLOB 'users/*' AS online, "
+        "substr(path, instr(path, 'users/') + 6) AS uid FROM nodes "
         "WHERE ((path GLOB '*/users/*' AND path NOT GLOB '*/users/*/*') OR "
         "(path GLOB 'users/*' AND path NOT GLOB 'users/*/*')) AND json_valid(json) "
-        "AND json_type(json, '$.RankPoints') = 'integer') GROUP BY b ORDER BY b");
+        "AND json_type(json, '$.RankPoints') = 'integer')) WHERE n = 1 GROUP BY b ORDER BY b");
     buckets.bind(1, std::int64_t{rating_top}).bind(2, std::int64_t{rating_bucket});
     std::map<std::int64_t, std::int64_t> counts;
     while (buckets.step()) {

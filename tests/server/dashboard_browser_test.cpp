@@ -69,7 +69,7 @@ TEST(DashboardInBrowser, ShowsTheSeededFiguresOnlyWithTheOperatorToken) {
           bar("level 1", "start", 3), bar("level 1", "complete", 2), bar("level 2", "fail", 1),
           bar("50%", "computer win rate %", 33), bar("rewarded video", "rewards", 1),
           bar("interstitial", "clicks", 1), bar("first_win", "players", 2),
-          bar("1100-1199", "players", 1), bar("2027-01-15", "players", 2),
+          bar("1300-1399", "players", 1), bar("2027-01-15", "players", 2),
           bar("2027-01-15", "sessions", 3)}) {
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
     }

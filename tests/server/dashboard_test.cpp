@@ -71,9 +71,11 @@ TEST(DashboardFigures, CountWhatTheSeededStoreHolds) {
     EXPECT_EQ(players["2027-01-13"], (std::vector<std::int64_t>{0}));
     EXPECT_EQ(sessions["2027-01-15"], (std::vector<std::int64_t>{3}));
     EXPECT_EQ(sessions["2027-01-14"], (std::vector<std::int64_t>{1}));
-    // A bar for every bucket between the lowest and the highest rating, empty ones included.
-    EXPECT_EQ(values_of(figure_named(figures, "ratings")),
-              (Values{{"900-999", {1}}, {"1000-1099", {0}}, {"1100-1199", {1}}}));
+    // Each player once, by the online record when there is one; a bar for every bucket between
+    // the lowest and the highest rating, empty ones included.
+    EXPECT_EQ(
+        values_of(figure_named(figures, "ratings")),
+        (Values{{"1000-1099", {1}}, {"1100-1199", {1}}, {"1200-1299", {0}}, {"1300-1399", {1}}}));
 }
 
 TEST(DashboardFigures, KeepToTheRangeAndSayWhenTheStoreLacksData) {

@@ -32,7 +32,9 @@ Json expect_ok(const Reply& reply) {
     return reply.body;
 }
 
-std::string account(TestServer& srv, const std::string& email, int rating) {
+// An account with its player record (with `rating` unless 0) and, with `online` other than 0,
+// its online record.
+std::string account(TestServer& srv, const std::string& email, int rating, int online = 0) {
     auto token = expect_ok(post(srv.port(), "/v1/auth/signup",
                                 {{"email", email}, {"password", "secret1"}}))["token"]
                      .get<std::string>();
@@ -44,6 +46,11 @@ std::string account(TestServer& srv, const std::string& email, int rating) {
     }
     expect_ok(post(srv.port(), "/v1/db/set",
                    {{"path", "Production/users/" + uid}, {"value", record}}, token));
+    if (online != 0) {
+        Json online_record{{"RankPoints", online}, {"Lives", 5}};
+        expect_ok(post(srv.port(), "/v1/db/set",
+                       {{"path", "users/" + uid}, {"value", online_record}}, token));
+    }
     return token;
 }
 
@@ -75,9 +82,10 @@ DashboardSeed::DashboardSeed()
     : server([](server::ServerOptions& options) {
           options.operator_token = *server::OperatorToken::from_text(operator_token);
       }) {
-    player_token = account(server, "a@example.com", 950);
+    player_token = account(server, "a@example.com", 950, 1010);
     account(server, "b@example.com", 1125);
-    account(server, "c@example.com", 0);
+    account(server, "c@example.com", 0, 1325);
+    account(server, "d@example.com", 0);
     Json online = named("PhotonStartMultiplayer");
     online["parameter"] = "Mode";
     online["value"] = "MODE_9";

@@ -20,7 +20,8 @@ inline const std::string operator_token = "operator-token-for-tests-0123456789";
 //            in the inventory (and the game's own ad analytics events, which that figure leaves
 //            to the network's records);
 //   achievements: "first_win" by two players, "ten_wins" by one;
-//   ratings: records at 950 and 1125 (and one without a rating);
+//   ratings: one player at 1010 online (950 in the player record), one at 1125 in the player
+//            record only, one at 1325 online only, one without a rating;
 //   players: two devices (three launches) on the seeded day, one device the day before.
 struct DashboardSeed {
     DashboardSeed();
