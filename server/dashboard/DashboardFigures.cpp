@@ -16,6 +16,7 @@ constexpr int most_levels = 500;
 constexpr int most_achievements = 100;
 constexpr int rating_bucket = 100;
 constexpr int rating_top = 3000; // ratings from here up share one bar
+constexpr int nine_boards = 100; // the nine-board mode's row, after every board size
 
 std::optional<int> number_in(std::string_view text) {
     int value = 0;
@@ -78,6 +79,10 @@ std::optional<MatchStart> match_start(std::string_view name, std::string_view va
     auto after = [&](std::string_view prefix) {
         return name.starts_with(prefix) ? number_in(name.substr(prefix.size())) : std::nullopt;
     };
+    // The menu's nine-board button; that mode is played against the computer only.
+    if (name == "nine_boards") {
+        return MatchStart{nine_boards, 0};
+    }
     if (auto size = after("multiboard")) {
         return MatchStart{*size, 0};
     }
@@ -112,25 +117,28 @@ Figure matches(SqliteDb& db, const DateRange& range) {
                   {},
                   {},
                   {},
-                  "Matches started from the menu or by playing again; online: rooms looked "
-                  "for."};
+                  "Matches started from the menu or by playing again (the nine-board mode: "
+                  "opened from the menu); online: rooms looked for."};
     auto starts = db.prepare(
         "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.value') END, "
         "COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' "
         "AND kind = 'event' AND length(name) <= 40 AND (name GLOB 'multiboard[0-9]*' OR "
         "name GLOB 'board[0-9]*' OR name GLOB 'btnClick/PlayAgain_*_total' OR "
-        "name = 'PhotonStartMultiplayer') GROUP BY 1, 2 LIMIT 1000");
+        "name = 'PhotonStartMultiplayer' OR name = 'nine_boards') GROUP BY 1, 2 LIMIT 1000");
     starts.bind(1, range.from()).bind(2, range.to());
     std::map<int, std::vector<std::int64_t>> by_size;
     while (starts.step()) {
         auto start = match_start(starts.text(0), starts.is_null(1) ? "" : starts.text(1));
-        if (start && is_board_size(start->size)) {
+        if (start && (is_board_size(start->size) || start->size == nine_boards)) {
             auto& values = by_size.try_emplace(start->size, 3, 0).first->second;
             values[start->mode] += starts.integer(2);
         }
     }
     for (auto& [size, values] : by_size) {
-        figure.rows.push_back({std::to_string(size) + "x" + std::to_string(size), values});
+        figure.rows.push_back({size == nine_boards
+                                   ? "nine boards"
+                                   : std::to_string(size) + "x" + std::to_string(size),
+                               values});
     }
     return figure;
 }

@@ -30,7 +30,7 @@ std::string run_browser(const std::string& exe, const std::filesystem::path& pro
                         const std::string& action, const std::string& url) {
     auto command = exe +
                    " --headless --no-sandbox --disable-gpu --no-first-run "
-                   "--disable-extensions --hide-scrollbars --window-size=820,2760 "
+                   "--disable-extensions --hide-scrollbars --window-size=820,2800 "
                    "--user-data-dir='" +
                    profile.string() + "' " + action + " '" + url + "' 2>/dev/null";
     std::string out;

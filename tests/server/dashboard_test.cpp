@@ -51,8 +51,10 @@ TEST(DashboardFigures, CountWhatTheSeededStoreHolds) {
     DashboardSeed seeded;
     auto figures = figures_of(seeded.server);
 
-    EXPECT_EQ(values_of(figure_named(figures, "matches")),
-              (Values{{"3x3", {3, 0, 0}}, {"6x6", {0, 1, 0}}, {"9x9", {0, 0, 1}}}));
+    EXPECT_EQ(values_of(figure_named(figures, "matches")), (Values{{"3x3", {3, 0, 0}},
+                                                                   {"6x6", {0, 1, 0}},
+                                                                   {"9x9", {0, 0, 1}},
+                                                                   {"nine boards", {1, 0, 0}}}));
     EXPECT_EQ(values_of(figure_named(figures, "levels")),
               (Values{{"level 1", {3, 2, 1}}, {"level 2", {1, 0, 1}}}));
     EXPECT_EQ(values_of(figure_named(figures, "computer")),

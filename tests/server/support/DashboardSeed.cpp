@@ -94,6 +94,7 @@ DashboardSeed::DashboardSeed()
                                named("btnClick/PlayAgain_3x3_ai_total"),
                                named("btnClick/PlayAgain_3x3_ai_win"),
                                named("board6"),
+                               named("nine_boards"),
                                online,
                                named("PhotonJoinRoom"),
                                level("Start", 1, 0),

@@ -12,7 +12,8 @@ inline const std::string operator_token = "operator-token-for-tests-0123456789";
 // A test server with the operator token whose store holds a small, known day of play, sent
 // the way the game sends it (events, achievement unlocks, players' records):
 //   matches: 3x3 against the computer three times (twice from the menu, once played again),
-//            6x6 between two players once, a 9x9 online room looked for once;
+//            6x6 between two players once, a 9x9 online room looked for once, the nine-board
+//            mode once;
 //   levels:  level 1 started 3 times, won twice and lost once; level 2 started and lost once;
 //            the computer played level games at error rates 50 (three) and 30 (one);
 //   ads:     (the house network) two interstitials asked for and served, one shown and
