@@ -27,6 +27,7 @@
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/engine/widgets/Text.h"
+#include "services/FirebaseSceneEvent.h"
 #include "ui/SceneKit.h"
 #include "ui/skin_look.h"
 #include "ui/sounds_control.h"
@@ -173,6 +174,7 @@ GameObject* result_card(GameObject* panel, const std::string& name, const std::s
 }
 
 void build_multiplayer_scene() {
+    game_services::FirebaseSceneEvent::place(MPLauncher::match_scene);
     match::Game_Statistic::Instance();
     GameObject::create("theme_holder")->add_component<ui::theme_holder>();
     GameObject* canvas = kit::screen();

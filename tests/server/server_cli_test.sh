@@ -67,4 +67,14 @@ if "$server" ads disable 9 --db "$dir/q.db" 2>"$dir/log"; then fail "disabled a 
 grep -q '"id":1,.*"active":false' "$dir/out" || fail "ad 1 still active"
 "$server" ads report --db "$dir/q.db" >"$dir/out" || fail "ads report failed"
 grep -q "per device" "$dir/out" || fail "ads report has no table"
+# The operator's push sender needs the operator token, and says why a send failed.
+if "$server" push --server http://127.0.0.1:1 --instance x --title t 2>"$dir/log"; then
+    fail "push without an operator token"
+fi
+grep -q "operator-token-file" "$dir/log" || fail "no message for push without a token"
+echo "operator-token-for-the-cli-test" >"$dir/token"
+if "$server" --operator-token-file "$dir/token" push --server nowhere --instance x --title t \
+    2>"$dir/log"; then fail "push to a bad address"; fi
+grep -q "HOST:PORT" "$dir/log" || fail "no message for a bad push address"
+grep -q "operator-token-for-the-cli-test" "$dir/log" && fail "the operator token was printed"
 echo "server cli: ok"
