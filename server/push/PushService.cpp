@@ -85,6 +85,10 @@ Json PushService::send(const ApiCall& call) {
     if (!is_operator_) {
         throw ApiError(404, "not-found", "this server has no operator token set");
     }
+    // Guessing the operator token is paced like collecting messages.
+    if (auto until = per_address_.admit(call.caller().address, clock_())) {
+        throw throttled("sending messages too often", *until);
+    }
     if (!is_operator_(call.string_field("operator_token", 1024))) {
         throw ApiError(403, "permission-denied", "not the operator token");
     }

@@ -19,7 +19,7 @@ namespace server {
 //
 // Bounded: 5 instances per account or player (a new one drops the oldest), 100 waiting messages
 // per instance (a new one drops the oldest), 20 messages per answer, a title of 256 bytes and a
-// body of 4 KiB, and `receive` calls per network address as `per_address` allows.
+// body of 4 KiB, and `receive` and `send` calls per network address as `per_address` allows.
 class PushService {
 public:
     static constexpr std::int64_t max_instances = 5;

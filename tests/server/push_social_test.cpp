@@ -131,6 +131,17 @@ TEST(PushChannel, RefusalsAndBounds) {
     }
     EXPECT_EQ(post(srv.port(), "/v1/push/receive", {{"instance_token", instance}}).status, 401);
 
+    // Collections (and sends) are paced per network address.
+    TestServer paced([](server::ServerOptions& options) {
+        options.limits.push_receive_per_address = {2, 60'000};
+    });
+    auto paced_instance = instance_of(paced, anonymous_token(paced));
+    for (int status : {200, 200, 429}) {
+        EXPECT_EQ(
+            post(paced.port(), "/v1/push/receive", {{"instance_token", paced_instance}}).status,
+            status);
+    }
+
     // With no operator token set, nobody sends.
     TestServer plain;
     auto plain_instance = instance_of(plain, anonymous_token(plain));
