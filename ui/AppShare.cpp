@@ -12,6 +12,7 @@
 namespace ui {
 
 void AppShare::start() {
+    isFocus = engine::Application::is_focused();
     if (shareButton) {
         shareButton->add_listener([this] { ShareText(); });
     }
