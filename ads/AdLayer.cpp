@@ -9,6 +9,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/InputBlocker.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,10 +93,10 @@ void AdLayer::build_full_screen() {
         image(shape, sprites[i % 2], white)->raycast_target = false;
         shapes_.push_back(shape);
     }
-    GameObject* tag = node(full_, "ad_tag", {-430.0F, 880.0F}, {140.0F, 70.0F});
+    GameObject* tag = node(full_, "ad_tag", {-390.0F, 880.0F}, {220.0F, 70.0F});
     image(tag, "button", {1.0F, 0.85F, 0.25F, 1.0F});
-    label(tag, "label", {0.0F, 0.0F}, {140.0F, 70.0F}, 40.0F)->color = ink;
-    tag->find_child("label")->get_component<engine::Text>()->text = "AD";
+    label(tag, "label", {0.0F, 0.0F}, {200.0F, 70.0F}, 40.0F)->color = ink;
+    tag->find_child("label")->get_component<engine::Text>()->text = services::translate("AD");
     title_text_ = label(full_, "ad_title", {0.0F, -60.0F}, {1000.0F, 130.0F}, 76.0F);
     body_text_ = label(full_, "ad_body", {0.0F, -190.0F}, {1000.0F, 90.0F}, 44.0F);
     GameObject* action = node(full_, "ad_action_bt", {0.0F, -420.0F}, {600.0F, 160.0F});
@@ -112,7 +113,8 @@ void AdLayer::build_full_screen() {
     image(close_, "button", white);
     close_->add_component<engine::Button>().add_listener([this] { close_full_screen(); });
     label(close_, "label", {0.0F, 0.0F}, {150.0F, 150.0F}, 64.0F)->color = ink;
-    close_->find_child("label")->get_component<engine::Text>()->text = "X";
+    // A mark, not a letter: the same in every language.
+    close_->find_child("label")->get_component<engine::Text>()->text = "\u00D7";
     // The close button is the advertisement's way back, so the back key reaches it too.
     close_->set_tag(engine::Input::back_tag);
     full_->set_active(false);
@@ -124,11 +126,11 @@ void AdLayer::build_banner() {
     banner_background_ = image(banner_, "panel", ink);
     banner_->add_component<engine::Button>().add_listener(
         [this] { follow(banner_url_, banner_clicked_); });
-    GameObject* tag = node(banner_, "ad_banner_tag", {-470.0F, 0.0F}, {90.0F, 52.0F});
+    GameObject* tag = node(banner_, "ad_banner_tag", {-445.0F, 0.0F}, {160.0F, 52.0F});
     image(tag, "button", {1.0F, 0.85F, 0.25F, 1.0F})->raycast_target = false;
-    label(tag, "label", {0.0F, 0.0F}, {90.0F, 52.0F}, 34.0F)->color = ink;
-    tag->find_child("label")->get_component<engine::Text>()->text = "AD";
-    banner_text_ = label(banner_, "ad_banner_title", {50.0F, 0.0F}, {900.0F, 70.0F}, 40.0F);
+    label(tag, "label", {0.0F, 0.0F}, {150.0F, 52.0F}, 32.0F)->color = ink;
+    tag->find_child("label")->get_component<engine::Text>()->text = services::translate("AD");
+    banner_text_ = label(banner_, "ad_banner_title", {85.0F, 0.0F}, {850.0F, 70.0F}, 40.0F);
     banner_->set_active(false);
 }
 
@@ -154,9 +156,11 @@ void AdLayer::show_full_screen(const services::AdCreative& ad,
     body_text_->text = ad.body;
     body_text_->color = text_on(background);
     action_background_->color = accent;
-    action_text_->text = ad.action.empty() ? "OPEN" : ad.action;
+    action_text_->text = ad.action.empty() ? services::translate("OPEN") : ad.action;
     action_text_->color = text_on(accent);
     countdown_->color = text_on(background);
+    // The language may have changed since the layer was made.
+    full_->find("ad_tag/label")->get_component<engine::Text>()->text = services::translate("AD");
     for (GameObject* shape : shapes_) {
         shape->get_component<engine::Image>()->color = accent;
     }
@@ -178,6 +182,8 @@ void AdLayer::show_banner(const services::AdCreative& ad, std::function<void()> 
     banner_background_->color = background;
     banner_text_->text = ad.title;
     banner_text_->color = text_on(background);
+    banner_->find("ad_banner_tag/label")->get_component<engine::Text>()->text =
+        services::translate("AD");
     banner_->set_active(true);
 }
 
@@ -261,7 +267,15 @@ void AdLayer::animate(double t) {
     const double done = seconds_ > 0.0 ? std::clamp(t / seconds_, 0.0, 1.0) : 1.0;
     progress_->fill_amount = static_cast<float>(done);
     const int left = static_cast<int>(std::ceil(std::max(0.0, seconds_ - t - time_slack)));
-    countdown_->text = left > 0 ? "REWARD IN " + std::to_string(left) + " s" : "REWARD EARNED";
+    if (left == 0) {
+        countdown_->text = services::translate("REWARD EARNED");
+        return;
+    }
+    std::string text = services::translate("REWARD IN @ s");
+    if (const auto at = text.find('@'); at != std::string::npos) {
+        text.replace(at, 1, std::to_string(left));
+    }
+    countdown_->text = text;
 }
 
 } // namespace ads
