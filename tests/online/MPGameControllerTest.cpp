@@ -1,0 +1,130 @@
+// The match controller against a rooms relay that keeps no rules of the game: a forged call,
+// written by hand on a raw connection, reaches the peer, and the peer's own judge drops it.
+#include "online/MPGameController.h"
+
+#include "match/GameConstants.h"
+#include "online/MPLauncher.h"
+#include "online/MultiPlayerConnectingScene.h"
+#include "online/MultiplayerScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/net/rooms/RoomsClient.h"
+#include "platform/services/Services.h"
+#include "player/PlayerData.h"
+#include "tests/rooms/RoomsTestServer.h"
+#include "tests/rooms/WirePeer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace online {
+namespace {
+
+using namespace std::chrono_literals;
+using Json = rooms::test::WirePeer::Json;
+
+class MPGameControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sink_ = engine_.log().add_sink(
+            [this](engine::LogLevel, const std::string& text) { logged_.push_back(text); });
+        rooms::RoomsClientOptions options;
+        options.port = server_.port();
+        client_ = std::make_shared<rooms::RoomsClient>(options);
+        services::Services::set_rooms(client_);
+        engine::SceneManager::register_scene("MenuScene", [] {});
+        register_connecting_scene();
+        register_multiplayer_scene();
+        player::PlayerData::Lives = 5;
+        player::PlayerData::RankPoints = 1000;
+        match::GameConstants::board_size = 3;
+        // The game's player is the circle and moves first.
+        MPGameController::master_takes_first_seat = true;
+    }
+    void TearDown() override {
+        MPGameController::master_takes_first_seat.reset();
+        services::Services::set_rooms(nullptr);
+        engine_.log().remove_sink(sink_);
+    }
+
+    bool saw(const std::string& start) const {
+        return std::any_of(logged_.begin(), logged_.end(),
+                           [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
+    // Frames of 1/60 s at real-time pace until `done`; false after `limit`.
+    bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            engine_.step_frame(1.0 / 60.0);
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(16ms);
+        }
+        return false;
+    }
+    static Json call(const std::string& name, Json args) {
+        return {{"op", "rpc"}, {"view", MPGameController::view}, {"name", name}, {"args", args}};
+    }
+
+    // The game's player creates a room and is in the match scene; a raw client (actor 2)
+    // joins and both confirm, so that the match runs with the game's player to move.
+    void start_match(rooms::test::WirePeer& raw) {
+        MPLauncher::Instance()->StartMultiplayer(match::GameMode::MODE_3);
+        ASSERT_TRUE(run_until([&] { return MPGameController::Instance() != nullptr; }));
+        raw.hello("forger", client_->settings().app_version);
+        raw.send({{"op", "join_random"}, {"filter", {{"GameMode", 0}}}, {"max_players", 2}});
+        raw.expect("joined");
+        ASSERT_TRUE(run_until([] { return MPGameController::Instance()->Players.size() == 2; }));
+        raw.send(call("SetMPPlayerData", {2, "forger", 1000, ""}));
+        raw.send(call("SetPlayerReadyRPC", {2}));
+        MPGameController* gc = MPGameController::Instance();
+        gc->SetPlayerReady(*gc->GetLocalPlayer());
+        ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer.has_value(); }));
+    }
+
+    engine::Engine engine_;
+    // The test relay keeps no rules of the game, as a relay the peer cannot trust.
+    rooms::test::RoomsTestServer server_;
+    std::shared_ptr<rooms::RoomsClient> client_;
+    std::vector<std::string> logged_;
+    int sink_ = 0;
+};
+
+TEST_F(MPGameControllerTest, ForgedCallsFromTheOtherPlayerAreDroppedAndLogged) {
+    rooms::test::WirePeer raw(server_.port());
+    start_match(raw);
+    MPGameController* gc = MPGameController::Instance();
+    ASSERT_EQ(gc->CurrentTurnPlayer->actor_number, 1);
+    struct Forged {
+        const char* name;
+        Json args;
+    };
+    // Out of turn, for the other seat's mark, and what only the master may say.
+    for (const Forged& f :
+         {Forged{"SetButton", {4, 2, 2}}, Forged{"SetButton", {4, 1, 1}}, Forged{"SetTurn", {2}},
+          Forged{"HandlePlayerWonRPC", {2}}, Forged{"HandleDrawRPC", Json::array()}}) {
+        SCOPED_TRACE(f.name);
+        logged_.clear();
+        raw.send(call(f.name, f.args));
+        EXPECT_TRUE(run_until([&] { return saw(std::string("Refused call ") + f.name); }, 3s));
+    }
+    EXPECT_EQ(gc->mpBoard->Board[1][1], -1);
+    EXPECT_EQ(gc->CurrentTurnPlayer->actor_number, 1);
+    EXPECT_FALSE(gc->ended());
+    EXPECT_EQ(player::PlayerData::Loses, 0);
+
+    // The honest game goes on: the player's own mark counts.
+    gc->OnCellTapped(4);
+    EXPECT_EQ(gc->mpBoard->Board[1][1], 1);
+    EXPECT_EQ(gc->CurrentTurnPlayer->actor_number, 2);
+}
+
+} // namespace
+} // namespace online
