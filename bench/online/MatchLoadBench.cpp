@@ -1,0 +1,319 @@
+// Many online matches at once through one rooms relay, each speaking the game's calls as the
+// game sends them: seats, players' data, ready, start, then marks and turn switches until the
+// master gives the match away. Measured with the game's move checks on, against a floor of the
+// same traffic through the same relay with the checks off (same run, same clients):
+// moves a second, the move's round trip (a mark sent until the other player's answering
+// switch arrives: two relay hops), the server threads' CPU per move and the memory of the
+// process (server and clients together: the relay runs in it).
+//
+//   build-release/bench/online/match_load_bench [MATCHES] [ROUNDS]   (200 and 3 by default)
+#include "bench/rooms/WsBenchPeer.h"
+#include "server/rooms/RoomListener.h"
+#include "server/rooms/RoomServer.h"
+#include "server/rooms/RoomServerThread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fmt/format.h>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+using rooms::bench::WsBenchPeer;
+
+// 11 x 11 boards filled in row-major order alternate like a chessboard, so no one has six in a
+// row before the sixth row: every match plays this many moves and the master then concedes.
+constexpr int moves_per_match = 50;
+constexpr int board_mode = 3; // 11 x 11
+
+class ClientThreads {
+public:
+    explicit ClientThreads(int count) : work_(io.get_executor()) {
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this] { io.run(); });
+        }
+    }
+    ~ClientThreads() {
+        work_.reset();
+        io.stop();
+        for (auto& t : threads_) {
+            t.join();
+        }
+    }
+    boost::asio::io_context io;
+
+private:
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    std::vector<std::thread> threads_;
+};
+
+long rss_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+std::string rpc(const std::string& name, Json args) {
+    return Json{{"op", "rpc"}, {"view", 1}, {"name", name}, {"args", std::move(args)}}.dump();
+}
+
+// One match: the master (actor 1, the first seat, moving first) and the guest (actor 2).
+struct Match {
+    std::shared_ptr<WsBenchPeer> peer[2];
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Json> setup_frames[2];
+    bool live = false;
+    int next_move = 0;
+    Clock::time_point sent_at[2];
+    std::vector<double> round_trips_us;
+    int refused = 0;
+    bool done = false;
+};
+
+struct Totals {
+    std::atomic<long> moves{0};
+    std::atomic<int> done{0};
+    std::atomic<int> refused{0};
+};
+
+void send_move(Match& m, int side) {
+    const int k = m.next_move;
+    const int actor = side + 1;
+    m.sent_at[side] = Clock::now();
+    m.peer[side]->send(rpc("SetButton", {k, actor, actor}));
+    m.peer[side]->send(rpc("SetTurn", {side == 0 ? 2 : 1}));
+}
+
+// What a side does with a frame once the match is set up; on a client network thread.
+void on_frame(Match& m, int side, std::string_view text, Totals& totals) {
+    if (text.find("\"op\":\"error\"") != std::string_view::npos) {
+        std::lock_guard lock(m.mutex);
+        ++m.refused;
+        totals.refused.fetch_add(1);
+        return;
+    }
+    const bool set_turn = text.find("\"name\":\"SetTurn\"") != std::string_view::npos;
+    const bool ready = text.find("\"name\":\"SetPlayerReadyRPC\"") != std::string_view::npos;
+    std::lock_guard lock(m.mutex);
+    if (ready && side == 0) {
+        // Both ready: the master starts, and moves first.
+        m.peer[0]->send(rpc("StartGame", Json::array()));
+        send_move(m, 0);
+        return;
+    }
+    if (!set_turn) {
+        return;
+    }
+    // The other player's switch answers this side's last mark.
+    if (m.next_move > 0 && m.round_trips_us.size() < 64) {
+        m.round_trips_us.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - m.sent_at[side]).count());
+    }
+    ++m.next_move;
+    totals.moves.fetch_add(1, std::memory_order_relaxed);
+    if (m.next_move < moves_per_match) {
+        send_move(m, side);
+        return;
+    }
+    // The guest makes the last move (an odd count); the master's answer is the concession.
+    if (side == 0 && !m.done) {
+        m.peer[0]->send(rpc("HandlePlayerWonRPC", {2}));
+        m.done = true;
+        totals.done.fetch_add(1);
+    }
+}
+
+Json expect(Match& m, int side, const std::string& op) {
+    std::unique_lock lock(m.mutex);
+    const auto deadline = Clock::now() + 10s;
+    while (true) {
+        auto& q = m.setup_frames[side];
+        while (!q.empty()) {
+            Json f = std::move(q.front());
+            q.pop_front();
+            if (f.value("op", "") == op) {
+                return f;
+            }
+        }
+        if (m.changed.wait_until(lock, deadline) == std::cv_status::timeout) {
+            throw std::runtime_error("bench: no " + op);
+        }
+    }
+}
+
+struct Result {
+    double moves_per_second = 0;
+    double cpu_us_per_move = 0;
+    double rtt_median_us = 0;
+    double rtt_p99_us = 0;
+    double rss_peak_mib = 0;
+    int refused = 0;
+    int unfinished = 0;
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+Result run(bool game_rules, int matches) {
+    rooms::RoomServerOptions options;
+    options.messages_per_second = 1e9;
+    options.message_burst = 1e9;
+    options.game_rules = game_rules;
+    rooms::RoomServerThread server(options, 1);
+    rooms::RoomListener listener(
+        server.io_context(), server.server(),
+        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    ClientThreads clients(2);
+    Totals totals;
+    std::vector<std::unique_ptr<Match>> all;
+    for (int i = 0; i < matches; ++i) {
+        Match& m = *all.emplace_back(std::make_unique<Match>());
+        for (int side = 0; side < 2; ++side) {
+            m.peer[side] = std::make_shared<WsBenchPeer>(clients.io, listener.port());
+            m.peer[side]->start([&m, side, &totals](std::string_view text) {
+                {
+                    std::lock_guard lock(m.mutex);
+                    if (!m.live) {
+                        m.setup_frames[side].push_back(Json::parse(text, nullptr, false));
+                        m.changed.notify_all();
+                        return;
+                    }
+                }
+                on_frame(m, side, text, totals);
+            });
+            m.peer[side]->send(
+                Json{{"op", "hello"}, {"app", "quorvel"}, {"version", "bench"}}.dump());
+            expect(m, side, "welcome");
+        }
+        m.peer[0]->send(Json{
+            {"op", "create"},
+            {"max_players", 2},
+            {"props", {{"GameMode", board_mode}}},
+            {"lobby",
+             {"GameMode"}}}.dump());
+        expect(m, 0, "joined");
+        m.peer[1]->send(
+            Json{{"op", "join_random"}, {"filter", {{"GameMode", board_mode}}}, {"max_players", 2}}
+                .dump());
+        expect(m, 1, "joined");
+        expect(m, 0, "player_entered");
+        // Seated, both players' data and the guest ready, each heard before the next that
+        // depends on it.
+        m.peer[0]->send(rpc("SetPlayersRPC", {1, 2}));
+        m.peer[0]->send(rpc("ShowJoinInfoRPC", {2}));
+        m.peer[0]->send(rpc("SetMPPlayerData", {1, "master", 1000, ""}));
+        m.peer[0]->send(rpc("SetPlayerReadyRPC", {1}));
+        expect(m, 1, "rpc");
+        m.peer[1]->send(rpc("SetMPPlayerData", {2, "guest", 1000, ""}));
+    }
+    const double cpu_start = server.cpu_seconds();
+    const auto start = Clock::now();
+    for (auto& m : all) {
+        {
+            std::lock_guard lock(m->mutex);
+            m->live = true;
+        }
+        m->peer[1]->send(rpc("SetPlayerReadyRPC", {2}));
+    }
+    long rss_peak = rss_kib();
+    const auto deadline = start + 60s;
+    while (totals.done.load() < matches && Clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+        rss_peak = std::max(rss_peak, rss_kib());
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = server.cpu_seconds() - cpu_start;
+    Result r;
+    std::vector<double> rtts;
+    for (auto& m : all) {
+        std::lock_guard lock(m->mutex);
+        rtts.insert(rtts.end(), m->round_trips_us.begin(), m->round_trips_us.end());
+    }
+    const auto moves = static_cast<double>(totals.moves.load());
+    r.moves_per_second = moves / wall;
+    r.cpu_us_per_move = moves > 0 ? 1e6 * cpu / moves : 0;
+    r.rtt_median_us = percentile(rtts, 0.5);
+    r.rtt_p99_us = percentile(rtts, 0.99);
+    r.rss_peak_mib = static_cast<double>(rss_peak) / 1024.0;
+    r.refused = totals.refused.load();
+    r.unfinished = matches - totals.done.load();
+    for (auto& m : all) {
+        for (auto& p : m->peer) {
+            p->close();
+        }
+    }
+    return r;
+}
+
+double median(std::vector<double> v) {
+    return percentile(std::move(v), 0.5);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int matches = argc > 1 ? std::max(1, std::min(2000, std::atoi(argv[1]))) : 200;
+    const int rounds = argc > 2 ? std::max(1, std::min(20, std::atoi(argv[2]))) : 3;
+    std::vector<Result> with, floor;
+    for (int i = 0; i < rounds; ++i) {
+        floor.push_back(run(false, matches));
+        with.push_back(run(true, matches));
+    }
+    auto field = [](const std::vector<Result>& rs, double Result::*f) {
+        std::vector<double> v;
+        for (const auto& r : rs) {
+            v.push_back(r.*f);
+        }
+        return median(v);
+    };
+    std::printf("%d simultaneous 11x11 matches of %d moves, medians of %d rounds\n", matches,
+                moves_per_match, rounds);
+    std::printf("%-22s %14s %14s %10s\n", "", "checks on", "floor (off)", "ratio");
+    for (auto [label, f] : {std::pair{"moves per second", &Result::moves_per_second},
+                            {"server CPU us / move", &Result::cpu_us_per_move},
+                            {"move round trip p50 us", &Result::rtt_median_us},
+                            {"move round trip p99 us", &Result::rtt_p99_us},
+                            {"process RSS peak MiB", &Result::rss_peak_mib}}) {
+        const double a = field(with, f);
+        const double b = field(floor, f);
+        std::printf("%-22s %14.1f %14.1f %10.2f\n", label, a, b, b > 0 ? a / b : 0.0);
+    }
+    int refused = 0;
+    int unfinished = 0;
+    for (const auto& r : with) {
+        refused += r.refused;
+        unfinished += r.unfinished;
+    }
+    for (const auto& r : floor) {
+        unfinished += r.unfinished;
+    }
+    std::printf("refused honest calls: %d, unfinished matches: %d\n", refused, unfinished);
+    return refused == 0 && unfinished == 0 ? 0 : 1;
+}
