@@ -42,7 +42,10 @@ BatchingSocket::BatchingSocket(RelaySocket socket)
 BatchingSocket::BatchingSocket(RelaySocket socket, std::deque<Entry> queue)
     : BatchingSocket(std::move(socket)) {
     for (auto& entry : queue) {
+        // What of a partly written frame went out already is not waiting any more.
+        const std::size_t sent = entry.written;
         state_->push(std::move(entry));
+        state_->queued_bytes -= sent;
     }
 }
 

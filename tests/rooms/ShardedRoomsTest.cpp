@@ -166,15 +166,33 @@ TEST_F(ShardedRoomsTest, MasterSwitchCloseAndRejoinWorkForMembersThatMoved) {
 // Queues so large that only the stall timeout ends a reader's backlog.
 class ShardedBacklogTest : public ShardedRoomsTest {
 protected:
-    static RoomServerOptions backlog_options() {
+    static RoomServerOptions backlog_options(std::chrono::milliseconds stall) {
         auto options = RoomsTestServer::fast_options();
         options.ping_interval = 5s;
         options.flow_pause_bytes = 32 * 1024 * 1024;
         options.max_queued_bytes = 64 * 1024 * 1024;
-        options.flow_stall_timeout = 300ms;
+        options.flow_stall_timeout = stall;
         return options;
     }
-    ShardedBacklogTest() : ShardedRoomsTest(backlog_options()) {}
+    explicit ShardedBacklogTest(std::chrono::milliseconds stall = 300ms)
+        : ShardedRoomsTest(backlog_options(stall)) {}
+
+    // Rooms on shards 0 and 2; the stalled peer, in the first, has a backlog the sockets'
+    // buffers cannot hold when it leaves and joins the second.
+    void stall_then_move() {
+        create(*host_, 2, 1);
+        join_random(*stalled_, 2, 1);
+        stalled_->expect("joined");
+        create(*other_, 2, 2);
+        stalled_->pause_reading();
+        const std::string payload(60 * 1024, 'x');
+        for (int seq = 0; seq < flood; ++seq) {
+            host_->send({{"op", "rpc"}, {"view", 1}, {"name", "Flood"}, {"args", {seq, payload}}});
+        }
+        ASSERT_TRUE(becomes([&] { return server_.server().peak_queued_bytes() > 1024 * 1024; }));
+        stalled_->send({{"op", "leave"}});
+        join_random(*stalled_, 2, 2);
+    }
 
     bool becomes(const std::function<bool()>& done) {
         for (int i = 0; i < 500 && !done(); ++i) {
@@ -182,32 +200,45 @@ protected:
         }
         return done();
     }
+
+    static constexpr int flood = 300;               // far beyond what the sockets' buffers hold
+    std::unique_ptr<WirePeer> host_ = peer("host"); // shard 0
+    std::unique_ptr<WirePeer> stalled_ = peer("stalled"); // shard 1, moves to 0, then 2
+    std::unique_ptr<WirePeer> other_ = peer("other");     // shard 2
 };
 
 // A connection moves once its write in flight is done; a client that reads nothing must not
 // keep its reserved place, and so the room, for ever.
 TEST_F(ShardedBacklogTest, MoveOfAClientThatReadsNothingEndsAndGivesUpThePlace) {
-    auto host = peer("host"); // shard 0
-    create(*host, 2, 1);
-    auto stalled = peer("stalled"); // shard 1, moves to 0
-    join_random(*stalled, 2, 1);
-    stalled->expect("joined");
-    auto other = peer("other"); // shard 2
-    create(*other, 2, 2);
-
-    stalled->pause_reading();
-    const std::string payload(60 * 1024, 'x');
-    for (int seq = 0; seq < 300; ++seq) { // far beyond what the sockets' buffers hold
-        host->send({{"op", "rpc"}, {"view", 1}, {"name", "Flood"}, {"args", {seq, payload}}});
-    }
-    ASSERT_TRUE(becomes([&] { return server_.server().peak_queued_bytes() > 1024 * 1024; }));
-    stalled->send({{"op", "leave"}});
-    join_random(*stalled, 2, 2); // the room on shard 2
+    stall_then_move();
     EXPECT_TRUE(becomes([&] { return server_.server().connection_count() == 2; })) << "hung up on";
-
     auto fresh = peer("fresh");
     join_random(*fresh, 2, 2);
     EXPECT_EQ(fresh->expect("joined")["actor"], 2) << "the place was given up";
+}
+
+class ShardedBacklogReadTest : public ShardedBacklogTest {
+protected:
+    ShardedBacklogReadTest() : ShardedBacklogTest(10s) {}
+};
+
+// What was queued for the client and not yet written moves with it, ahead of the join.
+TEST_F(ShardedBacklogReadTest, FramesNotYetWrittenMoveWithTheConnectionInOrder) {
+    stall_then_move();
+    stalled_->resume_reading();
+    int next = 0;
+    for (;;) {
+        const Json frame = stalled_->expect_one_of({"rpc", "left"});
+        if (frame["op"] == "left") {
+            break;
+        }
+        ASSERT_EQ(frame["args"][0], next++) << "nothing lost or reordered";
+    }
+    EXPECT_GT(next, 0);
+    EXPECT_EQ(stalled_->expect("joined")["actor"], 2);
+    other_->send({{"op", "rpc"}, {"view", 1}, {"name", "Hi"}, {"args", {1}}});
+    EXPECT_EQ(stalled_->expect("rpc")["name"], "Hi");
+    EXPECT_EQ(server_.server().connection_count(), 3U);
 }
 
 } // namespace
