@@ -1,0 +1,39 @@
+# Switching to another app during a match, and a rematch: the master who switches away gives the match to the other player; both play again and meet in a new room with the ratings just earned; there the other player switches away, leaves the room, and the master's match stops.
+#! server
+#! server-config online_remote_config.json
+#! together
+#! device second
+start
+until log Button Multi aktywny
+player lives 5
+online rating 1000
+# The second player comes a little later, into the room the first one made.
+idle 5
+tap online_bt
+wait 0.6
+tap mode3
+until scene MultiplayerScene 15
+until visible joined_ok_bt 20
+wait 0.6
+text join_info
+tap joined_ok_bt
+wait 0.6
+until active Canvas/local_view/timer 15
+tap cell_0
+until log Game over: win 15
+until visible mp_win_panel 5
+online record
+# A little after the other one, into the room the other one made.
+idle 4
+tap play_again_bt
+until scene MultiPlayerConnecting 5
+until scene MultiplayerScene 20
+until visible joined_ok_bt 20
+wait 0.6
+tap joined_ok_bt
+until visible Canvas/guest_view/timer 10
+pause true
+pause false
+until scene MenuScene 15
+online record
+quit
