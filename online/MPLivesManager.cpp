@@ -1,6 +1,8 @@
 #include "online/MPLivesManager.h"
 
 #include "platform/engine/Log.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/Services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,22 @@ std::optional<float> MPLivesManager::OnApplicationPause(Clock::time_point now) {
         return currentTimer_;
     }
     return std::nullopt;
+}
+
+void MPLivesManager::SetAndroidNotification(float afterSec, Clock::time_point now) {
+    services::LocalNotifications* notifications = services::Services::local_notifications();
+    if (!notifications) {
+        engine::Log::info("No notification service: the refill is not announced");
+        return;
+    }
+    notifications->cancel_all();
+    notifications->register_channel({NotificationChannelId, "Default Channel",
+                                     "Multiplayer Notification",
+                                     services::NotificationImportance::High});
+    const auto after = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::max(afterSec, 0.0F)));
+    notifications->schedule({NotificationChannelId, "Your ❤️ is refilled.",
+                             "Your friends are playing! Play Now!", now + after});
 }
 
 std::string MPLivesManager::TimerCounter(float seconds) {

@@ -63,6 +63,13 @@ public:
     // the refill when a notification should announce it.
     std::optional<float> OnApplicationPause(Clock::time_point now);
 
+    // Replaces every notification this game scheduled with the refill's, `afterSec` seconds
+    // from `now`, on the lives channel. Nothing (with a log line) while no notification
+    // service is wired.
+    static void SetAndroidNotification(float afterSec, Clock::time_point now);
+    // The notification channel of lives, a build setting.
+    static constexpr const char* NotificationChannelId = "quorvel_lives";
+
     // "mm:ss" of a countdown, whole seconds, never below zero: 125 gives "02:05".
     static std::string TimerCounter(float seconds);
     // The pause time as it is stored ("2026-12-24 05:30:00", UTC), and back.

@@ -1,6 +1,8 @@
 #include "online/MultiPlayerConnectingScene.h"
 
 #include "match/GameConstants.h"
+#include "online/LivesPanelManager.h"
+#include "online/LivesPanelManagerBuilder.h"
 #include "online/MPLauncher.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -90,6 +92,8 @@ void MultiPlayerConnectingScene::start_matchmaking() {
         // The match scene shows the out-of-lives panel; without it, this screen says so.
         if (engine::SceneManager::has_scene(MPLauncher::match_scene)) {
             engine::SceneManager::load_scene(MPLauncher::match_scene);
+        } else if (lives_panel) {
+            LivesPanelManager::EnableUi(lives_panel);
         } else {
             show_failure("No lives left. Come back when a life has refilled.");
         }
@@ -177,6 +181,13 @@ void build_connecting_scene() {
     cancel->set_tag(engine::Input::back_tag);
     scene.cancel_label = cancel->get_component_in_children<engine::Text>(true);
     scene.cancel_label->font_size = 56.0F;
+
+    LivesPanelManager& lives = build_lives_panel(canvas);
+    lives.UIParent = card;
+    lives.BackAction = [s = &scene] { s->CancelButton(); };
+    // Lives again (refilled while waiting here): straight back to matchmaking.
+    lives.OnClosedWithLives = [] { MPLauncher::Instance()->PlayAgain(); };
+    scene.lives_panel = &lives.game_object();
 }
 
 } // namespace

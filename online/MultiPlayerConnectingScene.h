@@ -30,6 +30,8 @@ public:
     engine::Text* status = nullptr;  // what the wait is at
     engine::Text* message = nullptr; // why it stopped
     engine::Text* cancel_label = nullptr;
+    // The out-of-lives panel, shown here while the match scene is not part of the build.
+    engine::GameObject* lives_panel = nullptr;
 
     void start() override;
     void on_destroy() override;

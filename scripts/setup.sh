@@ -11,6 +11,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core ccache
     chromium # the operator dashboard's browser test (headless)
     xdg-utils # xdg-open: the store and feedback links open in the system's browser
+    libsystemd-dev dbus-daemon
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "online/DataManager.h"
 #include "online/MPLauncher.h"
 #include "online/MPLevelSelect.h"
+#include "online/MPLivesKeeper.h"
 #include "online/MultiPlayerConnectingScene.h"
 #include "online/MultiplayerButton.h"
 #include "online/MultiplayerScene.h"
@@ -61,6 +62,7 @@ void build_menu_with_online() {
 void build_init_scene_with_online() {
     startup::build_init_scene();
     online::DataManager::Instance();
+    online::MPLivesKeeper::Instance();
 }
 
 void register_online_scenes() {

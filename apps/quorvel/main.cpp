@@ -5,6 +5,7 @@
 #include "apps/quorvel/LivesScriptCommands.h"
 #include "apps/quorvel/LocaleWiring.h"
 #include "apps/quorvel/OnlineScriptCommands.h"
+#include "apps/quorvel/NotificationWiring.h"
 #include "apps/quorvel/SceneRegistry.h"
 #include "apps/quorvel/ShareScriptCommands.h"
 #include "apps/quorvel/ViewScriptCommands.h"
@@ -88,6 +89,7 @@ struct CloudSession {
 int run_script(const Options& options, std::istream& script) {
     engine::Engine engine(engine_options_for(options));
     CloudSession cloud;
+    app::NotificationSession notifications(!options.headless);
     app::register_scenes();
     app::wire_localisation(options.language);
     headless::ScriptDriver driver(engine, std::cout);
@@ -123,6 +125,7 @@ int run_script(const Options& options, std::istream& script) {
 int run_window(const Options& options) {
     engine::Engine engine(engine_options_for(options));
     CloudSession cloud;
+    app::NotificationSession notifications(true);
     app::register_scenes();
     app::wire_localisation(options.language);
     auto made = sdl::SdlBackend::create(engine, sdl::BackendOptions{});

@@ -3,6 +3,7 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Auth.h"
 #include "platform/services/Database.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/Localization.h"
 #include "platform/services/PushMessaging.h"
 #include "platform/services/Reachability.h"
@@ -25,6 +26,7 @@ struct Backends {
     std::shared_ptr<Auth> auth;
     std::shared_ptr<Rooms> rooms;
     std::shared_ptr<Localization> localization;
+    std::shared_ptr<LocalNotifications> local_notifications;
 };
 
 Backends& backends() {
@@ -82,6 +84,14 @@ Localization* Services::localization() {
 
 void Services::set_localization(std::shared_ptr<Localization> backend) {
     backends().localization = std::move(backend);
+}
+
+LocalNotifications* Services::local_notifications() {
+    return backends().local_notifications.get();
+}
+
+void Services::set_local_notifications(std::shared_ptr<LocalNotifications> backend) {
+    backends().local_notifications = std::move(backend);
 }
 
 Database* Services::database() {

@@ -11,6 +11,7 @@ class Auth;
 class Database;
 class Localization;
 class AdNetwork;
+class LocalNotifications;
 class PushMessaging;
 class Social;
 class Reachability;
@@ -60,6 +61,11 @@ public:
 
     static Rooms* rooms();
     static void set_rooms(std::shared_ptr<Rooms> backend);
+
+    // Notifications scheduled on the player's system, or nullptr while none is wired (then
+    // nothing is announced when the game is not on the screen).
+    static LocalNotifications* local_notifications();
+    static void set_local_notifications(std::shared_ptr<LocalNotifications> backend);
 
     // The network test: the services can be reached right now (never waits).
     static bool online();

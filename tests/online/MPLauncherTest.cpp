@@ -105,7 +105,8 @@ TEST_F(MPLauncherTest, ACancelDuringTheJoinLeavesTheRoomItEndsIn) {
 }
 
 // Play again in a room: the room is left, the connecting screen reconnects and matchmakes for
-// the same size again; with no lives left it goes no further than the screen.
+// the same size again; with no lives left it goes no further than the screen, which shows the
+// out-of-lives panel.
 TEST_F(MPLauncherTest, PlayAgainLeavesReconnectsAndMatchmakesTheSameSize) {
     engine::SceneManager::load_scene(MultiPlayerConnectingScene::scene_name);
     ASSERT_TRUE(run_until([&] { return client_->in_room(); }));
@@ -127,9 +128,9 @@ TEST_F(MPLauncherTest, PlayAgainLeavesReconnectsAndMatchmakesTheSameSize) {
     run_until([] { return false; }, 1s);
     EXPECT_FALSE(client_->in_room());
     EXPECT_FALSE(saw("Start Multiplayer MODE_6"));
-    auto* message = engine::SceneManager::find_path("message_txt");
-    ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(message->active_in_hierarchy());
+    auto* lives = engine::SceneManager::find_path("lives_panel");
+    ASSERT_NE(lives, nullptr);
+    EXPECT_TRUE(lives->active_in_hierarchy());
 }
 
 } // namespace

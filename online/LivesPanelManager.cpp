@@ -1,0 +1,265 @@
+#include "online/LivesPanelManager.h"
+
+#include "ads/AdMob_Engine.h"
+#include "ads/reward_ads.h"
+#include "match/GameConstants.h"
+#include "online/DataManager.h"
+#include "online/MPLauncher.h"
+#include "online/MPLivesKeeper.h"
+#include "online/MultiPlayerConnectingScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Services.h"
+#include "player/PlayerData.h"
+
+namespace online {
+
+using engine::Log;
+using player::PlayerData;
+
+namespace {
+
+// Hiding a panel plays its way out and deactivates it when that has run.
+constexpr double ui_out_seconds = 0.5;
+
+MPLivesManager::Clock::time_point now() {
+    return MPLivesManager::Clock::now();
+}
+
+ads::reward_ads* rewarded_video() {
+    return ads::AdMob_Engine::exists() ? ads::AdMob_Engine::Instance()->reward : nullptr;
+}
+
+} // namespace
+
+void LivesPanelManager::start() {
+    MPLivesKeeper::lives().OnPanelStart();
+    if (OneLifeButton) {
+        OneLifeButton->remove_all_listeners();
+        OneLifeButton->add_listener([this] { AdButton(); });
+    }
+    // Asked once here: the video component asks for the next one itself after each video.
+    if (ads::reward_ads* video = rewarded_video()) {
+        video->download_reward_ad();
+    }
+    Init();
+    RefreshPlayerLifes("");
+    check_zero_lives_event();
+}
+
+void LivesPanelManager::update() {
+    MPLivesManager& lives = MPLivesKeeper::lives();
+    if (!lives.counting()) {
+        RefreshPlayerLifes("");
+    }
+    if (OneLifeButton) {
+        // Pressable, and saying so, only while a video can be shown: a press never does
+        // nothing without the player seeing why.
+        ads::reward_ads* video = rewarded_video();
+        const bool ready = video && video->reward_ad_is_ready;
+        OneLifeButton->interactable = ready;
+        if (auto* label =
+                OneLifeButton->game_object().get_component_in_children<engine::Text>(true)) {
+            label->text = ready ? "+1 LIFE: WATCH A VIDEO" : "NO VIDEO TO WATCH YET";
+        }
+    }
+    if (ads::reward_ads* video = rewarded_video();
+        video_asked_ && video && video->reward_ad_is_watched) {
+        video->reward_ad_is_watched = false;
+        take_video_life();
+    }
+}
+
+void LivesPanelManager::Init() {
+    MPLivesManager& lives = MPLivesKeeper::lives();
+    if (lives.counting()) {
+        return;
+    }
+    const bool counting = lives.Init(PlayerData::Lives, now());
+    Lives = lives.Lives();
+    if (Lives > 0) {
+        show_countdown(false);
+        return;
+    }
+    show_countdown(true);
+    if (counting) {
+        start_routine(CountDown());
+    }
+}
+
+void LivesPanelManager::show_countdown(bool shown) {
+    if (couterLabel) {
+        couterLabel->game_object().set_active(shown);
+    }
+    if (btnIWanWait) {
+        btnIWanWait->game_object().set_active(shown);
+    }
+}
+
+// One step a second of game time: while the app is paused it does not advance; the next start
+// of the panel takes off the time that passed since the pause.
+engine::Routine LivesPanelManager::CountDown() {
+    MPLivesManager& lives = MPLivesKeeper::lives();
+    if (couterLabel) {
+        couterLabel->text = TimerCounter(lives.currentTimer());
+    }
+    lives.StartCounter();
+    while (lives.counting()) {
+        RefreshPlayerLifes(TimerCounter(lives.currentTimer()));
+        co_await engine::wait_seconds(1.0);
+        if (!lives.counting()) {
+            break; // a video life ended it
+        }
+        const bool refill = lives.Tick();
+        if (couterLabel) {
+            couterLabel->text = TimerCounter(lives.currentTimer());
+        }
+        if (refill) {
+            refilled();
+        }
+    }
+}
+
+void LivesPanelManager::refilled() {
+    PlayerData::Lives = MPLivesManager::Refilled(PlayerData::Lives);
+    Lives = PlayerData::Lives;
+    if (couterLabel) {
+        couterLabel->text = "00:00";
+    }
+    RefreshPlayerLifes("");
+    show_countdown(false);
+    if (DataManager::exists()) {
+        DataManager::Instance()->StoreRecord();
+    }
+}
+
+void LivesPanelManager::RefreshPlayerLifes(const std::string& counter) {
+    const bool has_lives = PlayerData::Lives > 0;
+    if (TitleLabel) {
+        TitleLabel->text = has_lives ? "READY TO PLAY" : "OUT OF LIVES";
+    }
+    if (CloseLabel) {
+        CloseLabel->text = has_lives ? "PLAY" : "BACK";
+    }
+    if (!ButtonLabel) {
+        return;
+    }
+    const MPLivesManager& lives = MPLivesKeeper::lives();
+    if (lives.counting()) {
+        ButtonLabel->text =
+            "New lives in: " + (counter.empty() ? TimerCounter(lives.currentTimer()) : counter);
+    } else {
+        ButtonLabel->text = std::to_string(PlayerData::Lives) + " LIVES";
+    }
+}
+
+void LivesPanelManager::RemoveLife() {
+    int lives = PlayerData::Lives;
+    MPLivesKeeper::lives().RemoveLife(lives, now());
+    if (lives != PlayerData::Lives) {
+        PlayerData::Lives = lives;
+        Init();
+    }
+}
+
+std::string LivesPanelManager::TimerCounter(float seconds) {
+    return MPLivesManager::TimerCounter(seconds);
+}
+
+void LivesPanelManager::check_zero_lives_event() {
+    using match::GameConstants;
+    if (PlayerData::Lives == 0 && !GameConstants::Player0LiveEvent) {
+        services::Services::analytics().log_event("Player0Lives");
+        GameConstants::Player0LiveEvent = true;
+    } else if (PlayerData::Lives > 0) {
+        GameConstants::Player0LiveEvent = false;
+    }
+}
+
+void LivesPanelManager::AdButton() {
+    ads::reward_ads* video = rewarded_video();
+    if (!video || !video->reward_ad_is_ready) {
+        // Nothing to show: the lives stay as they are.
+        Log::info("No rewarded video is ready for a life");
+        if (video) {
+            video->download_reward_ad();
+        }
+        return;
+    }
+    video_asked_ = true;
+    video->show_reward_ad();
+}
+
+void LivesPanelManager::take_video_life() {
+    video_asked_ = false;
+    PlayerData::Lives += 1;
+    Log::info("Live added for ad");
+    stop_all_routines();
+    MPLivesKeeper::lives().LifeFromVideo();
+    Lives = PlayerData::Lives;
+    if (DataManager::exists()) {
+        DataManager::Instance()->StoreRecord();
+    }
+    MultiPlayerConnectingScene::isRematch = true;
+    MPLauncher::Instance()->PlayAgain();
+    Log::info("Restore Player Live from ad");
+    services::Services::analytics().log_event(services::predefined_event::earn_virtual_currency,
+                                              "virtual_currency_name", std::string("Lives"));
+}
+
+void LivesPanelManager::CloseLivesPanel() {
+    if (PlayerData::Lives <= 0) {
+        OnCloseLivesPanel();
+        if (BackAction) {
+            BackAction();
+        } else {
+            engine::SceneManager::load_scene("MenuScene");
+        }
+        return;
+    }
+    DisableUi(&game_object());
+    EnableUi(UIParent);
+    if (OnClosedWithLives) {
+        OnClosedWithLives();
+    }
+}
+
+void LivesPanelManager::OnCloseLivesPanel() {
+    MPLivesKeeper::lives().OnCloseLivesPanel();
+}
+
+void LivesPanelManager::IWantWaitButton() {
+    OnCloseLivesPanel();
+    engine::SceneManager::load_scene("MenuScene");
+}
+
+void LivesPanelManager::EnableUi(engine::GameObject* panel) {
+    if (!panel) {
+        return;
+    }
+    engine::Engine::current().cancel_for(panel);
+    panel->set_active(true);
+    if (auto* clips = panel->get_component<engine::Animation>()) {
+        clips->play("ui_in");
+    }
+}
+
+void LivesPanelManager::DisableUi(engine::GameObject* panel) {
+    if (!panel || !panel->active_self()) {
+        return;
+    }
+    if (auto* clips = panel->get_component<engine::Animation>()) {
+        clips->play("ui_out");
+    }
+    engine::Engine::current().cancel_for(panel);
+    engine::Engine::current().schedule(panel, ui_out_seconds,
+                                       [panel] { panel->set_active(false); });
+}
+
+} // namespace online
