@@ -52,7 +52,7 @@ LivesPanelManager& build_lives_panel(GameObject* canvas) {
 
     lives.TitleLabel = text_line(card, "lives_title", "OUT OF LIVES", {0.0F, 470.0F}, 80.0F);
     text_line(card, "heart_txt", "\u2665", {0.0F, 280.0F}, 200.0F, part::cross);
-    lives.ButtonLabel = text_line(card, "lives_txt", "", {0.0F, 90.0F}, 56.0F);
+    lives.ButtonLabel = text_line(card, "lives_info_txt", "", {0.0F, 90.0F}, 56.0F);
     lives.couterLabel = text_line(card, "counter_txt", "", {0.0F, -40.0F}, 96.0F, part::circle);
 
     lives.OneLifeButton =

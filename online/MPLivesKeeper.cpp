@@ -1,11 +1,25 @@
 #include "online/MPLivesKeeper.h"
 
+#include "online/PrefsLivesStore.h"
 #include "platform/engine/Engine.h"
 
 namespace online {
 
+// The countdown kept with the time it was kept at. A resume takes off the time since
+// "ExitGameTime"; were that only the last pause, a counter kept later (each second, or when
+// the panel closed) would lose all the time between that pause and its keeping, and a
+// countdown started long after a pause would refill at once.
+class MPLivesKeeper::StampedStore final : public PrefsLivesStore {
+public:
+    using PrefsLivesStore::PrefsLivesStore;
+    void set_counter(float seconds) override {
+        PrefsLivesStore::set_counter(seconds);
+        set_exit_time(MPLivesManager::FormatExitTime(MPLivesManager::Clock::now()));
+    }
+};
+
 void MPLivesKeeper::singleton_awake() {
-    store_ = std::make_unique<PrefsLivesStore>(engine::Engine::current().prefs());
+    store_ = std::make_unique<StampedStore>(engine::Engine::current().prefs());
     lives_ = std::make_unique<MPLivesManager>(*store_);
     lives_->OnAppStart();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "online/LivesStore.h"
 #include "online/MPLivesManager.h"
-#include "online/PrefsLivesStore.h"
 #include "platform/engine/MonoSingleton.h"
 
 #include <memory>
@@ -28,7 +28,8 @@ protected:
 private:
     void keep_and_announce();
 
-    std::unique_ptr<PrefsLivesStore> store_;
+    class StampedStore;
+    std::unique_ptr<LivesStore> store_;
     std::unique_ptr<MPLivesManager> lives_;
     bool kept_on_quit_ = false;
 };

@@ -3,6 +3,8 @@
 #include "match/GameConstants.h"
 #include "match/Game_Statistic.h"
 #include "online/BlockPosition.h"
+#include "online/LivesPanelManager.h"
+#include "online/LivesPanelManagerBuilder.h"
 #include "online/MPBottomPanelController.h"
 #include "online/MPCanvasController.h"
 #include "online/MPChatPanel.h"
@@ -305,16 +307,12 @@ void build_multiplayer_scene() {
         {0.0F, -120.0F}, {560.0F, 140.0F}, "MENU"));
     screen.opponentLeftPanel = left;
 
-    // No lives: no match, a way back to the menu.
-    GameObject* no_lives = veil_panel(canvas, "mp_no_lives_ui");
-    GameObject* lives_card = card(no_lives, "card", {0.0F, 0.0F}, {900.0F, 560.0F});
-    text(lives_card, "no_lives_txt", "No lives left.", {0.0F, 150.0F}, 64.0F);
-    text(lives_card, "no_lives_info", "Come back when a life has refilled.", {0.0F, 40.0F}, 44.0F,
-         {860.0F, 90.0F});
-    back_button(skin_button(
-        lives_card, "no_lives_menu_bt", [&screen] { screen.OnClickBackButton(); }, {0.0F, -150.0F},
-        {560.0F, 140.0F}, "MENU"));
-    screen.outOfLivesPanel = no_lives;
+    // No lives: no match; the out-of-lives panel counts down to the refill, offers a life for
+    // a video and leads back (or, with lives again, into matchmaking).
+    LivesPanelManager& lives_panel = build_lives_panel(canvas);
+    lives_panel.BackAction = [&screen] { screen.OnClickBackButton(); };
+    lives_panel.OnClosedWithLives = [] { MPLauncher::Instance()->PlayAgain(); };
+    screen.outOfLivesPanel = &lives_panel.game_object();
 }
 
 } // namespace

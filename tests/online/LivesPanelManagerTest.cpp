@@ -18,6 +18,7 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -110,6 +111,28 @@ TEST_F(LivesPanelTest, OnlyAVideoThePanelAskedForGivesALife) {
     frame();
     EXPECT_EQ(PlayerData::Lives, 0);
     EXPECT_TRUE(MPLivesKeeper::lives().counting());
+}
+
+// The run's countdown, kept when the panel closes and resumed at its next start, loses only
+// the time since it was kept: a pause long before the countdown began takes nothing off.
+TEST(LivesKeeperTest, ACountdownKeptInTheRunIsNotCutByAnEarlierPause) {
+    engine::EngineOptions o;
+    o.data_dir = quorvel_test::fresh_data_folder("lives-keeper");
+    engine::Engine engine(o);
+    using Clock = MPLivesManager::Clock;
+    engine::Prefs::set_string("ExitGameTime",
+                              MPLivesManager::FormatExitTime(Clock::now() - std::chrono::hours(1)));
+    MPLivesManager& lives = MPLivesKeeper::lives();
+    ASSERT_TRUE(lives.Init(0, Clock::now()));
+    lives.StartCounter();
+    lives.Tick();
+    lives.Tick();
+    lives.OnCloseLivesPanel();
+
+    lives.OnPanelStart();
+    ASSERT_TRUE(lives.Init(0, Clock::now()));
+    EXPECT_GT(lives.currentTimer(), 590.0F);
+    EXPECT_LE(lives.currentTimer(), 600.0F);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ wait 0.6
 tap mode3
 wait 4
 visible lives_panel
-text lives_txt
+text lives_info_txt
 text counter_txt
 visible wait_bt
 wait 300
@@ -20,9 +20,9 @@ notifications
 pause false
 wait 290
 visible wait_bt
-text lives_txt
+text lives_info_txt
 wait 12
-text lives_txt
+text lives_info_txt
 visible counter_txt
 visible wait_bt
 prefs get LivesCounter

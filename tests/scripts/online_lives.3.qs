@@ -11,7 +11,7 @@ visible wait_bt
 wait 450
 visible wait_bt
 wait 60
-text lives_txt
+text lives_info_txt
 visible wait_bt
 record
 quit

@@ -9,9 +9,9 @@ tap online_bt
 wait 0.6
 tap mode3
 until scene MultiplayerScene 10
-until visible mp_no_lives_ui 5
+until visible lives_panel 5
 visible mp_waiting_ui
 wait 0.6
-tap no_lives_menu_bt
+tap lives_back_bt
 until scene MenuScene 5
 quit
