@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 
 #include <boost/asio/post.hpp>
+#include <utility>
 
 namespace net {
 
@@ -103,24 +104,30 @@ void NetPush::get_token(TokenAnswer done) {
                    engine::Result<std::string>(engine::Error{"not signed in"}));
         return;
     }
+    // One registration at a time: askers meanwhile get the same instance.
+    state_->waiting.push_back(std::move(done));
+    if (state_->waiting.size() > 1) {
+        return;
+    }
     context_.http->request(
         "POST", "/v1/push/register", Json::object(), bearer,
-        [state = state_, queue = context_.queue,
-         done = std::move(done)](engine::Result<HttpReply> reply) mutable {
-            queue->post([state, done = std::move(done), reply = std::move(reply)]() mutable {
-                if (!reply || reply->status != 200 ||
-                    !reply->body.value("instance_token", Json()).is_string()) {
-                    done(engine::Error{reply ? "the server refused an instance token"
-                                             : reply.error()});
-                    return;
+        [state = state_, queue = context_.queue](engine::Result<HttpReply> reply) {
+            queue->post([state, reply = std::move(reply)]() mutable {
+                engine::Result<std::string> answer =
+                    engine::Error{reply ? "the server refused an instance token" : reply.error()};
+                if (reply && reply->status == 200 &&
+                    reply->body.value("instance_token", Json()).is_string()) {
+                    answer = reply->body["instance_token"].get<std::string>();
+                    if (!state->stopped) {
+                        state->instance = *answer;
+                        state->last_seen = 0;
+                        state->owner->save();
+                        engine::Log::info("Push messaging: the server issued an instance token");
+                    }
                 }
-                if (!state->stopped) {
-                    state->instance = reply->body["instance_token"].get<std::string>();
-                    state->last_seen = 0;
-                    state->owner->save();
-                    engine::Log::info("Push messaging: the server issued an instance token");
+                for (auto& asker : std::exchange(state->waiting, {})) {
+                    asker(answer);
                 }
-                done(reply->body["instance_token"].get<std::string>());
             });
         });
 }

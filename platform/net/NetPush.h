@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace net {
 
@@ -50,7 +51,8 @@ private:
         int next_id = 1;
         std::string instance;
         std::int64_t last_seen = 0;
-        bool collecting = false; // a collection in flight or waiting on the timer
+        bool collecting = false;          // a collection in flight or waiting on the timer
+        std::vector<TokenAnswer> waiting; // askers of the registration in flight
     };
 
     void load();

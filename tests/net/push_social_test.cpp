@@ -76,11 +76,25 @@ TEST_F(PushSocialClients, MessagesReachTheListenersOnceAcrossARestartAndTheToken
     EXPECT_EQ(logged.find(instance), std::string::npos) << logged;
 }
 
-TEST_F(PushSocialClients, NoTokenBeforeASignIn) {
+TEST_F(PushSocialClients, NoTokenBeforeASignInAndOneInstanceForAskersAtOnce) {
     net::NetPush signed_out(context(), [] { return std::string{}; });
     auto answer =
         await<engine::Result<std::string>>([&](auto done) { signed_out.get_token(done); });
     EXPECT_FALSE(answer);
+
+    auto client = push();
+    std::vector<std::string> answers;
+    for (int i = 0; i < 2; ++i) {
+        client->get_token([&](engine::Result<std::string> t) { answers.push_back(t ? *t : ""); });
+    }
+    ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
+    EXPECT_FALSE(answers[0].empty());
+    EXPECT_EQ(answers[0], answers[1]);
+    server::SqliteDb db(server.dir() / "server.db");
+    auto lock = db.lock();
+    auto instances = db.prepare("SELECT COUNT(*) FROM push_instances");
+    instances.step();
+    EXPECT_EQ(instances.integer(0), 1);
 }
 
 TEST_F(PushSocialClients, TheSocialServiceStartsAndRecordsActivations) {

@@ -50,6 +50,13 @@ const std::vector<std::string> seeds = {
     request("/v1/config/fetch", R"({"client_id":"c"})"),
     request("/v1/analytics/events",
             R"({"events":[{"service":"analytics","kind":"event","name":"x","value":1}]})"),
+    request("/v1/analytics/events",
+            R"({"events":[{"service":"analytics","kind":"screen","name":"Game","id":"0123456789",)"
+            R"("time":1,"device":"d-1","session":"s_1"}]})"),
+    request("/v1/push/receive", R"({"instance_token":"abc","after":3})"),
+    request("/v1/push/send",
+            R"({"operator_token":"x","instance_token":"abc","title":"t","body":"b"})"),
+    request("/v1/social/activate", R"({"device":"d-1","app_version":"1.0"})"),
     request("/v1/games/leaderboards/scores", R"({"id":"M","start_rank":1,"count":5})"),
     request("/v1/games/players", R"({"ids":["a","b"]})"),
     "POST /v1/games/signin HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
