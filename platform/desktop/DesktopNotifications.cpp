@@ -1,9 +1,17 @@
 #include "platform/desktop/DesktopNotifications.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <systemd/sd-bus.h>
+#include <thread>
+#include <unistd.h>
 
 namespace desktop {
 
@@ -59,10 +67,43 @@ std::uint8_t urgency(services::NotificationImportance importance) {
     return importance == services::NotificationImportance::Low ? 0 : 1;
 }
 
+// Runs a program (no shell: each argument as it is) with its output discarded, and waits for
+// it a few seconds at most. True when it ran and succeeded.
+bool run_program(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
-DesktopNotifications::DesktopNotifications(std::string app_name, Warn warn, std::string bus_address)
-    : app_name_(std::move(app_name)), warn_(std::move(warn)), bus_address_(std::move(bus_address)) {
+DesktopNotifications::DesktopNotifications(std::string app_name, Warn warn, std::string bus_address,
+                                           TimerTools tools)
+    : app_name_(std::move(app_name)), warn_(std::move(warn)), bus_address_(std::move(bus_address)),
+      tools_(std::move(tools)) {
     worker_ = std::thread([this] { run(); });
 }
 
@@ -96,6 +137,67 @@ void DesktopNotifications::cancel_all() {
         pending_.clear();
     }
     changed_.notify_all();
+    // The ones a closed game left to user timers go too (nothing to stop is no error).
+    run_program(
+        {tools_.control, "--user", "--quiet", "stop", std::string(timer_unit_prefix) + "*.timer"});
+}
+
+engine::Result<void> DesktopNotifications::keep_for_after_close() {
+    std::vector<services::ScheduledNotification> later;
+    std::map<std::string, services::NotificationChannel> channels;
+    {
+        std::lock_guard lock(mutex_);
+        later.swap(pending_);
+        channels = channels_;
+    }
+    changed_.notify_all();
+    const auto now = std::chrono::system_clock::now();
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch());
+    int kept = 0;
+    int lost = 0;
+    for (const auto& n : later) {
+        const double in = std::chrono::duration<double>(n.fire_time - now).count();
+        const auto channel = channels.find(n.channel_id);
+        const auto importance = channel == channels.end()
+                                    ? services::NotificationImportance::Default
+                                    : channel->second.importance;
+        const std::string unit =
+            timer_unit_prefix + std::to_string(stamp.count()) + "-" + std::to_string(kept + lost);
+        // At its time the timer shows it as the game would: Notify on the session bus.
+        const bool ok =
+            run_program({tools_.run,
+                         "--user",
+                         "--quiet",
+                         "--collect",
+                         "--unit=" + unit,
+                         "--on-active=" + std::to_string(std::max(1L, std::lround(in))) + "s",
+                         "--timer-property=AccuracySec=1s",
+                         "busctl",
+                         "--user",
+                         "call",
+                         service,
+                         object,
+                         interface,
+                         "Notify",
+                         "susssasa{sv}i",
+                         app_name_,
+                         "0",
+                         "",
+                         n.title,
+                         n.text,
+                         "0",
+                         "1",
+                         "urgency",
+                         "y",
+                         std::to_string(urgency(importance)),
+                         "-1"});
+        ok ? ++kept : ++lost;
+    }
+    if (lost > 0) {
+        return engine::Error{std::to_string(lost) + " notification(s) could not be kept for after "
+                                                    "the game closes (no user service manager)"};
+    }
+    return {};
 }
 
 std::vector<services::ScheduledNotification> DesktopNotifications::pending() const {

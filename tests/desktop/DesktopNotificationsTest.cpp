@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -170,6 +171,29 @@ struct Warnings {
     }
 };
 
+// Stand-ins for systemd-run and systemctl that write their arguments, one call a line, to a
+// file (or fail), so the test sees exactly what the game asks the user's service manager.
+struct RecordingTools {
+    testing_support::TempDir dir;
+    std::filesystem::path calls = dir.path() / "calls.txt";
+    DesktopNotifications::TimerTools tools(bool succeed) {
+        const auto tool = dir.path() / (succeed ? "record" : "refuse");
+        std::ofstream(tool) << "#!/bin/sh\n"
+                            << (succeed ? "echo \"$0 $*\" >> '" + calls.string() + "'\n"
+                                        : std::string("exit 1\n"));
+        std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+        return {tool.string(), tool.string()};
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> all;
+        std::ifstream in(calls);
+        for (std::string line; std::getline(in, line);) {
+            all.push_back(line);
+        }
+        return all;
+    }
+};
+
 class DesktopNotificationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,7 +210,9 @@ protected:
 TEST_F(DesktopNotificationsTest, ShowsEachWhenItsTimeComesAndNoneCancelled) {
     NotificationServer server(bus.address());
     ASSERT_TRUE(server.ready());
-    DesktopNotifications notifications("Quorvel", warnings.sink(), bus.address());
+    RecordingTools timers;
+    DesktopNotifications notifications("Quorvel", warnings.sink(), bus.address(),
+                                       timers.tools(true));
     notifications.register_channel({"lives", "Default Channel", "Multiplayer Notification",
                                     services::NotificationImportance::High});
 
@@ -213,7 +239,8 @@ TEST_F(DesktopNotificationsTest, ShowsEachWhenItsTimeComesAndNoneCancelled) {
 TEST_F(DesktopNotificationsTest, WithoutAServiceWarnsOnce) {
     for (const std::string& address : {bus.address(), std::string("unix:path=/nonexistent/bus")}) {
         Warnings seen;
-        DesktopNotifications notifications("Quorvel", seen.sink(), address);
+        RecordingTools timers;
+        DesktopNotifications notifications("Quorvel", seen.sink(), address, timers.tools(true));
         notifications.schedule(in(milliseconds(0), "one"));
         notifications.schedule(in(milliseconds(10), "two"));
         ASSERT_TRUE(wait_for([&] { return notifications.pending().empty(); })) << address;
@@ -221,6 +248,45 @@ TEST_F(DesktopNotificationsTest, WithoutAServiceWarnsOnce) {
         EXPECT_EQ(seen.count(), 1U) << address;
         EXPECT_NE(seen.lines.front().find("No desktop notification service"), std::string::npos);
     }
+}
+
+// Closing the game hands each notification still to come to a user timer that shows it at its
+// time through the same service; the next cancel stops them. Where no timer can be made, the
+// game is told which were lost.
+TEST_F(DesktopNotificationsTest, WhatIsStillToComeIsKeptForAfterTheGameCloses) {
+    NotificationServer server(bus.address());
+    RecordingTools timers;
+    {
+        DesktopNotifications notifications("Quorvel", warnings.sink(), bus.address(),
+                                           timers.tools(true));
+        notifications.schedule(in(milliseconds(3'600'000), "Your ❤️ is refilled."));
+        notifications.schedule(in(milliseconds(600'000), "sooner"));
+        ASSERT_TRUE(notifications.keep_for_after_close());
+        EXPECT_TRUE(notifications.pending().empty());
+        notifications.cancel_all();
+    }
+    const auto calls = timers.lines();
+    ASSERT_EQ(calls.size(), 3U);
+    EXPECT_NE(calls[0].find("--user --quiet --collect --unit=quorvel-notification-"),
+              std::string::npos);
+    EXPECT_NE(calls[0].find("--on-active=600s"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("busctl --user call org.freedesktop.Notifications "
+                            "/org/freedesktop/Notifications org.freedesktop.Notifications Notify "
+                            "susssasa{sv}i Quorvel 0  sooner Your friends are playing! Play Now! "
+                            "0 1 urgency y 1 -1"),
+              std::string::npos)
+        << calls[0];
+    EXPECT_NE(calls[1].find("--on-active=3600s"), std::string::npos) << calls[1];
+    EXPECT_NE(calls[1].find("Your ❤️ is refilled."), std::string::npos);
+    EXPECT_NE(calls[2].find("--user --quiet stop quorvel-notification-*.timer"), std::string::npos)
+        << calls[2];
+    EXPECT_TRUE(server.shown().empty());
+
+    DesktopNotifications refused("Quorvel", warnings.sink(), bus.address(), timers.tools(false));
+    refused.schedule(in(milliseconds(600'000), "later"));
+    auto kept = refused.keep_for_after_close();
+    ASSERT_FALSE(kept);
+    EXPECT_NE(kept.error().find("1 notification(s) could not be kept"), std::string::npos);
 }
 
 } // namespace
