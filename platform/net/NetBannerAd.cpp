@@ -32,13 +32,16 @@ void NetBannerAd::load(const services::AdRequest&) {
 void NetBannerAd::shown(const ServedAd& served) {
     link_->report(served.serve_id, "impression");
     std::weak_ptr<bool> alive = alive_;
-    link_->screen()->show_banner(served.creative,
-                                 [this, alive, link = link_, id = served.serve_id] {
-                                     link->report(id, "click");
-                                     if (!alive.expired() && handlers.left_application) {
-                                         handlers.left_application();
-                                     }
-                                 });
+    link_->screen()->show_banner(
+        served.creative,
+        [this, alive, link = std::weak_ptr<const AdLink>(link_), id = served.serve_id] {
+            if (auto held = link.lock()) {
+                held->report(id, "click");
+            }
+            if (!alive.expired() && handlers.left_application) {
+                handlers.left_application();
+            }
+        });
     on_screen_ = true;
     if (handlers.loaded) {
         handlers.loaded();

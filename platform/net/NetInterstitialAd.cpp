@@ -38,8 +38,13 @@ void NetInterstitialAd::show() {
     link_->report(served.serve_id, "impression");
     std::weak_ptr<bool> alive = alive_;
     services::AdScreen::FullScreenEvents events;
-    events.clicked = [this, alive, link = link_, id = served.serve_id] {
-        link->report(id, "click");
+    // The screen keeps this callback: a weak link, or the screen and the link would keep each
+    // other alive.
+    events.clicked = [this, alive, link = std::weak_ptr<const AdLink>(link_),
+                      id = served.serve_id] {
+        if (auto held = link.lock()) {
+            held->report(id, "click");
+        }
         if (!alive.expired() && handlers.left_application) {
             handlers.left_application();
         }
