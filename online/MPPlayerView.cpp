@@ -106,7 +106,11 @@ void MPPlayerView::update() {
     const float left = std::max(0.0F, gc->currentTurnTime);
     timerInfo->text = std::to_string(static_cast<int>(std::ceil(left)));
     if (gc->ended()) {
+        // No one is to move any more.
         timer->set_active(false);
+        if (Selector) {
+            Selector->set_active(false);
+        }
     }
 }
 
