@@ -31,42 +31,40 @@ bool is_board_size(int size) {
     return size >= smallest_board && size <= largest_board;
 }
 
-// A count per day of the range, zero on days with nothing, from "SELECT day, count".
-Figure::Row* row_of_day(std::vector<Figure::Row>& rows, const std::string& day) {
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.label == day; });
-    return it == rows.end() ? nullptr : &*it;
-}
-
-Figure daily_distinct(SqliteDb& db, const DateRange& range, Figure figure, const char* count_sql) {
+Figure daily(const DateRange& range, const char* key, const char* title, const char* note) {
+    Figure figure{key, title, {key}, {}, {}, {}, note};
+    figure.series = true;
     for (const auto& day : range.days()) {
         figure.rows.push_back({day, {0}});
-    }
-    auto per_day = db.prepare(std::string("SELECT day, ") + count_sql +
-                              " FROM events WHERE day BETWEEN ? AND ? GROUP BY day");
-    per_day.bind(1, range.from()).bind(2, range.to());
-    while (per_day.step()) {
-        if (auto* row = row_of_day(figure.rows, per_day.text(0))) {
-            row->values[0] = per_day.integer(1);
-        }
     }
     return figure;
 }
 
-Figure daily_players(SqliteDb& db, const DateRange& range) {
-    Figure figure{"players", "Daily active players", {"players"}, {}, {}, {}, {}};
-    figure.series = true;
-    figure.note = "Devices that made at least one event that day (UTC; events from before "
-                  "events named their device are not counted).";
-    return daily_distinct(db, range, std::move(figure),
-                          "COUNT(DISTINCT device) FILTER (WHERE device <> '')");
-}
-
-Figure daily_sessions(SqliteDb& db, const DateRange& range) {
-    Figure figure{"sessions", "Sessions", {"sessions"}, {}, {}, {}, {}};
-    figure.series = true;
-    figure.note = "Launches of the game that made at least one event that day (UTC).";
-    return daily_distinct(db, range, std::move(figure),
-                          "COUNT(DISTINCT device || '/' || session) FILTER (WHERE session <> '')");
+// Daily active players (devices) and sessions (launches), from one pass over the range.
+std::pair<Figure, Figure> daily_activity(SqliteDb& db, const DateRange& range) {
+    auto players = daily(range, "players", "Daily active players",
+                         "Devices that made at least one event that day (UTC; events from before "
+                         "events named their device are not counted).");
+    auto sessions = daily(range, "sessions", "Sessions",
+                          "Launches of the game that made at least one event that day (UTC).");
+    auto per_day = db.prepare(
+        "SELECT day, COUNT(DISTINCT device) FILTER (WHERE device <> ''), "
+        "COUNT(DISTINCT device || '/' || session) FILTER (WHERE device <> '' AND session <> '') "
+        "FROM events WHERE day BETWEEN ? AND ? GROUP BY day ORDER BY day");
+    per_day.bind(1, range.from()).bind(2, range.to());
+    // The rows are the range's days in order, and so are the answers.
+    std::size_t row = 0;
+    while (per_day.step()) {
+        auto day = per_day.text(0);
+        while (row < players.rows.size() && players.rows[row].label < day) {
+            ++row;
+        }
+        if (row < players.rows.size() && players.rows[row].label == day) {
+            players.rows[row].values[0] = per_day.integer(1);
+            sessions.rows[row].values[0] = per_day.integer(2);
+        }
+    }
+    return {std::move(players), std::move(sessions)};
 }
 
 // The board size and mode of one of the events that start a match, or nothing.
@@ -307,7 +305,8 @@ Figure ratings(SqliteDb& db) {
 std::vector<Figure> dashboard_figures(SqliteDb& db, const DateRange& range) {
     auto lock = db.lock();
     Transaction snapshot(db, true);
-    return {daily_players(db, range),     daily_sessions(db, range),
+    auto [players, sessions] = daily_activity(db, range);
+    return {std::move(players),           std::move(sessions),
             matches(db, range),           level_funnel(db, range),
             computer_win_rate(db, range), advertising(db, range),
             achievements(db, range),      ratings(db)};
