@@ -37,7 +37,18 @@ bool step_until(ScriptDriver& d, const std::function<bool()>& holds, double limi
 }
 
 void wait_for_ad(const ScriptDriver::Args& a, ScriptDriver& d) {
-    const double limit = a.size() > 1 ? std::stod(a[1]) : 10.0;
+    double limit = 10.0;
+    if (a.size() > 1) {
+        std::size_t used = 0;
+        try {
+            limit = std::stod(a[1], &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != a[1].size() || !(limit >= 0.0)) {
+            throw std::runtime_error("usage: ad wait [SECONDS]");
+        }
+    }
     if (!step_until(d, full_screen, limit)) {
         d.fail("timed out: no advertisement covered the screen");
         return;

@@ -68,9 +68,10 @@ wait 1.5
 tap play_again_bt
 ad wait
 ad close
-# The return from the background.
+# The return from the background; the player follows this one.
 focus false
 ad wait
+tap ad_action_bt
 ad close
 focus true
 # Splash is one-time: the next menu start finds nothing loaded and starts a load, the one

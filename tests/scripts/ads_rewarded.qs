@@ -55,6 +55,8 @@ tap change_theme_bt
 frames 2
 tap Canvas/skins_ui/skin_holder/#1/try_bt
 ad wait
+# Following the advertisement does not stop the video.
+tap ad_action_bt
 ad watch
 frames 2
 skin
