@@ -9,7 +9,8 @@ using Json = nlohmann::ordered_json;
 
 AdLink::AdLink(ClientContext context)
     : context_(std::move(context)),
-      device_(engine::DeviceId::load_or_create(context_.data_dir / "ad-id")) {
+      device_(engine::DeviceId::load_or_create(context_.data_dir / "ad-id")),
+      reports_(std::make_shared<Reports>(Reports{context_, {}, false})) {
     if (device_.empty()) {
         // No data folder to keep it in: an id for this run only.
         device_ = engine::DeviceId::generate();
@@ -57,16 +58,35 @@ void AdLink::fetch(const std::string& format, const std::string& ad_unit, Served
 }
 
 void AdLink::report(const std::string& serve_id, const std::string& event) const {
-    context_.http->request("POST", "/v1/ads/event",
-                           {{"device", device_}, {"serve_id", serve_id}, {"event", event}}, {},
-                           [queue = context_.queue, event](engine::Result<HttpReply> reply) {
-                               if (auto body = api_result(std::move(reply)); !body) {
-                                   queue->post([event, reason = body.error()] {
-                                       engine::Log::warning("The advertising " + event +
-                                                            " was not recorded: " + reason);
-                                   });
-                               }
-                           });
+    reports_->waiting.push_back({{"device", device_}, {"serve_id", serve_id}, {"event", event}});
+    send_next(reports_);
+}
+
+void AdLink::send_next(const std::shared_ptr<Reports>& reports) {
+    if (reports->sending || reports->waiting.empty()) {
+        return;
+    }
+    reports->sending = true;
+    Json body = std::move(reports->waiting.front());
+    reports->waiting.pop_front();
+    const std::string event = body["event"].get<std::string>();
+    std::weak_ptr<Reports> weak = reports;
+    auto queue = reports->context.queue;
+    reports->context.http->request(
+        "POST", "/v1/ads/event", body, {}, [weak, queue, event](engine::Result<HttpReply> reply) {
+            auto outcome = api_result(std::move(reply));
+            std::string reason = outcome ? std::string{} : outcome.error();
+            queue->post([weak, event, reason] {
+                if (!reason.empty()) {
+                    engine::Log::warning("The advertising " + event +
+                                         " was not recorded: " + reason);
+                }
+                if (auto held = weak.lock()) {
+                    held->sending = false;
+                    send_next(held);
+                }
+            });
+        });
 }
 
 void AdLink::records(std::function<void(engine::Result<Json>)> done) const {

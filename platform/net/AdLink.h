@@ -4,6 +4,7 @@
 #include "platform/net/ClientContext.h"
 #include "platform/services/AdNetwork.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -33,18 +34,31 @@ public:
     // or the reason no answer came.
     void fetch(const std::string& format, const std::string& ad_unit, Served done) const;
     // Records "impression", "click" or "reward" of a served advertisement; fire and forget.
+    // Reports go one at a time, in the order made: the server takes a click or a reward only
+    // after the impression it follows.
     void report(const std::string& serve_id, const std::string& event) const;
     // The server's records of this device, oldest first (`{"records": [...]}`).
     void records(std::function<void(engine::Result<nlohmann::ordered_json>)> done) const;
 
+    // Reports made and not yet answered.
+    bool reporting() const { return reports_->sending || !reports_->waiting.empty(); }
     const std::string& device() const { return device_; }
     services::AdScreen* screen() const { return screen_.get(); }
     void set_screen(std::shared_ptr<services::AdScreen> screen) { screen_ = std::move(screen); }
 
 private:
+    // Touched on the main thread only; an answer finds it through a weak pointer.
+    struct Reports {
+        ClientContext context;
+        std::deque<nlohmann::ordered_json> waiting;
+        bool sending = false;
+    };
+    static void send_next(const std::shared_ptr<Reports>& reports);
+
     ClientContext context_;
     std::string device_;
     std::shared_ptr<services::AdScreen> screen_;
+    std::shared_ptr<Reports> reports_;
 };
 
 // The drawn form of a served advertisement, or what is wrong with the answer.

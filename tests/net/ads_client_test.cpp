@@ -40,7 +40,7 @@ protected:
     // "kind format" of each record the server holds for this device.
     std::vector<std::string> records() {
         // The reports are sent without waiting for them; the records are read once they are in.
-        EXPECT_TRUE(pump_until([&] { return client.http->in_flight() == 0; }));
+        EXPECT_TRUE(pump_until([&] { return !network.link().reporting(); }));
         auto answer = await<engine::Result<Json>>([&](auto done) { network.link().records(done); });
         std::vector<std::string> out;
         for (const auto& r : (*answer)["records"]) {
