@@ -115,8 +115,9 @@ Figure matches(SqliteDb& db, const DateRange& range) {
                   {},
                   {},
                   {},
-                  "Matches started from the menu or by playing again (the nine-board mode: "
-                  "opened from the menu); online: rooms looked for."};
+                  "Matches started from the menu's board buttons or by playing again (the "
+                  "nine-board mode: opened from the menu); online: rooms looked for. Level "
+                  "games started from the level list are in the level funnel."};
     auto starts = db.prepare(
         "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.value') END, "
         "COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' "
