@@ -2,6 +2,7 @@
 
 #include "online/DataManager.h"
 #include "online/MPLauncher.h"
+#include "online/MPLeaderboardManager.h"
 #include "online/MPLevelSelect.h"
 #include "online/MPLivesKeeper.h"
 #include "online/MultiPlayerConnectingScene.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
 #include "startup/LaunchScenes.h"
 #include "ui/MenuClickEvent.h"
 #include "ui/MenuScene.h"
@@ -38,6 +40,23 @@ void build_menu_with_online() {
         e->ui_in_animation(e->top_menu_ui);
     });
     select.remote_config_complete = &ui::Menu_Engine::onRemoteConfigFetchComplete;
+
+    // The online ranking opens from the board-size choice and comes back to it.
+    GameObject* sizes = select.panel;
+    auto& ranking = online::build_online_leaderboard(canvas, [e, canvas, sizes] {
+        e->ui_out_animation(canvas->find_child("mp_leaderboard_ui"));
+        e->ui_in_animation(sizes);
+    });
+    GameObject* ranking_panel = &ranking.game_object();
+    GameObject* ranking_bt = ui::kit::button(
+        sizes, "mp_ranking_bt",
+        [e, sizes, ranking_panel] {
+            e->ui_out_animation(sizes);
+            e->ui_in_animation(ranking_panel);
+        },
+        {0.0F, -370.0F}, {600.0F, 130.0F}, "RANKING");
+    ranking_bt->add_component<ui::skin_look>().role = ui::skin_look::part::button;
+    ranking_bt->get_component_in_children<engine::Text>(true)->font_size = 52.0F;
 
     auto& button = online_bt->add_component<online::MultiplayerButton>();
     button.Button = online_bt->get_component<engine::Button>();

@@ -269,6 +269,19 @@ Inside shape_of(const SpriteSpec& sprite, float w, float h) {
             return body || shackle || legs;
         };
     }
+    if (k == "crown") {
+        // A crown: a band and three points above it.
+        float a = s * 0.42F;
+        return [=](float x, float y) {
+            bool band = std::abs(x) <= a && y >= -a * 0.6F && y <= -a * 0.2F;
+            bool point = false;
+            for (float px : {-a * 0.8F, 0.0F, a * 0.8F}) {
+                float top = a * 0.7F - std::abs(x - px) * 2.0F;
+                point = point || (y > -a * 0.2F && y <= top && std::abs(x) <= a);
+            }
+            return band || point;
+        };
+    }
     if (k == "avatar") {
         // A player with no picture of their own: a head and shoulders within a circle.
         float r = s / 2.0F;

@@ -34,8 +34,14 @@
 //                    its output, as `quorvel-server events` lists them ("session N event: ...");
 //   #! lang LOCALE   the game runs with LANG=LOCALE, as on a system in that language. Without
 //                    it every script runs in the "C" locale, so that the system a test runs
-//                    on never changes the language of the flows.
+//                    on never changes the language of the flows;
+//   #! seed FILE     before the flow, other players are put on that server through its own
+//                    API: FILE (beside the script) is {"players": [{"device_secret",
+//                    "display_name", "scores": {leaderboard: score}, "achievements": [id],
+//                    "device"?: true}]}; the player marked "device" is the game's own (its
+//                    secret is written to the flow's data folder, where the game keeps it).
 #include <algorithm>
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -43,10 +49,13 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -194,6 +203,7 @@ struct Directives {
     bool unwritable = false;
     std::string server_config;
     std::string server_ads;
+    std::string seed;
     bool together = false;
     bool server_down = false;
     bool server_events = false;
@@ -233,6 +243,8 @@ Directives read_directives(const fs::path& script) {
             words >> d.lang;
         } else if (word == "push") {
             std::getline(words >> std::ws, d.push_title);
+        } else if (word == "seed") {
+            words >> d.seed;
         }
     }
     return d;
@@ -344,6 +356,103 @@ private:
     std::string port_;
 };
 
+// One request to the flow's server on loopback, answered whole (the server closes after
+// "Connection: close"); the body of the answer, or nullopt.
+std::optional<nlohmann::json> post(int port, const std::string& target, const nlohmann::json& body,
+                                   const std::string& token = {}) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return std::nullopt;
+    }
+    const std::string text = body.dump();
+    std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                          "Content-Type: application/json\r\nConnection: close\r\n" +
+                          (token.empty() ? "" : "Authorization: Bearer " + token + "\r\n") +
+                          "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+    for (std::size_t sent = 0; sent < request.size();) {
+        auto n = send(fd, request.data() + sent, request.size() - sent, 0);
+        if (n <= 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    // The answer is read up to the end of its body (Content-Length): the server may keep the
+    // connection open.
+    std::string answer;
+    char buffer[4096];
+    std::size_t want = std::string::npos;
+    while (want == std::string::npos || answer.size() < want) {
+        auto n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(n));
+        auto end = answer.find("\r\n\r\n");
+        if (want == std::string::npos && end != std::string::npos) {
+            std::string head = answer.substr(0, end);
+            std::transform(head.begin(), head.end(), head.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            auto length = head.find("content-length:");
+            want =
+                end + 4 + (length == std::string::npos ? 0 : std::stoul(head.substr(length + 15)));
+        }
+    }
+    close(fd);
+    auto start = answer.find("\r\n\r\n");
+    if (answer.rfind("HTTP/1.1 200", 0) != 0 || start == std::string::npos) {
+        std::cerr << "seed: " << target << " answered: " << answer.substr(0, 200) << '\n';
+        return std::nullopt;
+    }
+    auto parsed = nlohmann::json::parse(answer.substr(start + 4), nullptr, false);
+    return parsed.is_discarded() ? std::nullopt : std::optional(parsed);
+}
+
+// Puts the seed file's players, their scores and achievements on the server.
+bool seed_server(const std::string& url, const fs::path& file, const fs::path& data) {
+    std::ifstream in(file);
+    auto seed = nlohmann::json::parse(in, nullptr, false);
+    if (!seed.is_object() || !seed.contains("players")) {
+        std::cerr << "seed: " << file.string() << " is not a seed file\n";
+        return false;
+    }
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    for (const auto& p : seed["players"]) {
+        auto player = post(port, "/v1/games/signin",
+                           {{"device_secret", p.at("device_secret")},
+                            {"display_name", p.value("display_name", "Player")}});
+        if (!player) {
+            return false;
+        }
+        const std::string token = (*player)["token"];
+        if (p.value("device", false)) {
+            std::ofstream(data / "games-player.json")
+                << nlohmann::json{{"device_secret", p.at("device_secret")}}.dump();
+        }
+        const auto scores = p.value("scores", nlohmann::json::object());
+        const auto achievements = p.value("achievements", nlohmann::json::array());
+        for (const auto& [board, score] : scores.items()) {
+            if (!post(port, "/v1/games/leaderboards/submit", {{"id", board}, {"score", score}},
+                      token)) {
+                return false;
+            }
+        }
+        for (const auto& id : achievements) {
+            if (!post(port, "/v1/games/achievements/unlock", {{"id", id}}, token)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -374,6 +483,7 @@ int main(int argc, char** argv) {
     bool wants_server = false;
     fs::path server_config;
     fs::path server_ads;
+    fs::path seed_file;
     for (int i = 2; i < argc; ++i) {
         const Directives d = read_directives(argv[i]);
         wants_server = wants_server || d.server;
@@ -382,6 +492,9 @@ int main(int argc, char** argv) {
         }
         if (!d.server_ads.empty()) {
             server_ads = fs::path(argv[i]).parent_path() / d.server_ads;
+        }
+        if (!d.seed.empty()) {
+            seed_file = fs::path(argv[i]).parent_path() / d.seed;
         }
     }
     std::unique_ptr<FlowServer> server;
@@ -400,6 +513,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         environment = "QUORVEL_SERVER=" + quote(server->url()) + " ";
+        if (!seed_file.empty() && !seed_server(server->url(), seed_file, data)) {
+            std::cerr << "the flow's server could not be seeded from " << seed_file.string()
+                      << '\n';
+            std::cout << "FAILED" << '\n';
+            return 1;
+        }
     }
     auto command_for = [&](const fs::path& script) {
         const Directives directives = read_directives(script);
