@@ -3,6 +3,7 @@
 #include "platform/services/GameServices.h"
 #include "platform/services/Rooms.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,43 @@ struct FakeGameServices : services::GameServices {
             done({});
         }
     }
-    void load_scores(const std::string&, int, int, services::LeaderboardTimeSpan,
-                     services::LeaderboardCollection, ScoresCallback) override {}
+    // One leaderboard, best first, and the profiles of its players.
+    std::vector<services::LeaderboardScore> board;
+    std::vector<services::GamesPlayer> profiles;
+
+    void load_scores(const std::string& id, int start, int count, services::LeaderboardTimeSpan,
+                     services::LeaderboardCollection, ScoresCallback done) override {
+        calls.push_back("load_scores " + id);
+        std::vector<services::LeaderboardScore> page;
+        for (const auto& s : board) {
+            if (s.rank >= start && s.rank < start + count) {
+                page.push_back(s);
+            }
+        }
+        done(page);
+    }
     void load_player_centered_scores(const std::string&, int, services::LeaderboardTimeSpan,
-                                     services::LeaderboardCollection, CenteredCallback) override {}
+                                     services::LeaderboardCollection,
+                                     CenteredCallback done) override {
+        services::PlayerCenteredScores around;
+        for (const auto& s : board) {
+            if (player && s.player_id == player->player_id) {
+                around.player_rank = s.rank;
+                around.scores.push_back(s);
+            }
+        }
+        done(around);
+    }
     void load_achievements(AchievementsCallback) override {}
-    void load_profiles(const std::vector<std::string>&, ProfilesCallback) override {}
+    void load_profiles(const std::vector<std::string>& ids, ProfilesCallback done) override {
+        std::vector<services::GamesPlayer> found;
+        for (const auto& p : profiles) {
+            if (std::find(ids.begin(), ids.end(), p.player_id) != ids.end()) {
+                found.push_back(p);
+            }
+        }
+        done(found);
+    }
 };
 
 // A rooms service that only keeps its nickname.
