@@ -1,6 +1,7 @@
 #include "online/MPLeaderboardManager.h"
 
 #include "online/MPLeaderboardPlayerPrefab.h"
+#include "online/MPPlayerView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -180,9 +181,9 @@ PictureSprite MPLeaderboardManager::CreateSpriteFromTexture(const engine::Pictur
     if (image) {
         return {image, {0.0F, 0.0F}, "avatar"};
     }
-    if (GameObject* view = engine::SceneManager::find_path("PlayerView")) {
-        if (auto* mark = view->get_component_in_children<engine::Image>(true)) {
-            return {mark->picture, {0.0F, 0.0F}, mark->sprite};
+    for (auto* view : engine::SceneManager::find_objects_of_type<MPPlayerView>(true)) {
+        if (view->playerImage) {
+            return {view->playerImage->picture, {0.0F, 0.0F}, view->playerImage->sprite};
         }
     }
     return {nullptr, {0.0F, 0.0F}, "avatar"};

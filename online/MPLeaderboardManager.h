@@ -55,8 +55,8 @@ public:
 
     static std::string WriteTextureToBytes(const engine::Picture& image);
     static engine::PicturePtr ReadTextureFromBytes(const std::string& text);
-    // With no picture, the current mark of the first player view in the scene (an image named
-    // "PlayerView" or under one), else the drawn portrait.
+    // With no picture, the current mark of the first player view in the scene, else the drawn
+    // portrait.
     static PictureSprite CreateSpriteFromTexture(const engine::PicturePtr& image);
     static engine::PicturePtr CreateTextureFromSprite(const PictureSprite& sprite);
 

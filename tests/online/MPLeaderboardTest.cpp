@@ -1,5 +1,6 @@
 #include "online/MPLeaderboardManager.h"
 #include "online/MPLeaderboardPlayerPrefab.h"
+#include "online/MPPlayerView.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Image.h"
@@ -120,6 +121,16 @@ TEST(MPLeaderboardPictures, PicturesTravelAsBase64PngAndBadTextIsNoPicture) {
     EXPECT_EQ(sprite.texture, back);
     EXPECT_EQ(sprite.pivot.x, 0.0F);
     EXPECT_EQ(MPLeaderboardManager::CreateTextureFromSprite(sprite)->rgba, p.rgba);
+}
+
+// Without a picture the sprite is the mark of the first player view in the scene.
+TEST_F(MPLeaderboardTest, NoPictureTakesThePlayerViewsMark) {
+    EXPECT_EQ(MPLeaderboardManager::CreateSpriteFromTexture(nullptr).shape, "avatar");
+    auto* view = engine::GameObject::create("view");
+    auto& player_view = view->add_component<online::MPPlayerView>();
+    player_view.playerImage = &view->add_component<engine::Image>();
+    player_view.playerImage->sprite = "ring";
+    EXPECT_EQ(MPLeaderboardManager::CreateSpriteFromTexture(nullptr).shape, "ring");
 }
 
 } // namespace
