@@ -8,6 +8,7 @@
 #include "online/MPLauncher.h"
 #include "online/MPMatchRecord.h"
 #include "online/MPRating.h"
+#include "online/MultiPlayerConnectingScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -525,6 +526,10 @@ void MPGameController::update() {
         currentTurnTime -= engine::Time::delta_time();
         return;
     }
+    if (rejoining_) {
+        // The result waits until the room hears it.
+        return;
+    }
     timer_running_ = false;
     TimedOutPlayer = CurrentTurnPlayer;
     OnTurnTimeExpired.raise();
@@ -595,6 +600,43 @@ void MPGameController::on_player_left_room(const RoomPlayer& player) {
     if (seated && canvasController) {
         canvasController->ShowOpponentLeft();
     }
+}
+
+bool MPGameController::rejoins_after_drop() const {
+    services::Rooms* r = rooms();
+    return judge_ && !ended_ && r && !r->is_connected_and_ready();
+}
+
+// A drop shorter than the rooms service's grace period does not end the match: the place is
+// taken back and the calls missed meanwhile arrive. The master's turn timer runs on, so a
+// player who stays away past their turn loses.
+void MPGameController::on_disconnected(const std::string& reason) {
+    if (!judge_ || ended_ || rejoining_) {
+        return;
+    }
+    rejoining_ = true;
+    engine::Log::warning("Connection lost in the match, rejoining: " + reason);
+    rooms()->rejoin_last_room();
+}
+
+void MPGameController::on_joined_room() {
+    if (!rejoining_) {
+        return;
+    }
+    rejoining_ = false;
+    engine::Log::info("Rejoined the match");
+    follow_room();
+}
+
+void MPGameController::on_rejoin_failed(const std::string& reason) {
+    if (!rejoining_) {
+        return;
+    }
+    rejoining_ = false;
+    stop_game();
+    engine::Log::warning("Could not rejoin the match: " + reason);
+    MultiPlayerConnectingScene::isFromGame = true;
+    engine::SceneManager::load_scene(MPLauncher::connecting_scene);
 }
 
 void MPGameController::on_master_client_switched(const RoomPlayer& /*new_master*/) {

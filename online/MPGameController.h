@@ -81,6 +81,9 @@ public:
     void OnCellTapped(int index);
 
     bool ended() const { return ended_; }
+    // A match is under way (seats or not yet) and the connection is gone: it will be rejoined.
+    bool rejoins_after_drop() const;
+    bool rejoining() const { return rejoining_; }
     bool timer_running() const { return timer_running_; }
     services::Rooms* rooms() const;
 
@@ -94,6 +97,9 @@ public:
     void on_player_entered_room(const services::RoomPlayer& player) override;
     void on_player_left_room(const services::RoomPlayer& player) override;
     void on_master_client_switched(const services::RoomPlayer& new_master) override;
+    void on_disconnected(const std::string& reason) override;
+    void on_joined_room() override;
+    void on_rejoin_failed(const std::string& reason) override;
 
 private:
     void bind_calls(services::Rooms& rooms);
@@ -131,6 +137,7 @@ private:
     bool timer_running_ = false;
     bool ended_ = false;
     bool seated_ = false;
+    bool rejoining_ = false;
 };
 
 } // namespace online

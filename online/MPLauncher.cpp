@@ -171,6 +171,9 @@ void MPLauncher::on_operation_failed(const std::string& operation, const std::st
 }
 
 void MPLauncher::on_joined_room() {
+    if (MPGameController* gc = MPGameController::Instance(); gc && gc->rejoining()) {
+        return;
+    }
     if (cancelled_) {
         // The player cancelled while the join or the creation was on its way: they are in the
         // menu already and do not stay in a room nobody looks at.
@@ -201,6 +204,10 @@ void MPLauncher::on_player_entered_room(const services::RoomPlayer& /*player*/) 
 }
 
 void MPLauncher::on_left_room() {
+    // The connection dropped in a match: the match controller takes its place back.
+    if (MPGameController* gc = MPGameController::Instance(); gc && gc->rejoins_after_drop()) {
+        return;
+    }
     if (cancelled_) {
         cancelled_ = false;
         return;

@@ -126,5 +126,67 @@ TEST_F(MPGameControllerTest, ForgedCallsFromTheOtherPlayerAreDroppedAndLogged) {
     EXPECT_EQ(gc->CurrentTurnPlayer->actor_number, 2);
 }
 
+// A drop shorter than the service's grace period: the game takes its place back by itself, in
+// the same match screen, and the mark the other player made meanwhile arrives.
+TEST_F(MPGameControllerTest, ADroppedConnectionRejoinsTheMatchAndGetsWhatItMissed) {
+    rooms::test::WirePeer raw(server_.port());
+    start_match(raw);
+    MPGameController* gc = MPGameController::Instance();
+    gc->OnCellTapped(4);
+    ASSERT_EQ(gc->CurrentTurnPlayer->actor_number, 2);
+
+    client_->drop_connection();
+    raw.expect("player_inactive");
+    raw.send(call("SetButton", {0, 2, 2}));
+    raw.send(call("SetTurn", {1}));
+    ASSERT_TRUE(run_until([&] { return saw("Rejoined the match"); }));
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer->actor_number == 1; }));
+    EXPECT_EQ(MPGameController::Instance(), gc) << "the match screen was not started over";
+    EXPECT_EQ(engine::SceneManager::active_scene().name(), MPLauncher::match_scene);
+    EXPECT_EQ(gc->mpBoard->Board[0][0], 2);
+    EXPECT_EQ(gc->mpBoard->Board[1][1], 1);
+    EXPECT_FALSE(gc->ended());
+    raw.expect("player_returned");
+}
+
+// The same for the player who joined: the rejoin does not load the master's scene again.
+TEST_F(MPGameControllerTest, TheJoinerRejoinsInTheSameMatchScreen) {
+    rooms::test::WirePeer raw(server_.port());
+    raw.hello("master", client_->settings().app_version);
+    raw.send({{"op", "create"},
+              {"max_players", 2},
+              {"props", {{"GameMode", 0}}},
+              {"lobby", {"GameMode"}}});
+    raw.expect("joined");
+    raw.send({{"op", "load_scene"}, {"name", MPLauncher::match_scene}});
+    MPLauncher::Instance()->StartMultiplayer(match::GameMode::MODE_3);
+    ASSERT_TRUE(run_until([&] { return MPGameController::Instance() != nullptr; }));
+    raw.expect("player_entered");
+    // The game's player (actor 2) takes the first seat and moves first.
+    raw.send(call("SetPlayersRPC", {2, 1}));
+    raw.send(call("SetMPPlayerData", {1, "master", 1000, ""}));
+    raw.send(call("SetPlayerReadyRPC", {1}));
+    MPGameController* gc = MPGameController::Instance();
+    ASSERT_TRUE(run_until([&] { return gc->Players.size() == 2; }));
+    gc->SetPlayerReady(*gc->GetLocalPlayer());
+    ASSERT_TRUE(run_until([&] { return saw("Set Player Ready Invoke"); }));
+    run_until([] { return false; }, 1s); // the game's ready reaches the relay first
+    raw.send(call("StartGame", Json::array()));
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer.has_value(); }));
+    gc->OnCellTapped(4);
+    ASSERT_EQ(gc->CurrentTurnPlayer->actor_number, 1);
+
+    client_->drop_connection();
+    raw.expect("player_inactive");
+    raw.send(call("SetButton", {0, 2, 1}));
+    raw.send(call("SetTurn", {2}));
+    ASSERT_TRUE(run_until([&] { return saw("Rejoined the match"); }));
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer->actor_number == 2; }));
+    run_until([] { return false; }, 1s);
+    EXPECT_EQ(MPGameController::Instance(), gc) << "the match screen was not started over";
+    EXPECT_EQ(gc->mpBoard->Board[0][0], 1);
+    EXPECT_FALSE(gc->ended());
+}
+
 } // namespace
 } // namespace online

@@ -433,6 +433,10 @@ void RoomsClient::on_joined(const json& m) {
                                             default_rooms_limits.max_properties, max_name_bytes)) {
         info.custom_properties = *props;
     }
+    // A rejoin takes back the place in the room this game is still showing: the master's
+    // scene is already up and is not loaded again (which would start it over).
+    const bool rejoined =
+        ticket_ && ticket_->room == info.name && ticket_->actor == int_of(m, "actor");
     room_ = info;
     actor_ = int_of(m, "actor");
     master_ = int_of(m, "master");
@@ -447,7 +451,8 @@ void RoomsClient::on_joined(const json& m) {
     ticket_ = Ticket{info.name, actor_, text_of(m, "token")};
     notify([](RoomsListener& l) { l.on_joined_room(); });
     if (auto scene = m.find("scene");
-        scene != m.end() && scene->is_string() && in_room() && !is_master_client()) {
+        scene != m.end() && scene->is_string() && in_room() && !is_master_client() &&
+        !(rejoined && engine::SceneManager::active_scene().name() == scene->get<std::string>())) {
         load_synchronised(scene->get<std::string>());
     }
 }
