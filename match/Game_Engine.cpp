@@ -83,6 +83,10 @@ void Game_Engine::start() {
         Prefs::set_int("first_play", 1);
     }
     undo_amount = Prefs::get_int("undo_amount");
+    // The match's events carry the error rate the computer plays it with, for the operators'
+    // win rate by error rate.
+    services::Services::game_analytics().set_dimension("ai_mistake_percent",
+                                                       G::clamped_mistake_percent());
     if (settings.adventure && G::progress) {
         progression(services::ProgressionStatus::Start);
     }

@@ -81,11 +81,22 @@ void NetAnalytics::ad_event(services::AdAction action, services::AdType type,
             false);
 }
 
+void NetAnalytics::set_dimension(const std::string& key, std::int64_t value) {
+    dimensions_[key] = value;
+}
+
 void NetAnalytics::enqueue(const Json& fields, bool first_service) {
     if (first_service && !collecting_) {
         return;
     }
     Json event = fields;
+    if (!first_service) {
+        for (const auto& [key, value] : dimensions_) {
+            if (!event.contains(key)) {
+                event[key] = value;
+            }
+        }
+    }
     event["id"] = protocol::random_id(16);
     event["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())

@@ -7,6 +7,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace net {
@@ -56,6 +57,7 @@ public:
     void error_event(services::ErrorSeverity severity, const std::string& message) override;
     void ad_event(services::AdAction action, services::AdType type, const std::string& network,
                   const std::string& placement) override;
+    void set_dimension(const std::string& key, std::int64_t value) override;
 
     // Sends that the server did not take (each is tried again).
     int failed_sends() const { return state_->failed; }
@@ -95,6 +97,8 @@ private:
     std::shared_ptr<boost::asio::steady_timer> timer_;
     std::string device_;
     std::string session_;
+    // Stamped on the second service's events; never over a field of the event itself.
+    std::map<std::string, std::int64_t, std::less<>> dimensions_;
 };
 
 } // namespace net

@@ -95,4 +95,10 @@ void GameAnalyticsFanout::ad_event(AdAction action, AdType type, const std::stri
     }
 }
 
+void GameAnalyticsFanout::set_dimension(const std::string& key, std::int64_t value) {
+    for (auto& b : backends_) {
+        b->set_dimension(key, value);
+    }
+}
+
 } // namespace services

@@ -49,6 +49,10 @@ public:
     virtual void error_event(ErrorSeverity severity, const std::string& message) = 0;
     virtual void ad_event(AdAction action, AdType type, const std::string& network,
                           const std::string& placement) = 0;
+    // A figure of the game's state that the events after it carry until it is set again
+    // (the computer's error rate of the match being played). Backends that keep no such
+    // context ignore it.
+    virtual void set_dimension(const std::string& /*key*/, std::int64_t /*value*/) {}
 };
 
 // Hands every event to each attached backend (the server client, the script driver's printer).
@@ -75,6 +79,7 @@ public:
     void error_event(ErrorSeverity severity, const std::string& message) override;
     void ad_event(AdAction action, AdType type, const std::string& network,
                   const std::string& placement) override;
+    void set_dimension(const std::string& key, std::int64_t value) override;
 
 private:
     std::vector<std::shared_ptr<GameAnalytics>> backends_;

@@ -169,4 +169,25 @@ TEST_F(AnalyticsOutage, EventsWaitForASignInAndOnlyTheMalformedOneIsDropped) {
     EXPECT_EQ(stored(), (std::vector<std::string>{"before sign-in", "after it"}));
 }
 
+TEST_F(AnalyticsOutage, OnlyTheSecondServicesEventsCarryTheMatchsErrorRate) {
+    auto client = analytics([this] { return token; });
+    client->set_dimension("ai_mistake_percent", 30);
+    client->set_dimension("status", 1); // an event's own field is never replaced
+    client->progression_event(services::ProgressionStatus::Fail, "level_4");
+    client->log_event("first_service");
+    EXPECT_TRUE(pump_until([&] { return client->queued() == 0; }));
+
+    server::SqliteDb db(server.dir() / "server.db");
+    auto lock = db.lock();
+    auto rows = db.prepare("SELECT name, json_extract(detail, '$.ai_mistake_percent'), "
+                           "json_extract(detail, '$.status') FROM events ORDER BY id");
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.text(0), "level_4");
+    EXPECT_EQ(rows.integer(1), 30);
+    EXPECT_EQ(rows.text(2), "Fail");
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.text(0), "first_service");
+    EXPECT_TRUE(rows.is_null(1));
+}
+
 } // namespace
