@@ -12,6 +12,8 @@ packages=(
     chromium # the operator dashboard's browser test (headless)
     xdg-utils # xdg-open: the store and feedback links open in the system's browser
     libsystemd-dev dbus-daemon
+    libpq-dev  # the server's PostgreSQL client
+    postgresql # initdb and pg_ctl: the server tests start a throw-away cluster of their own
 )
 
 missing=()
@@ -29,4 +31,13 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 else
     echo "setup: all packages present"
+fi
+
+# The server tests start a throw-away PostgreSQL cluster of their own; the one the package
+# creates and starts on installation would only sit there, so a freshly installed one is
+# stopped (and left for the machine's owner to use or drop).
+if [[ " ${missing[*]} " == *" postgresql "* ]] && command -v pg_lsclusters >/dev/null; then
+    pg_lsclusters -h 2>/dev/null | while read -r version name _; do
+        "${sudo_cmd[@]}" pg_ctlcluster "$version" "$name" stop 2>/dev/null || true
+    done
 fi

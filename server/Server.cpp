@@ -10,6 +10,7 @@
 #include "server/games/GameServicesService.h"
 #include "server/push/PushService.h"
 #include "server/social/SocialService.h"
+#include "server/store/DatabaseLocation.h"
 #include "server/store/ReaderPool.h"
 #include "server/store/Schema.h"
 #include "server/tree/DatabaseService.h"
@@ -51,7 +52,9 @@ PushService::OperatorCheck operator_check(const ServerOptions& options) {
 // Storage and services, built in dependency order and torn down in reverse.
 struct Server::Parts {
     Parts(const ServerOptions& options, AccessRules rules)
-        : db(options.database), readers(options.database, std::max(1, options.threads)),
+        : writer(open_database(options.database_location())), db(*writer),
+          readers([&options] { return open_database(options.database_location()); },
+                  std::max(1, options.threads)),
           tokens(db, options.clock, options.token_lifetime_ms),
           // One worker thread always stays free of password hashing.
           hasher(options.password_ops, options.password_memory, std::max(1, options.threads - 1)),
@@ -76,7 +79,8 @@ struct Server::Parts {
     void add_routes();
     std::optional<Caller> resolve(const std::string& token);
 
-    SqliteDb db;
+    std::unique_ptr<Database> writer;
+    Database& db;
     ReaderPool readers;
     TokenStore tokens;
     PasswordHasher hasher;
@@ -156,7 +160,8 @@ engine::Result<std::unique_ptr<Server>> Server::create(ServerOptions options) {
     }
     std::unique_ptr<Server> server(new Server(std::move(options)));
     try {
-        if (server->options_.database.has_parent_path()) {
+        if (server->options_.database_url.empty() &&
+            server->options_.database.has_parent_path()) {
             std::filesystem::create_directories(server->options_.database.parent_path());
         }
         server->parts_ = std::make_unique<Parts>(server->options_, std::move(*rules));
@@ -194,7 +199,7 @@ engine::Result<void> Server::start() {
     }
     ServerLog::info("listening", {{"address", options_.address},
                                   {"port", port()},
-                                  {"database", options_.database.string()}});
+                                  {"database", masked_url(options_.database_location())}});
     return {};
 }
 

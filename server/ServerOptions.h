@@ -36,6 +36,8 @@ struct ServerOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 8787; // 0: any free port (read it back with Server::port())
     std::filesystem::path database = "quorvel.db";
+    // A PostgreSQL URL (postgresql://...) in place of the SQLite file; it may hold the password.
+    std::string database_url;
     std::filesystem::path rules;         // empty: the built-in rules
     std::filesystem::path remote_config; // a JSON object of key-value pairs
     int threads = 4;
@@ -49,6 +51,10 @@ struct ServerOptions {
     HttpLimits http;
     AbuseLimits limits;
     Clock clock = system_now_ms;
+
+    std::string database_location() const {
+        return database_url.empty() ? database.string() : database_url;
+    }
 };
 
 } // namespace server

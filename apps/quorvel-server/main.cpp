@@ -10,6 +10,7 @@
 #include "server/dashboard/DashboardFigures.h"
 #include "server/dashboard/FiguresReport.h"
 #include "server/push/PushSender.h"
+#include "server/store/DatabaseLocation.h"
 #include "server/store/Schema.h"
 
 #include <CLI/CLI.hpp>
@@ -73,15 +74,15 @@ server::LogSeverity severity_named(const std::string& name) {
 
 // Runs `print` on the database, which must exist (a report never creates one).
 template <typename Print>
-int with_database(const fs::path& database, Print print) {
-    if (!fs::exists(database)) {
+int with_database(const std::string& database, Print print) {
+    if (!server::is_postgres_url(database) && !fs::exists(database)) {
         std::fprintf(stderr, "quorvel-server: no database at %s\n", database.c_str());
         return 1;
     }
     try {
-        server::SqliteDb db(database);
-        server::migrate(db);
-        std::fputs(print(db).c_str(), stdout);
+        auto db = server::open_database(database);
+        server::migrate(*db);
+        std::fputs(print(*db).c_str(), stdout);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvel-server: %s\n", e.what());
         return 1;
@@ -96,13 +97,13 @@ struct ReportOptions {
 
 // The dashboard's figures for a range of days; as text they are followed by the count of
 // every event per day.
-int report(const fs::path& database, const ReportOptions& options) {
+int report(const std::string& database, const ReportOptions& options) {
     auto range = server::DateRange::parse(options.from, options.to, server::system_now_ms());
     if (!range) {
         std::fprintf(stderr, "quorvel-server: %s\n", range.error().c_str());
         return 2;
     }
-    return with_database(database, [&](server::SqliteDb& db) {
+    return with_database(database, [&](server::Database& db) {
         auto figures = server::dashboard_figures(db, *range);
         if (options.format == "csv") {
             return server::figures_as_csv(figures);
@@ -126,7 +127,7 @@ struct AdsCommand {
 
 // Adds the advertisements of a JSON file (one object, or an array of them): all or, when
 // one is not fit, none.
-int add_ads(server::SqliteDb& db, const fs::path& file) {
+int add_ads(server::Database& db, const fs::path& file) {
     std::ifstream in(file);
     if (!in) {
         std::fprintf(stderr, "quorvel-server: cannot read %s\n", file.c_str());
@@ -159,9 +160,10 @@ int add_ads(server::SqliteDb& db, const fs::path& file) {
     return 0;
 }
 
-int run_ads(const AdsCommand& command, const fs::path& database) {
+int run_ads(const AdsCommand& command, const std::string& database) {
     try {
-        server::SqliteDb db(database);
+        auto opened = server::open_database(database);
+        auto& db = *opened;
         server::migrate(db);
         if (command.add->parsed()) {
             return add_ads(db, command.file);
@@ -249,8 +251,10 @@ int main(int argc, char** argv) {
     int fetch_window_seconds = 3600;
 
     app.add_option("--listen", listen, "ADDR:PORT to listen on (loopback by default)");
+    app.set_config("--config", "", "settings file: one `option = value` a line (db = ..., listen = ...)");
     app.add_option("--db", db_path,
-                   "SQLite database file (default: " + (data_dir / "quorvel.db").string() + ")");
+                   "SQLite database file (default: " + (data_dir / "quorvel.db").string() +
+                       ") or PostgreSQL URL, postgresql://USER@HOST:PORT/NAME");
     app.add_option("--rules", options.rules, "database access rules file (default: built in)");
     app.add_option("--remote-config", remote_config,
                    "remote configuration values, a JSON object (default: remote-config.json "
@@ -281,7 +285,7 @@ int main(int argc, char** argv) {
     ReportOptions report_options;
     auto* report_cmd =
         app.add_subcommand("report", "print the dashboard's figures and the events per day");
-    report_cmd->add_option("--db", db_path, "SQLite database file");
+    report_cmd->add_option("--db", db_path, "SQLite database file or PostgreSQL URL");
     report_cmd->add_option("--format", report_options.format, "text or csv")
         ->check(CLI::IsMember({"text", "csv"}));
     report_cmd->add_option("--from", report_options.from,
@@ -289,7 +293,7 @@ int main(int argc, char** argv) {
     report_cmd->add_option("--to", report_options.to, "last day, YYYY-MM-DD (default: today, UTC)");
     auto* events_cmd =
         app.add_subcommand("events", "list the stored analytics events, one a line, by session");
-    events_cmd->add_option("--db", db_path, "SQLite database file");
+    events_cmd->add_option("--db", db_path, "SQLite database file or PostgreSQL URL");
     server::PushRequest push;
     auto* push_cmd = app.add_subcommand(
         "push", "send a push message to one instance of the game through a running server "
@@ -302,7 +306,7 @@ int main(int argc, char** argv) {
     AdsCommand ads;
     auto* ads_cmd = app.add_subcommand("ads", "the house advertisements: add, list, enable, "
                                               "disable, report");
-    ads_cmd->add_option("--db", db_path, "SQLite database file");
+    ads_cmd->add_option("--db", db_path, "SQLite database file or PostgreSQL URL");
     ads_cmd->require_subcommand(1);
     ads_cmd->fallthrough();
     ads.add = ads_cmd->add_subcommand("add", "add the advertisements of a JSON file");
@@ -319,9 +323,13 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     server::ServerLog::set_level(severity_named(log_level));
-    options.database = db_path.empty() ? data_dir / "quorvel.db" : fs::path(db_path);
+    if (server::is_postgres_url(db_path)) {
+        options.database_url = db_path;
+    } else {
+        options.database = db_path.empty() ? data_dir / "quorvel.db" : fs::path(db_path);
+    }
     if (report_cmd->parsed()) {
-        return report(options.database, report_options);
+        return report(options.database_location(), report_options);
     }
     if (!operator_token_file.empty()) {
         auto token = server::OperatorToken::from_file(operator_token_file);
@@ -332,10 +340,10 @@ int main(int argc, char** argv) {
         options.operator_token = std::move(*token);
     }
     if (events_cmd->parsed()) {
-        return with_database(options.database, server::list_events);
+        return with_database(options.database_location(), server::list_events);
     }
     if (ads_cmd->parsed()) {
-        return run_ads(ads, options.database);
+        return run_ads(ads, options.database_location());
     }
     if (push_cmd->parsed()) {
         return send_push(operator_token_file, push);
@@ -345,7 +353,9 @@ int main(int argc, char** argv) {
                      listen.c_str());
         return 2;
     }
-    auto db_dir = options.database.has_parent_path() ? options.database.parent_path() : ".";
+    auto db_dir = options.database_url.empty() && options.database.has_parent_path()
+                      ? options.database.parent_path()
+                      : fs::path(".");
     options.remote_config =
         remote_config.empty() ? db_dir / "remote-config.json" : fs::path(remote_config);
     options.token_lifetime_ms = token_days * 24LL * 3600 * 1000;

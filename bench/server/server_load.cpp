@@ -8,6 +8,7 @@
 #include "server/Server.h"
 #include "server/ServerLog.h"
 #include "server/store/Schema.h"
+#include "server/store/SqliteDb.h"
 #include "server/tree/JsonTree.h"
 #include "tests/server/support/TestServer.h"
 

@@ -38,7 +38,7 @@ ApiError invalid_credentials() {
 
 } // namespace
 
-AccountService::AccountService(SqliteDb& db, TokenStore& tokens, const PasswordHasher& hasher,
+AccountService::AccountService(Database& db, TokenStore& tokens, const PasswordHasher& hasher,
                                CredentialRedeemer redeem, Clock clock, const AbuseLimits& limits)
     : db_(db), tokens_(tokens), hasher_(hasher), redeem_(std::move(redeem)),
       clock_(std::move(clock)), failures_per_account_(limits.failed_sign_ins_per_account),

@@ -5,7 +5,7 @@
 #include "server/accounts/TokenStore.h"
 #include "server/http/ApiCall.h"
 #include "server/limits/WindowLimit.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -29,7 +29,7 @@ class AccountService {
 public:
     using CredentialRedeemer = std::function<std::optional<CredentialPlayer>(const std::string&)>;
 
-    AccountService(SqliteDb& db, TokenStore& tokens, const PasswordHasher& hasher,
+    AccountService(Database& db, TokenStore& tokens, const PasswordHasher& hasher,
                    CredentialRedeemer redeem, Clock clock, const AbuseLimits& limits = {});
 
     nlohmann::ordered_json sign_in_anonymously(const ApiCall& call);
@@ -57,7 +57,7 @@ private:
     User create_user(const std::string& email, const std::string& password_hash,
                      const std::string& display_name, const std::string& games_player);
 
-    SqliteDb& db_;
+    Database& db_;
     TokenStore& tokens_;
     const PasswordHasher& hasher_;
     CredentialRedeemer redeem_;

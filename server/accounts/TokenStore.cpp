@@ -4,7 +4,7 @@
 
 namespace server {
 
-TokenStore::TokenStore(SqliteDb& db, Clock clock, std::int64_t lifetime_ms)
+TokenStore::TokenStore(Database& db, Clock clock, std::int64_t lifetime_ms)
     : db_(db), clock_(std::move(clock)), lifetime_ms_(lifetime_ms) {}
 
 IssuedToken TokenStore::issue(const std::string& kind, const std::string& subject) {
@@ -30,7 +30,7 @@ IssuedToken TokenStore::issue(const std::string& kind, const std::string& subjec
     return issued;
 }
 
-std::optional<TokenSubject> TokenStore::resolve(SqliteDb& reader, const std::string& token) {
+std::optional<TokenSubject> TokenStore::resolve(Database& reader, const std::string& token) {
     if (token.size() > 256) {
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/Clock.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,16 +28,16 @@ public:
     // Live tokens kept per account or player; issuing one more drops the oldest.
     static constexpr int max_per_subject = 20;
 
-    TokenStore(SqliteDb& db, Clock clock, std::int64_t lifetime_ms);
+    TokenStore(Database& db, Clock clock, std::int64_t lifetime_ms);
 
     // The caller holds the database lock.
     IssuedToken issue(const std::string& kind, const std::string& subject);
     void revoke_hash(const std::string& hash);
     // Looks the token up on a reader connection; takes the lock itself to renew or drop it.
-    std::optional<TokenSubject> resolve(SqliteDb& reader, const std::string& token);
+    std::optional<TokenSubject> resolve(Database& reader, const std::string& token);
 
 private:
-    SqliteDb& db_;
+    Database& db_;
     Clock clock_;
     std::int64_t lifetime_ms_;
 };

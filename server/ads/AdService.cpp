@@ -102,8 +102,8 @@ Json AdService::request(const ApiCall& call) {
     const std::int64_t turn = served.integer(0);
     auto pick = db_.prepare(std::string("SELECT ") + ad_columns +
                             " FROM house_ads WHERE format = ?1 AND active = 1 ORDER BY id "
-                            "LIMIT 1 OFFSET (?2 % MAX(1, (SELECT COUNT(*) FROM house_ads "
-                            "WHERE format = ?1 AND active = 1)))");
+                            "LIMIT 1 OFFSET (?2 % COALESCE(NULLIF((SELECT COUNT(*) FROM house_ads "
+                            "WHERE format = ?1 AND active = 1), 0), 1))");
     pick.bind(1, format).bind(2, turn);
     if (!pick.step()) {
         record(device, "no_fill", format, ad_unit, 0, now);
@@ -171,7 +171,7 @@ Json AdService::records(const ApiCall& call) {
     const std::string device = checked_device(call);
     auto lock = db_.lock();
     auto rows = db_.prepare("SELECT kind, format, ad_unit, ad_id FROM (SELECT * FROM ad_records "
-                            "WHERE device = ? ORDER BY id DESC LIMIT ?) ORDER BY id");
+                            "WHERE device = ? ORDER BY id DESC LIMIT ?) AS recent ORDER BY id");
     rows.bind(1, device).bind(2, static_cast<std::int64_t>(records_answered));
     Json out = Json::array();
     while (rows.step()) {
@@ -182,21 +182,19 @@ Json AdService::records(const ApiCall& call) {
     return {{"records", std::move(out)}};
 }
 
-std::int64_t AdService::add(SqliteDb& db, HouseAd ad, std::int64_t now_ms) {
+std::int64_t AdService::add(Database& db, HouseAd ad, std::int64_t now_ms) {
     auto lock = db.lock();
     auto insert = db.prepare("INSERT INTO house_ads(format, title, body, action, colour, accent, "
                              "url, duration_ms, reward_type, reward_amount, active, created_at) "
-                             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     insert.bind(1, ad.format).bind(2, ad.title).bind(3, ad.body).bind(4, ad.action);
     insert.bind(5, ad.colour).bind(6, ad.accent).bind(7, ad.url).bind(8, ad.duration_ms);
     insert.bind(9, ad.reward_type).bind(10, ad.reward_amount);
-    insert.bind(11, std::int64_t{ad.active ? 1 : 0}).bind(12, now_ms).run();
-    auto id = db.prepare("SELECT last_insert_rowid()");
-    id.step();
-    return id.integer(0);
+    insert.bind(11, std::int64_t{ad.active ? 1 : 0}).bind(12, now_ms).step();
+    return insert.integer(0);
 }
 
-std::vector<HouseAd> AdService::list(SqliteDb& db) {
+std::vector<HouseAd> AdService::list(Database& db) {
     auto lock = db.lock();
     auto rows = db.prepare(std::string("SELECT ") + ad_columns + " FROM house_ads ORDER BY id");
     std::vector<HouseAd> ads;
@@ -206,14 +204,14 @@ std::vector<HouseAd> AdService::list(SqliteDb& db) {
     return ads;
 }
 
-bool AdService::set_active(SqliteDb& db, std::int64_t id, bool active) {
+bool AdService::set_active(Database& db, std::int64_t id, bool active) {
     auto lock = db.lock();
     auto update = db.prepare("UPDATE house_ads SET active = ? WHERE id = ?");
     update.bind(1, std::int64_t{active ? 1 : 0}).bind(2, id).run();
     return db.changes() > 0;
 }
 
-std::string AdService::report(SqliteDb& db) {
+std::string AdService::report(Database& db) {
     auto lock = db.lock();
     std::string out = "Advertising records per device\n";
     auto rows = db.prepare("SELECT device, format, kind, COUNT(*) FROM ad_records "

@@ -4,7 +4,7 @@
 #include "server/ads/HouseAd.h"
 #include "server/http/ApiCall.h"
 #include "server/limits/WindowLimit.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -30,7 +30,7 @@ public:
     static constexpr std::size_t serves_kept_per_device = 64;
     static constexpr std::size_t records_answered = 500;
 
-    AdService(SqliteDb& db, Clock clock, WindowRule per_address)
+    AdService(Database& db, Clock clock, WindowRule per_address)
         : db_(db), clock_(std::move(clock)), per_address_(per_address) {}
 
     nlohmann::ordered_json request(const ApiCall& call);
@@ -40,17 +40,17 @@ public:
     // The operator's side (`quorvel-server ads ...`): adds an advertisement and returns its id,
     // lists the inventory, switches one on or off (false when there is no such id), and counts
     // the records per device and kind.
-    static std::int64_t add(SqliteDb& db, HouseAd ad, std::int64_t now_ms);
-    static std::vector<HouseAd> list(SqliteDb& db);
-    static bool set_active(SqliteDb& db, std::int64_t id, bool active);
-    static std::string report(SqliteDb& db);
+    static std::int64_t add(Database& db, HouseAd ad, std::int64_t now_ms);
+    static std::vector<HouseAd> list(Database& db);
+    static bool set_active(Database& db, std::int64_t id, bool active);
+    static std::string report(Database& db);
 
 private:
     std::string checked_device(const ApiCall& call);
     void record(const std::string& device, const std::string& kind, const std::string& format,
                 const std::string& ad_unit, std::int64_t ad_id, std::int64_t now);
 
-    SqliteDb& db_;
+    Database& db_;
     Clock clock_;
     WindowLimit per_address_;
 };

@@ -147,8 +147,8 @@ Json AnalyticsService::receive(const ApiCall& call) {
     // An id seen before is a batch sent again: it is skipped, and the answer is the same as
     // the first time, so the client drops it from its queue.
     auto insert = db_.prepare(
-        "INSERT OR IGNORE INTO events(received_at, day, service, kind, name, detail, event_id, "
-        "time, device, session) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "INSERT INTO events(received_at, day, service, kind, name, detail, event_id, "
+        "time, device, session) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
     std::int64_t stored = 0;
     for (const auto& row : rows) {
         auto time = filed_time(row.envelope, now);
@@ -167,7 +167,7 @@ Json AnalyticsService::receive(const ApiCall& call) {
     return {{"stored", stored}, {"duplicates", static_cast<std::int64_t>(rows.size()) - stored}};
 }
 
-std::string AnalyticsService::report(SqliteDb& db) {
+std::string AnalyticsService::report(Database& db) {
     auto lock = db.lock();
     std::string out = "Events per day\n";
     auto per_day =

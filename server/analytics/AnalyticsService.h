@@ -3,7 +3,7 @@
 #include "server/Clock.h"
 #include "server/http/ApiCall.h"
 #include "server/limits/WindowLimit.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,16 +28,16 @@ class AnalyticsService {
 public:
     static constexpr std::size_t max_batch = 200;
 
-    AnalyticsService(SqliteDb& db, Clock clock, WindowRule per_address)
+    AnalyticsService(Database& db, Clock clock, WindowRule per_address)
         : db_(db), clock_(std::move(clock)), per_address_(per_address) {}
 
     nlohmann::ordered_json receive(const ApiCall& call);
 
     // Counts per day and per event, as `quorvel-server report` prints them.
-    static std::string report(SqliteDb& db);
+    static std::string report(Database& db);
 
 private:
-    SqliteDb& db_;
+    Database& db_;
     Clock clock_;
     WindowLimit per_address_;
 };

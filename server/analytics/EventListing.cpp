@@ -43,7 +43,7 @@ std::string printed(const std::string& service, const std::string& kind, const s
 
 } // namespace
 
-std::string list_events(SqliteDb& db) {
+std::string list_events(Database& db) {
     auto lock = db.lock();
     auto rows = db.prepare("SELECT session, service, kind, name, detail FROM events ORDER BY id");
     std::map<std::string, std::size_t> sessions;

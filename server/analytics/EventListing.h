@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <string>
 
@@ -14,6 +14,6 @@ namespace server {
 //   session 1 event: game_levels_finished level=2
 //
 // so a flow can check what reached the backend against what the game said it sent.
-std::string list_events(SqliteDb& db);
+std::string list_events(Database& db);
 
 } // namespace server

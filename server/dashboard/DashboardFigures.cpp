@@ -41,7 +41,7 @@ Figure daily(const DateRange& range, const char* key, const char* title, const c
 }
 
 // Daily active players (devices) and sessions (launches), from one pass over the range.
-std::pair<Figure, Figure> daily_activity(SqliteDb& db, const DateRange& range) {
+std::pair<Figure, Figure> daily_activity(Database& db, const DateRange& range) {
     auto players = daily(range, "players", "Daily active players",
                          "Devices that made at least one event that day (UTC; events from before "
                          "events named their device are not counted).");
@@ -108,7 +108,7 @@ std::optional<MatchStart> match_start(std::string_view name, std::string_view va
     return std::nullopt;
 }
 
-Figure matches(SqliteDb& db, const DateRange& range) {
+Figure matches(Database& db, const DateRange& range) {
     Figure figure{"matches",
                   "Matches by mode and board size",
                   {"computer", "two players", "online"},
@@ -119,11 +119,17 @@ Figure matches(SqliteDb& db, const DateRange& range) {
                   "nine-board mode: opened from the menu); online: rooms looked for. Level "
                   "games started from the level list are in the level funnel."};
     auto starts = db.prepare(
-        "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.value') END, "
-        "COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' "
-        "AND kind = 'event' AND length(name) <= 40 AND (name GLOB 'multiboard[0-9]*' OR "
-        "name GLOB 'board[0-9]*' OR name GLOB 'btnClick/PlayAgain_*_total' OR "
-        "name = 'PhotonStartMultiplayer' OR name = 'nine_boards') GROUP BY 1, 2 LIMIT 1000");
+        db.dialect() == Dialect::Sqlite
+            ? "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.value') "
+              "END, COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' "
+              "AND kind = 'event' AND length(name) <= 40 AND (name GLOB 'multiboard[0-9]*' OR "
+              "name GLOB 'board[0-9]*' OR name GLOB 'btnClick/PlayAgain_*_total' OR "
+              "name = 'PhotonStartMultiplayer' OR name = 'nine_boards') GROUP BY 1, 2 LIMIT 1000"
+            : "SELECT name, json_or_null(detail) ->> 'value', COUNT(*) FROM events "
+              "WHERE day BETWEEN ? AND ? AND service = 'analytics' AND kind = 'event' "
+              "AND length(name) <= 40 AND (name ~ '^multiboard[0-9]' OR name ~ '^board[0-9]' OR "
+              "name ~ '^btnClick/PlayAgain_.*_total$' OR name = 'PhotonStartMultiplayer' OR "
+              "name = 'nine_boards') GROUP BY 1, 2 LIMIT 1000");
     starts.bind(1, range.from()).bind(2, range.to());
     std::map<int, std::vector<std::int64_t>> by_size;
     while (starts.step()) {
@@ -142,7 +148,7 @@ Figure matches(SqliteDb& db, const DateRange& range) {
     return figure;
 }
 
-Figure level_funnel(SqliteDb& db, const DateRange& range) {
+Figure level_funnel(Database& db, const DateRange& range) {
     Figure figure{"levels",
                   "Level funnel",
                   {"start", "complete", "fail"},
@@ -151,10 +157,14 @@ Figure level_funnel(SqliteDb& db, const DateRange& range) {
                   {},
                   "Level games started, won and lost or drawn, per level."};
     auto progress = db.prepare(
-        "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.status') END, "
-        "COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'game_analytics' "
-        "AND kind = 'progression' AND name GLOB 'level_[0-9]*' AND length(name) <= 10 "
-        "GROUP BY 1, 2 LIMIT 5000");
+        db.dialect() == Dialect::Sqlite
+            ? "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.status') "
+              "END, COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = "
+              "'game_analytics' AND kind = 'progression' AND name GLOB 'level_[0-9]*' AND "
+              "length(name) <= 10 GROUP BY 1, 2 LIMIT 5000"
+            : "SELECT name, json_or_null(detail) ->> 'status', COUNT(*) FROM events "
+              "WHERE day BETWEEN ? AND ? AND service = 'game_analytics' AND kind = 'progression' "
+              "AND name ~ '^level_[0-9]' AND length(name) <= 10 GROUP BY 1, 2 LIMIT 5000");
     progress.bind(1, range.from()).bind(2, range.to());
     const std::map<std::string, std::size_t, std::less<>> columns{
         {"Start", 0}, {"Complete", 1}, {"Fail", 2}};
@@ -172,7 +182,7 @@ Figure level_funnel(SqliteDb& db, const DateRange& range) {
     return figure;
 }
 
-Figure computer_win_rate(SqliteDb& db, const DateRange& range) {
+Figure computer_win_rate(Database& db, const DateRange& range) {
     Figure figure{"computer",
                   "The computer's win rate by error rate",
                   {"level games", "lost or drawn by the player", "computer win rate %"},
@@ -182,13 +192,22 @@ Figure computer_win_rate(SqliteDb& db, const DateRange& range) {
                   "Finished level games whose events carry the computer's error rate "
                   "(ai_mistake_percent)."};
     auto results = db.prepare(
-        "SELECT rate, SUM(status = 'Fail'), COUNT(*) FROM (SELECT "
-        "json_extract(detail, '$.ai_mistake_percent') AS rate, "
-        "json_extract(detail, '$.status') AS status FROM events "
-        "WHERE day BETWEEN ? AND ? AND service = 'game_analytics' AND kind = 'progression' "
-        "AND json_valid(detail) AND json_type(detail, '$.ai_mistake_percent') = 'integer') "
-        "WHERE status IN ('Complete', 'Fail') AND rate BETWEEN 1 AND 100 "
-        "GROUP BY rate ORDER BY rate");
+        db.dialect() == Dialect::Sqlite
+            ? "SELECT rate, SUM(status = 'Fail'), COUNT(*) FROM (SELECT "
+              "json_extract(detail, '$.ai_mistake_percent') AS rate, "
+              "json_extract(detail, '$.status') AS status FROM events "
+              "WHERE day BETWEEN ? AND ? AND service = 'game_analytics' AND kind = 'progression' "
+              "AND json_valid(detail) AND json_type(detail, '$.ai_mistake_percent') = 'integer') "
+              "WHERE status IN ('Complete', 'Fail') AND rate BETWEEN 1 AND 100 "
+              "GROUP BY rate ORDER BY rate"
+            // Whole numbers only, as SQLite's 'integer' type, and short enough for bigint.
+            : "SELECT rate::bigint AS rate, COUNT(*) FILTER (WHERE status = 'Fail'), COUNT(*) "
+              "FROM (SELECT j ->> 'ai_mistake_percent' AS rate, j ->> 'status' AS status FROM "
+              "(SELECT json_or_null(detail) AS j FROM events WHERE day BETWEEN ? AND ? AND "
+              "service = 'game_analytics' AND kind = 'progression') AS parsed "
+              "WHERE jsonb_typeof(j -> 'ai_mistake_percent') = 'number') AS progress "
+              "WHERE rate ~ '^-?[0-9]{1,18}$' AND status IN ('Complete', 'Fail') AND "
+              "rate::bigint BETWEEN 1 AND 100 GROUP BY 1 ORDER BY 1");
     results.bind(1, range.from()).bind(2, range.to());
     while (results.step()) {
         auto lost = results.integer(1);
@@ -206,7 +225,7 @@ Figure computer_win_rate(SqliteDb& db, const DateRange& range) {
 // The house ad network's own records of what each device's ads became. It keeps the latest
 // records of each device only (AdService::records_kept_per_device), so over a long range a
 // busy device's oldest ones are no longer counted.
-Figure advertising(SqliteDb& db, const DateRange& range) {
+Figure advertising(Database& db, const DateRange& range) {
     Figure figure{"ads",
                   "Advertising",
                   {"requests", "fills", "impressions", "clicks", "rewards"},
@@ -236,7 +255,7 @@ Figure advertising(SqliteDb& db, const DateRange& range) {
     return figure;
 }
 
-Figure achievements(SqliteDb& db, const DateRange& range) {
+Figure achievements(Database& db, const DateRange& range) {
     Figure figure{"achievements",
                   "Achievements unlocked",
                   {"players"},
@@ -270,7 +289,7 @@ std::string rating_label(std::int64_t bucket) {
 // A player's rating is in two records, each kept whole: the online record "users/<uid>" at
 // the root (the rating that enters online matches) and the player record "<top>/users/<uid>";
 // each player counts once, by the online record where there is one.
-Figure ratings(SqliteDb& db) {
+Figure ratings(Database& db) {
     Figure figure{"ratings",
                   "Rating distribution",
                   {"players"},
@@ -279,13 +298,24 @@ Figure ratings(SqliteDb& db) {
                   {},
                   "Online ratings of the players now, whatever the range."};
     auto buckets = db.prepare(
-        "SELECT CASE WHEN r < 0 THEN -1 WHEN r >= ?1 THEN ?1 / ?2 ELSE r / ?2 END AS b, COUNT(*) "
-        "FROM (SELECT r, ROW_NUMBER() OVER (PARTITION BY uid ORDER BY online DESC) AS n FROM "
-        "(SELECT json_extract(json, '$.RankPoints') AS r, path GLOB 'users/*' AS online, "
-        "substr(path, instr(path, 'users/') + 6) AS uid FROM nodes "
-        "WHERE ((path GLOB '*/users/*' AND path NOT GLOB '*/users/*/*') OR "
-        "(path GLOB 'users/*' AND path NOT GLOB 'users/*/*')) AND json_valid(json) "
-        "AND json_type(json, '$.RankPoints') = 'integer')) WHERE n = 1 GROUP BY b ORDER BY b");
+        db.dialect() == Dialect::Sqlite
+            ? "SELECT CASE WHEN r < 0 THEN -1 WHEN r >= ?1 THEN ?1 / ?2 ELSE r / ?2 END AS b, "
+              "COUNT(*) FROM (SELECT r, ROW_NUMBER() OVER (PARTITION BY uid ORDER BY online "
+              "DESC) AS n FROM (SELECT json_extract(json, '$.RankPoints') AS r, path GLOB "
+              "'users/*' AS online, substr(path, instr(path, 'users/') + 6) AS uid FROM nodes "
+              "WHERE ((path GLOB '*/users/*' AND path NOT GLOB '*/users/*/*') OR "
+              "(path GLOB 'users/*' AND path NOT GLOB 'users/*/*')) AND json_valid(json) "
+              "AND json_type(json, '$.RankPoints') = 'integer')) WHERE n = 1 GROUP BY b ORDER BY b"
+            : "SELECT CASE WHEN r < 0 THEN -1 WHEN r >= ?1 THEN ?1 / ?2 ELSE r / ?2 END AS b, "
+              "COUNT(*) FROM (SELECT r, ROW_NUMBER() OVER (PARTITION BY uid ORDER BY online "
+              "DESC) AS n FROM (SELECT (j ->> 'RankPoints')::bigint AS r, online, uid FROM "
+              "(SELECT json_or_null(json) AS j, path ~ '^users/' AS online, "
+              "substr(path, strpos(path, 'users/') + 6) AS uid FROM nodes "
+              "WHERE (path ~ '/users/' AND path !~ '/users/.*/') OR "
+              "(path ~ '^users/' AND path !~ '^users/.*/')) AS records "
+              "WHERE jsonb_typeof(j -> 'RankPoints') = 'number' AND "
+              "j ->> 'RankPoints' ~ '^-?[0-9]{1,18}$') AS rated) AS ranked "
+              "WHERE n = 1 GROUP BY b ORDER BY b");
     buckets.bind(1, std::int64_t{rating_top}).bind(2, std::int64_t{rating_bucket});
     std::map<std::int64_t, std::int64_t> counts;
     while (buckets.step()) {
@@ -303,7 +333,7 @@ Figure ratings(SqliteDb& db) {
 
 } // namespace
 
-std::vector<Figure> dashboard_figures(SqliteDb& db, const DateRange& range) {
+std::vector<Figure> dashboard_figures(Database& db, const DateRange& range) {
     auto lock = db.lock();
     Transaction snapshot(db, true);
     auto [players, sessions] = daily_activity(db, range);

@@ -2,7 +2,7 @@
 
 #include "server/dashboard/DateRange.h"
 #include "server/dashboard/Figure.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <vector>
 
@@ -12,6 +12,6 @@ namespace server {
 // for one range of days, in the order they are shown. Each query is bounded by the range and
 // by a fixed number of rows, whatever clients have sent; a figure whose data the store does
 // not hold says so instead of showing zeros.
-std::vector<Figure> dashboard_figures(SqliteDb& db, const DateRange& range);
+std::vector<Figure> dashboard_figures(Database& db, const DateRange& range);
 
 } // namespace server

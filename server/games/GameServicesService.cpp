@@ -30,7 +30,7 @@ ApiError quota_exceeded(const std::string& what) {
 
 } // namespace
 
-GameServicesService::GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock,
+GameServicesService::GameServicesService(Database& db, TokenStore& tokens, Clock clock,
                                          WindowRule players_per_address)
     : db_(db), tokens_(tokens), clock_(std::move(clock)),
       players_per_address_(players_per_address) {}
@@ -134,8 +134,8 @@ Json GameServicesService::unlock_achievement(const ApiCall& call) {
                                    call.games_player()) >= max_achievements) {
         throw quota_exceeded(std::to_string(max_achievements) + " achievements");
     }
-    db_.prepare("INSERT OR IGNORE INTO achievements(player_id, achievement_id, unlocked_at) "
-                "VALUES(?, ?, ?)")
+    db_.prepare("INSERT INTO achievements(player_id, achievement_id, unlocked_at) "
+                "VALUES(?, ?, ?) ON CONFLICT DO NOTHING")
         .bind(1, call.games_player())
         .bind(2, id)
         .bind(3, clock_())

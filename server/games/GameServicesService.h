@@ -5,7 +5,7 @@
 #include "server/accounts/TokenStore.h"
 #include "server/http/ApiCall.h"
 #include "server/limits/WindowLimit.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,7 +26,7 @@ public:
     static constexpr std::int64_t max_leaderboards = 1000;
     static constexpr std::int64_t max_live_codes = 5;
 
-    GameServicesService(SqliteDb& db, TokenStore& tokens, Clock clock,
+    GameServicesService(Database& db, TokenStore& tokens, Clock clock,
                         WindowRule players_per_address = {30, 3600 * 1000});
 
     nlohmann::ordered_json sign_in(const ApiCall& call);
@@ -48,7 +48,7 @@ private:
     nlohmann::ordered_json page(const std::string& id, std::int64_t start, int count);
     std::int64_t count_for(const char* sql, const std::string& player_id);
 
-    SqliteDb& db_;
+    Database& db_;
     TokenStore& tokens_;
     Clock clock_;
     WindowLimit players_per_address_;

@@ -3,7 +3,7 @@
 #include "platform/protocol/JsonLimits.h"
 #include "server/ServerLog.h"
 #include "server/http/ApiError.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 namespace server {
 
@@ -63,7 +63,7 @@ ApiResponse ApiRouter::dispatch(const Handler& handler, const ApiRequest& reques
         return answer;
     } catch (const nlohmann::json::exception& e) {
         return error(400, "bad-request", std::string("malformed request: ") + e.what());
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
         ServerLog::error("storage-failure", {{"path", request.path}, {"reason", e.what()}});
         return error(503, "storage-unavailable", "the server could not reach its storage");
     } catch (const std::exception& e) {

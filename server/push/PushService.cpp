@@ -3,7 +3,6 @@
 #include "server/accounts/Secrets.h"
 #include "server/http/ApiError.h"
 
-#include <sqlite3.h>
 
 namespace server {
 
@@ -22,7 +21,7 @@ std::string subject_of(const ApiCall& call) {
 }
 
 // The hash of a presented instance token that the server knows; a 401 answer otherwise.
-std::string known_instance(SqliteDb& db, const std::string& token) {
+std::string known_instance(Database& db, const std::string& token) {
     auto hash = Secrets::hash(token);
     auto find = db.prepare("SELECT 1 FROM push_instances WHERE token_hash = ?");
     find.bind_blob(1, hash);
@@ -45,7 +44,7 @@ Json PushService::register_instance(const ApiCall& call) {
     insert.bind_blob(1, Secrets::hash(token)).bind(2, subject).bind(3, now).run();
     // The oldest instances of this caller beyond the bound go, with their messages.
     const char* beyond = "SELECT token_hash FROM push_instances WHERE subject = ?1 "
-                         "ORDER BY created_at DESC, rowid DESC LIMIT -1 OFFSET ?2";
+                         "ORDER BY created_at DESC, rowid DESC LIMIT 9223372036854775807 OFFSET ?2";
     auto drop_messages =
         db_.prepare(std::string("DELETE FROM push_messages WHERE token_hash IN (") + beyond + ")");
     drop_messages.bind(1, subject).bind(2, max_instances).run();
@@ -99,12 +98,14 @@ Json PushService::send(const ApiCall& call) {
     auto hash = known_instance(db_, token);
     Transaction tx(db_);
     auto insert = db_.prepare(
-        "INSERT INTO push_messages(token_hash, title, body, sent_at) VALUES(?, ?, ?, ?)");
-    insert.bind_blob(1, hash).bind(2, title).bind(3, body).bind(4, clock_()).run();
-    auto id = static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_.handle()));
+        "INSERT INTO push_messages(token_hash, title, body, sent_at) VALUES(?, ?, ?, ?) "
+        "RETURNING id");
+    insert.bind_blob(1, hash).bind(2, title).bind(3, body).bind(4, clock_()).step();
+    auto id = insert.integer(0);
+    insert.reset(); // a statement still open would keep the transaction from committing
     auto oldest = db_.prepare("DELETE FROM push_messages WHERE token_hash = ?1 AND id IN "
                               "(SELECT id FROM push_messages WHERE token_hash = ?1 "
-                              "ORDER BY id DESC LIMIT -1 OFFSET ?2)");
+                              "ORDER BY id DESC LIMIT 9223372036854775807 OFFSET ?2)");
     oldest.bind_blob(1, hash).bind(2, max_waiting).run();
     tx.commit();
     return {{"id", id}};

@@ -3,7 +3,7 @@
 #include "server/Clock.h"
 #include "server/http/ApiCall.h"
 #include "server/limits/WindowLimit.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -31,7 +31,7 @@ public:
     // Whether a presented text is the operator token; unset when the server has none.
     using OperatorCheck = std::function<bool(std::string_view)>;
 
-    PushService(SqliteDb& db, Clock clock, WindowRule per_address, OperatorCheck is_operator)
+    PushService(Database& db, Clock clock, WindowRule per_address, OperatorCheck is_operator)
         : db_(db), clock_(std::move(clock)), per_address_(per_address),
           is_operator_(std::move(is_operator)) {}
 
@@ -40,7 +40,7 @@ public:
     nlohmann::ordered_json send(const ApiCall& call);
 
 private:
-    SqliteDb& db_;
+    Database& db_;
     Clock clock_;
     WindowLimit per_address_;
     OperatorCheck is_operator_;

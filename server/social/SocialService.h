@@ -3,7 +3,7 @@
 #include "server/Clock.h"
 #include "server/http/ApiCall.h"
 #include "server/limits/WindowLimit.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,14 +16,14 @@ namespace server {
 // address as `per_address` allows; the device is an analytics id, never the device's secret.
 class SocialService {
 public:
-    SocialService(SqliteDb& db, Clock clock, WindowRule per_address)
+    SocialService(Database& db, Clock clock, WindowRule per_address)
         : db_(db), clock_(std::move(clock)), per_address_(per_address) {}
 
     nlohmann::ordered_json app(const ApiCall& call);
     nlohmann::ordered_json activate(const ApiCall& call);
 
 private:
-    SqliteDb& db_;
+    Database& db_;
     Clock clock_;
     WindowLimit per_address_;
 };

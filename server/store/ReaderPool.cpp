@@ -2,10 +2,10 @@
 
 namespace server {
 
-ReaderPool::ReaderPool(const std::filesystem::path& path, int size) {
+ReaderPool::ReaderPool(const Open& open, int size) {
     for (int i = 0; i < std::max(1, size); ++i) {
-        all_.push_back(std::make_unique<SqliteDb>(path));
-        all_.back()->exec("PRAGMA query_only = ON");
+        all_.push_back(open());
+        all_.back()->make_read_only();
         idle_.push_back(all_.back().get());
     }
 }
@@ -24,7 +24,7 @@ ReaderPool::Lease ReaderPool::acquire() {
     return Lease(*this, *db);
 }
 
-void ReaderPool::give_back(SqliteDb* db) {
+void ReaderPool::give_back(Database* db) {
     {
         std::lock_guard lock(mutex_);
         idle_.push_back(db);

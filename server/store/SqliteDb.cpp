@@ -37,85 +37,68 @@ void keep_owner_only(const std::filesystem::path& path) {
     }
 }
 
+// A statement borrowed from its connection's cache.
+class SqliteStatement : public StatementImpl {
+public:
+    SqliteStatement(SqliteDb& owner, sqlite3* db, sqlite3_stmt* stmt)
+        : owner_(owner), db_(db), stmt_(stmt) {}
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement() override { owner_.give_back(stmt_); }
+
+    void bind_text(int index, std::string_view text) override {
+        if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK) {
+            fail(db_, "cannot bind text");
+        }
+    }
+    void bind_integer(int index, std::int64_t value) override {
+        if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
+            fail(db_, "cannot bind integer");
+        }
+    }
+    void bind_blob(int index, std::string_view bytes) override {
+        if (sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK) {
+            fail(db_, "cannot bind blob");
+        }
+    }
+    void bind_null(int index) override {
+        if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) {
+            fail(db_, "cannot bind null");
+        }
+    }
+    bool step() override {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            return false;
+        }
+        fail(db_, "statement failed");
+    }
+    void reset() override {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::string text(int column) const override {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+        int size = sqlite3_column_bytes(stmt_, column);
+        return data ? std::string(data, static_cast<std::size_t>(size)) : std::string{};
+    }
+    std::int64_t integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    bool is_null(int column) const override {
+        return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    }
+
+private:
+    SqliteDb& owner_;
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
 } // namespace
-
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK) {
-        fail(db, "cannot prepare statement");
-    }
-}
-
-Statement::Statement(SqliteDb& owner, sqlite3_stmt* borrowed)
-    : db_(owner.db_), stmt_(borrowed), owner_(&owner) {}
-
-Statement::~Statement() {
-    if (owner_) {
-        owner_->give_back(stmt_);
-    } else {
-        sqlite3_finalize(stmt_);
-    }
-}
-
-Statement& Statement::bind(int index, std::string_view text) {
-    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
-        fail(db_, "cannot bind text");
-    }
-    return *this;
-}
-
-Statement& Statement::bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
-        fail(db_, "cannot bind integer");
-    }
-    return *this;
-}
-
-Statement& Statement::bind_blob(int index, std::string_view bytes) {
-    if (sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
-        fail(db_, "cannot bind blob");
-    }
-    return *this;
-}
-
-Statement& Statement::bind_null(int index) {
-    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) {
-        fail(db_, "cannot bind null");
-    }
-    return *this;
-}
-
-bool Statement::step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) {
-        return true;
-    }
-    if (rc == SQLITE_DONE) {
-        return false;
-    }
-    fail(db_, "statement failed");
-}
-
-void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-}
-
-std::string Statement::text(int column) const {
-    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-    int size = sqlite3_column_bytes(stmt_, column);
-    return data ? std::string(data, static_cast<std::size_t>(size)) : std::string{};
-}
-
-std::int64_t Statement::integer(int column) const {
-    return sqlite3_column_int64(stmt_, column);
-}
-
-bool Statement::is_null(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
 
 SqliteDb::SqliteDb(const std::filesystem::path& path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -157,7 +140,7 @@ Statement SqliteDb::prepare(std::string_view sql) {
         std::lock_guard lock(cache_mutex_);
         borrowed_[stmt] = std::string(sql);
     }
-    return Statement(*this, stmt);
+    return Statement(std::make_unique<SqliteStatement>(*this, db_, stmt));
 }
 
 // A statement comes back reset; a second copy of one that is already cached (made while the
@@ -191,23 +174,20 @@ std::int64_t SqliteDb::changes() const {
     return sqlite3_changes(db_);
 }
 
-Transaction::Transaction(SqliteDb& db, bool read_only) : db_(db) {
-    db_.exec(read_only ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
+void SqliteDb::begin(bool read_only) {
+    exec(read_only ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
 }
 
-Transaction::~Transaction() {
-    if (!done_) {
-        try {
-            db_.exec("ROLLBACK");
-        } catch (const SqliteError&) {
-            // Nothing more can be done; the connection rolls back on its own when closed.
-        }
-    }
+void SqliteDb::commit() {
+    exec("COMMIT");
 }
 
-void Transaction::commit() {
-    db_.exec("COMMIT");
-    done_ = true;
+void SqliteDb::rollback() {
+    exec("ROLLBACK");
+}
+
+void SqliteDb::make_read_only() {
+    exec("PRAGMA query_only = ON");
 }
 
 } // namespace server

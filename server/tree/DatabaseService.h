@@ -3,7 +3,7 @@
 #include "server/ServerOptions.h"
 #include "server/http/ApiCall.h"
 #include "server/store/ReaderPool.h"
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 #include "server/tree/AccessRules.h"
 #include "server/tree/JsonTree.h"
 
@@ -16,7 +16,7 @@ namespace server {
 // rules give it is bounded by a quota of bytes and nodes, checked before a write commits.
 class DatabaseService {
 public:
-    DatabaseService(SqliteDb& db, ReaderPool& readers, AccessRules rules,
+    DatabaseService(Database& db, ReaderPool& readers, AccessRules rules,
                     const AbuseLimits& limits = {})
         : db_(db), readers_(readers), tree_(db), rules_(std::move(rules)),
           quota_bytes_(limits.quota_bytes), quota_nodes_(limits.quota_nodes) {}
@@ -28,7 +28,7 @@ public:
 private:
     nlohmann::ordered_json change(const ApiCall& call, const nlohmann::ordered_json& value);
 
-    SqliteDb& db_;
+    Database& db_;
     ReaderPool& readers_;
     JsonTree tree_;
     AccessRules rules_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/store/SqliteDb.h"
+#include "server/store/Database.h"
 #include "server/tree/TreePath.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class JsonTree {
 public:
     static constexpr std::size_t max_document = 1 << 20;
 
-    explicit JsonTree(SqliteDb& db) : db_(db) {}
+    explicit JsonTree(Database& db) : db_(db) {}
 
     // The caller holds the database lock (and a transaction for write and remove).
     std::optional<nlohmann::ordered_json> read(const TreePath& path);
@@ -44,7 +44,7 @@ private:
     void replace_row(const std::string& path, const nlohmann::ordered_json& value);
     void delete_subtree(const std::string& path);
 
-    SqliteDb& db_;
+    Database& db_;
 };
 
 } // namespace server

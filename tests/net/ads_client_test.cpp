@@ -34,7 +34,8 @@ protected:
     AdClient() { network.set_screen(screen); }
 
     void add(const Json& json) {
-        server::SqliteDb db(server.dir() / "server.db");
+        auto opened = server.open_db();
+        auto& db = *opened;
         server::AdService::add(db, *server::HouseAd::from_json(json), 0);
     }
     // "kind format" of each record the server holds for this device.

@@ -109,7 +109,8 @@ protected:
     }
     // The names of the stored events, in the order they were stored.
     std::vector<std::string> stored() {
-        server::SqliteDb db(server.dir() / "server.db");
+        auto opened = server.open_db();
+        auto& db = *opened;
         auto lock = db.lock();
         auto rows = db.prepare("SELECT name FROM events ORDER BY id");
         std::vector<std::string> names;
@@ -141,7 +142,8 @@ TEST_F(AnalyticsOutage, EventsMadeWhileTheServerIsDownArriveOnceInOrderAcrossAGa
     EXPECT_TRUE(pump_until([&] { return second_run->queued() == 0; }));
     EXPECT_EQ(stored(), (std::vector<std::string>{"a", "b", "c", "d"}));
     // Each run is a session of its own, both on one device.
-    server::SqliteDb db(server.dir() / "server.db");
+    auto opened = server.open_db();
+        auto& db = *opened;
     auto lock = db.lock();
     auto runs = db.prepare("SELECT COUNT(DISTINCT device), COUNT(DISTINCT session), "
                            "COUNT(DISTINCT event_id) FROM events WHERE device != ''");

@@ -181,7 +181,8 @@ TEST_F(GameServicesClient, AnalyticsEventsOfBothServicesAreStored) {
     analytics.log_event("not collected");
 
     auto stored = [&] {
-        server::SqliteDb db(server.dir() / "server.db");
+        auto opened = server.open_db();
+        auto& db = *opened;
         auto lock = db.lock();
         auto count = db.prepare("SELECT COUNT(*) FROM events");
         count.step();

@@ -108,7 +108,8 @@ TEST_F(PushSocialClients, TheSocialServiceStartsAndRecordsActivations) {
     social.activate_app();
     social.activate_app();
     auto activations = [&] {
-        server::SqliteDb db(server.dir() / "server.db");
+        auto opened = server.open_db();
+        auto& db = *opened;
         auto lock = db.lock();
         auto rows = db.prepare("SELECT COUNT(*) FROM social_activations WHERE device = 'device-1' "
                                "AND subject != ''");

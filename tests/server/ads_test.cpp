@@ -20,7 +20,8 @@ const std::string device_b(32, 'b');
 std::int64_t add_ad(TestServer& srv, const Json& json) {
     auto ad = server::HouseAd::from_json(json);
     EXPECT_TRUE(ad) << (ad ? "" : ad.error());
-    server::SqliteDb db(srv.dir() / "server.db");
+    auto opened = srv.open_db();
+        auto& db = *opened;
     return server::AdService::add(db, *ad, 0);
 }
 
@@ -171,7 +172,8 @@ TEST(HouseAds, AnAdvertisementIsCheckedBeforeItIsKept) {
 TEST(HouseAds, DisabledAdvertisementsAreNotServed) {
     TestServer srv;
     const auto id = add_ad(srv, {{"format", "banner"}, {"title", "x"}});
-    server::SqliteDb db(srv.dir() / "server.db");
+    auto opened = srv.open_db();
+        auto& db = *opened;
     ASSERT_TRUE(server::AdService::set_active(db, id, false));
     EXPECT_FALSE(server::AdService::set_active(db, id + 100, false));
     EXPECT_EQ(ask(srv, device_a, "banner")["fill"], false);

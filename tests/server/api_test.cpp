@@ -284,7 +284,8 @@ TEST(ServerApi, AnalyticsBatchesAreStoredWholeOrNotAtAll) {
     EXPECT_EQ(post(srv.port(), "/v1/analytics/events", good).error_code(), "unauthenticated");
 
     srv.stop();
-    server::SqliteDb db(srv.dir() / "server.db");
+    auto opened = srv.open_db();
+        auto& db = *opened;
     auto report = server::AnalyticsService::report(db);
     EXPECT_NE(report.find("multiboard3"), std::string::npos);
     EXPECT_NE(report.find("2027-01-15"), std::string::npos) << report; // the test clock's day
@@ -379,7 +380,8 @@ TEST(ServerApi, AnalyticsEventsSentAgainAreStoredOnceWithTheirTimeDeviceAndSessi
     }
 
     srv.stop();
-    server::SqliteDb db(srv.dir() / "server.db");
+    auto opened = srv.open_db();
+        auto& db = *opened;
     auto rows =
         db.prepare("SELECT event_id, time, device, session, detail FROM events ORDER BY id");
     std::vector<std::pair<std::string, std::int64_t>> stored;

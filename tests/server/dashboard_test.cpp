@@ -42,7 +42,8 @@ Values values_of(const server::Figure& figure) {
 }
 
 std::vector<server::Figure> figures_of(TestServer& srv) {
-    server::SqliteDb db(srv.dir() / "server.db");
+    auto opened = srv.open_db();
+        auto& db = *opened;
     auto range = server::DateRange::parse("", "", srv.now_ms());
     return server::dashboard_figures(db, *range);
 }
@@ -206,7 +207,8 @@ TEST(Dashboard, AServerWithoutOperatorTokenHasNoDashboard) {
 TEST(Dashboard, TextFromTheStoreIsEscapedInPageAndCsv) {
     DashboardSeed seeded;
     {
-        server::SqliteDb db(seeded.server.dir() / "server.db");
+        auto opened = seeded.server.open_db();
+        auto& db = *opened;
         db.prepare("INSERT INTO achievements VALUES('p', '<script>alert(1)</script>', ?)")
             .bind(1, seeded.server.now_ms())
             .run();

@@ -5,6 +5,7 @@
 #include "server/ServerLog.h"
 #include "server/accounts/Secrets.h"
 #include "server/store/SqliteDb.h"
+#include "tests/server/support/PostgresCluster.h"
 #include "tests/server/support/TestServer.h"
 
 #include <atomic>
@@ -466,6 +467,9 @@ unsigned mode_of(const std::filesystem::path& path) {
 // owner's alone, and an older file left readable to others is tightened when opened.
 TEST(StorageFiles, AreReadableByTheirOwnerOnly) {
     TestServer srv;
+    if (testing_support::testing_on_postgres()) {
+        GTEST_SKIP() << "PostgreSQL keeps no database file here";
+    }
     ASSERT_EQ(post(srv.port(), "/v1/auth/anonymous", Json::object()).status, 200);
     EXPECT_EQ(mode_of(srv.dir() / "server.db"), 0600u);
     EXPECT_EQ(mode_of(srv.dir() / "server.db-wal"), 0600u);

@@ -64,7 +64,8 @@ TEST(PushChannel, AnOperatorsMessageReachesItsInstanceUntilAcknowledged) {
 
     // The server keeps only the hash of an instance token.
     srv.stop();
-    server::SqliteDb db(srv.dir() / "server.db");
+    auto opened = srv.open_db();
+        auto& db = *opened;
     auto count = [&](const std::string& key) {
         auto stored = db.prepare("SELECT COUNT(*) FROM push_instances WHERE token_hash = ?");
         stored.bind_blob(1, key);
@@ -169,7 +170,8 @@ TEST(SocialService, RecordsActivationsWithTheirCaller) {
         EXPECT_EQ(post(srv.port(), "/v1/social/activate", bad).status, 400) << bad.dump();
     }
     srv.stop();
-    server::SqliteDb db(srv.dir() / "server.db");
+    auto opened = srv.open_db();
+        auto& db = *opened;
     auto rows =
         db.prepare("SELECT device, subject != '', app_version FROM social_activations ORDER BY id");
     std::vector<std::string> seen;

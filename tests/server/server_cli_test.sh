@@ -41,6 +41,22 @@ if "$server" --listen 127.0.0.1:0 --db "$dir/q.db" --operator-token-file "$dir/t
 fi
 grep -q "operator token" "$dir/log" || fail "no message for a short operator token"
 
+# An unreachable PostgreSQL stops the start with the reason; the URL's password is never shown.
+if "$server" --listen 127.0.0.1:0 --db postgresql://quorvel:hunter2@127.0.0.1:1/q 2>"$dir/log"; then
+    fail "started without its database"
+fi
+grep -q '"event":"start-failed"' "$dir/log" || fail "no start-failed for an unreachable database"
+grep -q 'cannot connect to database postgresql://quorvel:\*\*\*@127.0.0.1:1/q' "$dir/log" ||
+    fail "no masked URL in the reason"
+if grep -q hunter2 "$dir/log"; then fail "the database password was logged"; fi
+# The settings file gives the same options.
+printf 'db = "postgresql://quorvel:hunter2@127.0.0.1:1/q"\n' >"$dir/settings.toml"
+if "$server" --config "$dir/settings.toml" --listen 127.0.0.1:0 2>"$dir/log"; then
+    fail "started without the settings file's database"
+fi
+grep -q 'cannot connect to database postgresql://quorvel:\*\*\*@' "$dir/log" ||
+    fail "the settings file's database was not used"
+
 if "$server" --listen nowhere --db "$dir/q.db" 2>"$dir/log"; then fail "bad --listen accepted"; fi
 grep -q "ADDR:PORT" "$dir/log" || fail "no message for a bad --listen"
 echo '{"rules": 1}' >"$dir/rules.json"

@@ -3,6 +3,7 @@
 #include "platform/engine/AtomicFile.h"
 #include "server/http/ApiError.h"
 #include "server/store/Schema.h"
+#include "server/store/SqliteDb.h"
 #include "server/tree/AccessRules.h"
 #include "server/tree/JsonTree.h"
 #include "server/tree/TreePath.h"
@@ -149,7 +150,7 @@ TEST(Schema, MigratesOnceAndRefusesANewerDatabase) {
     EXPECT_EQ(server::migrate(db), server::schema_version());
     EXPECT_EQ(server::migrate(db), server::schema_version()); // nothing left to run
     db.exec("PRAGMA user_version = 99");
-    EXPECT_THROW(server::migrate(db), server::SqliteError);
+    EXPECT_THROW(server::migrate(db), server::StorageError);
 }
 
 } // namespace

@@ -134,7 +134,8 @@ DashboardSeed::DashboardSeed()
     events.push_back(named("rateus")); // from a game that did not say where it runs
     expect_ok(post(server.port(), "/v1/analytics/events", {{"events", events}}, player_token));
     {
-        server::SqliteDb db(server.dir() / "server.db");
+        auto opened = server.open_db();
+        auto& db = *opened;
         server::AdService::add(
             db, *server::HouseAd::from_json({{"format", "interstitial"}, {"title", "Play"}}), 0);
         server::AdService::add(

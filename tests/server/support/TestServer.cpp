@@ -1,6 +1,8 @@
 #include "tests/server/support/TestServer.h"
 
 #include "server/ServerLog.h"
+#include "server/store/DatabaseLocation.h"
+#include "tests/server/support/PostgresCluster.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -35,17 +37,40 @@ TestServer::TestServer(Tweak tweak)
     : tweak_(std::move(tweak)),
       now_ms_(std::make_shared<std::atomic<std::int64_t>>(1'800'000'000'000)) {
     server::ServerLog::set_level(server::LogSeverity::Off);
+    database_ = (dir() / "server.db").string();
+    if (testing_on_postgres()) {
+        std::string why;
+        auto* cluster = PostgresCluster::shared(&why);
+        if (!cluster) {
+            throw std::runtime_error("test server: " + why);
+        }
+        database_ = cluster->fresh_database();
+    }
     start();
 }
 
 TestServer::~TestServer() {
     stop();
+    if (server::is_postgres_url(database_)) {
+        try {
+            PostgresCluster::shared()->drop(database_);
+        } catch (const std::exception&) {
+            // The cluster goes at exit with all it holds.
+        }
+    }
+}
+
+std::unique_ptr<server::Database> TestServer::open_db() const {
+    return server::open_database(database_);
 }
 
 void TestServer::start() {
     server::ServerOptions options;
     options.port = 0;
     options.database = dir() / "server.db";
+    if (server::is_postgres_url(database_)) {
+        options.database_url = database_;
+    }
     options.remote_config = remote_config_file();
     options.threads = 2;
     options.password_ops = 1;

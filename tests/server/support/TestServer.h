@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Server.h"
+#include "server/store/Database.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,11 +47,16 @@ public:
     const std::filesystem::path& dir() const { return dir_.path(); }
     std::filesystem::path remote_config_file() const { return dir() / "remote-config.json"; }
     server::Server& server() { return *server_; }
+    // The database the server uses (a file in dir(), or its own PostgreSQL database when
+    // the process tests on PostgreSQL), and a new connection to it for seeding and checks.
+    const std::string& database() const { return database_; }
+    std::unique_ptr<server::Database> open_db() const;
 
 private:
     void start();
 
     TempDir dir_;
+    std::string database_;
     Tweak tweak_;
     std::shared_ptr<std::atomic<std::int64_t>> now_ms_;
     std::unique_ptr<server::Server> server_;
