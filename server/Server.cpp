@@ -160,8 +160,7 @@ engine::Result<std::unique_ptr<Server>> Server::create(ServerOptions options) {
     }
     std::unique_ptr<Server> server(new Server(std::move(options)));
     try {
-        if (server->options_.database_url.empty() &&
-            server->options_.database.has_parent_path()) {
+        if (server->options_.database_url.empty() && server->options_.database.has_parent_path()) {
             std::filesystem::create_directories(server->options_.database.parent_path());
         }
         server->parts_ = std::make_unique<Parts>(server->options_, std::move(*rules));

@@ -251,7 +251,8 @@ int main(int argc, char** argv) {
     int fetch_window_seconds = 3600;
 
     app.add_option("--listen", listen, "ADDR:PORT to listen on (loopback by default)");
-    app.set_config("--config", "", "settings file: one `option = value` a line (db = ..., listen = ...)");
+    app.set_config("--config", "",
+                   "settings file: one `option = value` a line (db = ..., listen = ...)");
     app.add_option("--db", db_path,
                    "SQLite database file (default: " + (data_dir / "quorvel.db").string() +
                        ") or PostgreSQL URL, postgresql://USER@HOST:PORT/NAME");

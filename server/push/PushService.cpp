@@ -3,7 +3,6 @@
 #include "server/accounts/Secrets.h"
 #include "server/http/ApiError.h"
 
-
 namespace server {
 
 using Json = nlohmann::ordered_json;

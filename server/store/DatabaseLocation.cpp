@@ -21,8 +21,7 @@ std::string masked_url(std::string_view location) {
             out.replace(colon + 1, at - colon - 1, "***");
         }
     }
-    static const std::regex setting(R"((password\s*=\s*)('[^']*'|[^&\s]*))",
-                                    std::regex::icase);
+    static const std::regex setting(R"((password\s*=\s*)('[^']*'|[^&\s]*))", std::regex::icase);
     return std::regex_replace(out, setting, "$1***");
 }
 

@@ -57,7 +57,8 @@ public:
             return std::string(value, static_cast<std::size_t>(PQgetlength(result_, row_, column)));
         }
         std::size_t size = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &size);
+        unsigned char* bytes =
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &size);
         if (!bytes) {
             throw StorageError("cannot read a binary column");
         }
@@ -161,7 +162,8 @@ void PostgresDb::connect() {
         }
         throw StorageError("cannot connect to database " + masked_url(url_) + ": " + why);
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     if (read_only_) {
         exec("SET default_transaction_read_only = on");
     }
@@ -212,8 +214,8 @@ Statement PostgresDb::prepare(std::string_view sql) {
                         "cannot prepare statement"));
         known = prepared_.emplace(std::string(sql), std::move(name)).first;
     }
-    return Statement(std::make_unique<PostgresStatement>(*this, known->second,
-                                                         !read_only_ && !only_reads(sql)));
+    return Statement(
+        std::make_unique<PostgresStatement>(*this, known->second, !read_only_ && !only_reads(sql)));
 }
 
 PGresult* PostgresDb::run(const std::string& name, bool writes, int count,
@@ -224,9 +226,9 @@ PGresult* PostgresDb::run(const std::string& name, bool writes, int count,
         begin(false);
     }
     try {
-        auto* result = checked(
-            PQexecPrepared(conn_, name.c_str(), count, values, lengths, formats, 0),
-            "statement failed");
+        auto* result =
+            checked(PQexecPrepared(conn_, name.c_str(), count, values, lengths, formats, 0),
+                    "statement failed");
         if (own_transaction) {
             auto kept = changes_;
             commit();

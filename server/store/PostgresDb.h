@@ -36,8 +36,8 @@ public:
 
     // Used by the statements: run `name` with its parameters, the write lock taken around a
     // write made outside a transaction.
-    pg_result* run(const std::string& name, bool writes, int count,
-                          const char* const* values, const int* lengths, const int* formats);
+    pg_result* run(const std::string& name, bool writes, int count, const char* const* values,
+                   const int* lengths, const int* formats);
 
     // `?` and `?N` placeholders as PostgreSQL's `$N`; quoted text is left alone.
     static std::string placeholders(std::string_view sql);

@@ -2,8 +2,8 @@
 
 #include "server/ServerOptions.h"
 #include "server/http/ApiCall.h"
-#include "server/store/ReaderPool.h"
 #include "server/store/Database.h"
+#include "server/store/ReaderPool.h"
 #include "server/tree/AccessRules.h"
 #include "server/tree/JsonTree.h"
 

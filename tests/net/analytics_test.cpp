@@ -143,7 +143,7 @@ TEST_F(AnalyticsOutage, EventsMadeWhileTheServerIsDownArriveOnceInOrderAcrossAGa
     EXPECT_EQ(stored(), (std::vector<std::string>{"a", "b", "c", "d"}));
     // Each run is a session of its own, both on one device.
     auto opened = server.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     auto lock = db.lock();
     auto runs = db.prepare("SELECT COUNT(DISTINCT device), COUNT(DISTINCT session), "
                            "COUNT(DISTINCT event_id) FROM events WHERE device != ''");

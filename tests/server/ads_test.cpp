@@ -21,7 +21,7 @@ std::int64_t add_ad(TestServer& srv, const Json& json) {
     auto ad = server::HouseAd::from_json(json);
     EXPECT_TRUE(ad) << (ad ? "" : ad.error());
     auto opened = srv.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     return server::AdService::add(db, *ad, 0);
 }
 
@@ -173,7 +173,7 @@ TEST(HouseAds, DisabledAdvertisementsAreNotServed) {
     TestServer srv;
     const auto id = add_ad(srv, {{"format", "banner"}, {"title", "x"}});
     auto opened = srv.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     ASSERT_TRUE(server::AdService::set_active(db, id, false));
     EXPECT_FALSE(server::AdService::set_active(db, id + 100, false));
     EXPECT_EQ(ask(srv, device_a, "banner")["fill"], false);

@@ -285,7 +285,7 @@ TEST(ServerApi, AnalyticsBatchesAreStoredWholeOrNotAtAll) {
 
     srv.stop();
     auto opened = srv.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     auto report = server::AnalyticsService::report(db);
     EXPECT_NE(report.find("multiboard3"), std::string::npos);
     EXPECT_NE(report.find("2027-01-15"), std::string::npos) << report; // the test clock's day
@@ -381,7 +381,7 @@ TEST(ServerApi, AnalyticsEventsSentAgainAreStoredOnceWithTheirTimeDeviceAndSessi
 
     srv.stop();
     auto opened = srv.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     auto rows =
         db.prepare("SELECT event_id, time, device, session, detail FROM events ORDER BY id");
     std::vector<std::pair<std::string, std::int64_t>> stored;

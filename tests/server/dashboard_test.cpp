@@ -43,7 +43,7 @@ Values values_of(const server::Figure& figure) {
 
 std::vector<server::Figure> figures_of(TestServer& srv) {
     auto opened = srv.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     auto range = server::DateRange::parse("", "", srv.now_ms());
     return server::dashboard_figures(db, *range);
 }

@@ -65,7 +65,7 @@ TEST(PushChannel, AnOperatorsMessageReachesItsInstanceUntilAcknowledged) {
     // The server keeps only the hash of an instance token.
     srv.stop();
     auto opened = srv.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     auto count = [&](const std::string& key) {
         auto stored = db.prepare("SELECT COUNT(*) FROM push_instances WHERE token_hash = ?");
         stored.bind_blob(1, key);
@@ -171,7 +171,7 @@ TEST(SocialService, RecordsActivationsWithTheirCaller) {
     }
     srv.stop();
     auto opened = srv.open_db();
-        auto& db = *opened;
+    auto& db = *opened;
     auto rows =
         db.prepare("SELECT device, subject != '', app_version FROM social_activations ORDER BY id");
     std::vector<std::string> seen;

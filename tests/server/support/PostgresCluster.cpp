@@ -97,8 +97,8 @@ PostgresCluster::PostgresCluster(std::string bin, std::string dir)
 
 PostgresCluster::~PostgresCluster() {
     PQfinish(admin_);
-    std::system((as_user_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop >/dev/null")
-                    .c_str());
+    std::system(
+        (as_user_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop >/dev/null").c_str());
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
 }
@@ -113,7 +113,8 @@ void PostgresCluster::run(const std::string& command) const {
 
 void PostgresCluster::admin(const std::string& sql) {
     PGresult* result = PQexec(admin_, sql.c_str());
-    bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    bool ok =
+        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
     std::string why = PQresultErrorMessage(result);
     PQclear(result);
     if (!ok) {
@@ -125,6 +126,11 @@ std::string PostgresCluster::fresh_database() {
     auto name = "t" + std::to_string(++next_);
     admin("CREATE DATABASE " + name);
     return "postgresql://quorvel@127.0.0.1:" + std::to_string(port_) + "/" + name;
+}
+
+void PostgresCluster::cut_connections(const std::string& url) {
+    auto name = url.substr(url.rfind('/') + 1);
+    admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'");
 }
 
 void PostgresCluster::drop(const std::string& url) {

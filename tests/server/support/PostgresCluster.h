@@ -20,6 +20,8 @@ public:
     // A new, empty database; its URL.
     std::string fresh_database();
     void drop(const std::string& url);
+    // Ends every connection to the database at `url`, as a restarted or failed-over server does.
+    void cut_connections(const std::string& url);
 
 private:
     PostgresCluster(std::string bin, std::string dir);
