@@ -7,6 +7,7 @@
 #include "server/dashboard/DashboardFigures.h"
 #include "server/dashboard/DashboardPage.h"
 #include "server/store/Schema.h"
+#include "server/store/SqliteDb.h"
 #include "tests/server/support/TestServer.h"
 
 #include <benchmark/benchmark.h>

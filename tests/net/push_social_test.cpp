@@ -90,7 +90,8 @@ TEST_F(PushSocialClients, NoTokenBeforeASignInAndOneInstanceForAskersAtOnce) {
     ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
     EXPECT_FALSE(answers[0].empty());
     EXPECT_EQ(answers[0], answers[1]);
-    server::SqliteDb db(server.dir() / "server.db");
+    auto opened = server.open_db();
+    auto& db = *opened;
     auto lock = db.lock();
     auto instances = db.prepare("SELECT COUNT(*) FROM push_instances");
     instances.step();
