@@ -1,15 +1,18 @@
 // Load benchmark of the JSON database on loopback: N concurrent clients, each on its own
-// keep-alive connection, alternately write and read their own record for a fixed time. The
-// same reads and writes made on the server's storage directly, in this process and with the
-// same number of threads, give the floor that the HTTP layer adds to.
+// keep-alive connection, alternately write and read their own record for a fixed time, on
+// SQLite and (where PostgreSQL is installed) on a throw-away PostgreSQL cluster. The same reads
+// and writes made on SQLite directly, in this process and with the same number of threads, are
+// the floor: every figure is also given as a ratio to it, measured in the same run.
 //
-//     quorvel_server_load [--clients 64] [--seconds 5]
+//     quorvel_server_load [--clients 64] [--seconds 5] [--backend both|sqlite|postgresql]
 
 #include "server/Server.h"
 #include "server/ServerLog.h"
+#include "server/store/DatabaseLocation.h"
 #include "server/store/Schema.h"
 #include "server/store/SqliteDb.h"
 #include "server/tree/JsonTree.h"
+#include "tests/server/support/PostgresCluster.h"
 #include "tests/server/support/TestServer.h"
 
 #include <CLI/CLI.hpp>
@@ -52,17 +55,22 @@ Figures figures(std::vector<double> latencies, double seconds) {
     return {static_cast<double>(latencies.size()) / seconds, at(0.5), at(0.99)};
 }
 
-void print(const char* what, const std::vector<Samples>& all, double seconds) {
+struct ReadsWrites {
+    Figures reads, writes;
+};
+
+ReadsWrites print(const char* what, const std::vector<Samples>& all, double seconds) {
     std::vector<double> reads, writes;
     for (const auto& s : all) {
         reads.insert(reads.end(), s.read_us.begin(), s.read_us.end());
         writes.insert(writes.end(), s.write_us.begin(), s.write_us.end());
     }
-    for (auto [name, data] : {std::pair{"reads", &reads}, std::pair{"writes", &writes}}) {
-        auto f = figures(*data, seconds);
-        std::printf("%-22s %-6s %10.0f /s   median %8.1f us   p99 %8.1f us\n", what, name,
+    ReadsWrites out{figures(reads, seconds), figures(writes, seconds)};
+    for (auto [name, f] : {std::pair{"reads", out.reads}, std::pair{"writes", out.writes}}) {
+        std::printf("%-30s %-6s %10.0f /s   median %8.1f us   p99 %8.1f us\n", what, name,
                     f.per_second, f.median_us, f.p99_us);
     }
+    return out;
 }
 
 // One client on a keep-alive connection.
@@ -134,8 +142,10 @@ std::vector<Samples> run_threads(int count, double seconds, Work work) {
     return samples;
 }
 
-void over_http(int clients, double seconds) {
-    testing_support::TestServer srv([](auto& options) {
+// `database`: empty for SQLite, else a PostgreSQL URL.
+ReadsWrites over_http(int clients, double seconds, const std::string& database) {
+    testing_support::TestServer srv([&](auto& options) {
+        options.database_url = database;
         options.threads = 4;
         // Every client comes from one address; the limit on new accounts per address would
         // refuse most of them.
@@ -148,12 +158,15 @@ void over_http(int clients, double seconds) {
     auto samples = run_threads(clients, seconds, [&](int i, auto& stop, Samples& s) {
         pool[static_cast<std::size_t>(i)]->run(stop, s);
     });
-    print(fmt::format("HTTP, {} clients", clients).c_str(), samples, seconds);
+    return print(
+        fmt::format("HTTP {}, {} clients", database.empty() ? "SQLite" : "PostgreSQL", clients)
+            .c_str(),
+        samples, seconds);
 }
 
-void direct(int threads, double seconds) {
-    testing_support::TempDir dir;
-    server::SqliteDb db(dir.path() / "direct.db");
+ReadsWrites direct(int threads, double seconds, const std::string& database, const char* name) {
+    auto opened = server::open_database(database);
+    auto& db = *opened;
     server::migrate(db);
     server::JsonTree tree(db);
     auto samples = run_threads(threads, seconds, [&](int i, auto& stop, Samples& s) {
@@ -175,7 +188,13 @@ void direct(int threads, double seconds) {
             s.read_us.push_back(LoadClient::micros_since(started));
         }
     });
-    print(fmt::format("SQLite direct, {} thr", threads).c_str(), samples, seconds);
+    return print(fmt::format("{} direct, {} thr", name, threads).c_str(), samples, seconds);
+}
+
+void ratios(const char* what, const ReadsWrites& measured, const ReadsWrites& floor) {
+    std::printf("%-30s reads %6.3f x floor   writes %6.3f x floor\n", what,
+                measured.reads.per_second / std::max(1.0, floor.reads.per_second),
+                measured.writes.per_second / std::max(1.0, floor.writes.per_second));
 }
 
 } // namespace
@@ -186,9 +205,26 @@ int main(int argc, char** argv) {
     double seconds = 5;
     app.add_option("--clients", clients)->check(CLI::Range(1, 1024));
     app.add_option("--seconds", seconds)->check(CLI::Range(0.1, 600.0));
+    std::string backend = "both";
+    app.add_option("--backend", backend)->check(CLI::IsMember({"both", "sqlite", "postgresql"}));
     CLI11_PARSE(app, argc, argv);
     server::ServerLog::set_level(server::LogSeverity::Off);
-    over_http(clients, seconds);
-    direct(clients, seconds);
+    testing_support::TempDir dir;
+    auto floor = direct(clients, seconds, (dir.path() / "direct.db").string(), "SQLite");
+    if (backend != "postgresql") {
+        ratios("HTTP SQLite / floor", over_http(clients, seconds, {}), floor);
+    }
+    if (backend != "sqlite") {
+        std::string why;
+        auto* cluster = testing_support::PostgresCluster::shared(&why);
+        if (!cluster) {
+            std::printf("PostgreSQL skipped: %s\n", why.c_str());
+            return backend == "postgresql" ? 1 : 0;
+        }
+        ratios("PostgreSQL direct / floor",
+               direct(clients, seconds, cluster->fresh_database(), "PostgreSQL"), floor);
+        ratios("HTTP PostgreSQL / floor", over_http(clients, seconds, cluster->fresh_database()),
+               floor);
+    }
     return 0;
 }
