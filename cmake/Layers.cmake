@@ -24,6 +24,9 @@ quorvel_layer(window quorvel_sdl ON headless)
 quorvel_layer(clients quorvel_net quorvel_net_rooms ON protocol)
 quorvel_layer(desktop quorvel_desktop ON service_interfaces)
 quorvel_layer(server quorvel_server_core quorvel_rooms_server ON protocol)
+# What several nodes share through Redis; it sits on the server so it can back the relay's
+# interfaces.
+quorvel_layer(cluster quorvel_cluster ON server)
 quorvel_layer(game_services quorvel_ads quorvel_game_services ON service_interfaces)
 quorvel_layer(match quorvel_match ON game_services)
 quorvel_layer(ui quorvel_ui ON match)

@@ -14,6 +14,7 @@ packages=(
     libsystemd-dev dbus-daemon
     libpq-dev  # the server's PostgreSQL client
     postgresql # initdb and pg_ctl: the server tests start a throw-away cluster of their own
+    libhiredis-dev redis-server # several server nodes share presence through Redis; tests start their own
 )
 
 missing=()

@@ -26,6 +26,9 @@
 #ifdef QUORVEL_HAS_ROOMS
 #include "server/rooms/RoomServerThread.h"
 #endif
+#ifdef QUORVEL_HAS_CLUSTER
+#include "server/cluster/ClusterNode.h"
+#endif
 
 namespace {
 
@@ -209,7 +212,17 @@ int send_push(const std::string& token_file, server::PushRequest request) {
     return 0;
 }
 
-int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads) {
+// Several nodes share one Redis: where it is and how this node is known to the others.
+struct ClusterSettings {
+    std::string redis; // empty: a single node, nothing shared
+    std::string node_id;
+    std::string node_address;
+    int heartbeat_ttl_ms = 6000;
+};
+
+int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
+          [[maybe_unused]] const ClusterSettings& cluster) {
+    [[maybe_unused]] const std::string address = options.address;
     auto created = server::Server::create(std::move(options));
     if (!created) {
         server::ServerLog::error("start-failed", {{"reason", created.error()}});
@@ -226,6 +239,22 @@ int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads) {
         server::ServerLog::error("start-failed", {{"reason", started.error()}});
         return 1;
     }
+#ifdef QUORVEL_HAS_CLUSTER
+    std::unique_ptr<cluster::ClusterNode> node;
+    if (!cluster.redis.empty()) {
+        const std::string own = address + ":" + std::to_string(srv.port());
+        auto joined = cluster::ClusterNode::start(
+            {cluster.redis, cluster.node_id.empty() ? own : cluster.node_id,
+             cluster.node_address.empty() ? own : cluster.node_address,
+             std::chrono::milliseconds(cluster.heartbeat_ttl_ms)});
+        if (!joined) {
+            server::ServerLog::error("start-failed", {{"reason", joined.error()}});
+            srv.stop();
+            return 1;
+        }
+        node = std::move(joined.value());
+    }
+#endif
     boost::asio::io_context signals_io;
     boost::asio::signal_set signals(signals_io, SIGINT, SIGTERM);
     signals.async_wait([](const boost::system::error_code&, int signal) {
@@ -277,6 +306,21 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 86400 * 7));
     app.add_option("--log-level", log_level, "debug, info, warning or error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+
+    ClusterSettings cluster;
+#ifdef QUORVEL_HAS_CLUSTER
+    app.add_option("--redis", cluster.redis,
+                   "redis://[:password@]host[:port][/db] shared by several nodes (none: a single "
+                   "node); put a password in the --config file, not on the command line");
+    app.add_option("--node-id", cluster.node_id,
+                   "this node's name in the cluster (default: "
+                   "its listen address)");
+    app.add_option("--node-address", cluster.node_address,
+                   "HOST:PORT where clients reach this node (default: its listen address)");
+    app.add_option("--heartbeat-ttl-ms", cluster.heartbeat_ttl_ms,
+                   "how long after its last heartbeat a silent node counts as gone")
+        ->check(CLI::Range(300, 600000));
+#endif
 
     std::string operator_token_file;
     app.add_option("--operator-token-file", operator_token_file,
@@ -361,5 +405,5 @@ int main(int argc, char** argv) {
         remote_config.empty() ? db_dir / "remote-config.json" : fs::path(remote_config);
     options.token_lifetime_ms = token_days * 24LL * 3600 * 1000;
     options.fetch_window_ms = fetch_window_seconds * 1000LL;
-    return serve(std::move(options), rooms_threads);
+    return serve(std::move(options), rooms_threads, cluster);
 }

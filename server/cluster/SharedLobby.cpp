@@ -1,0 +1,162 @@
+#include "server/cluster/SharedLobby.h"
+
+namespace cluster {
+
+namespace {
+
+// Every script takes its values as ARGV, never spliced into its text: room properties come
+// from clients.
+constexpr const char* add_script = R"lua(
+local id = redis.call('INCR', 'quorvel:room-seq')
+local key = 'quorvel:room:' .. id
+redis.call('HSET', key, 'node', ARGV[1], 'app', ARGV[2], 'max', ARGV[3],
+           'members', 0, 'active', 0, 'reserved', 1, 'open', 1)
+for i = 4, #ARGV, 2 do redis.call('HSET', key, 'p:' .. ARGV[i], ARGV[i + 1]) end
+redis.call('ZADD', 'quorvel:lobby', id, id)
+redis.call('SADD', 'quorvel:node-rooms:' .. ARGV[1], id)
+return id
+)lua";
+
+constexpr const char* reserve_script = R"lua(
+for _, id in ipairs(redis.call('ZRANGE', 'quorvel:lobby', 0, -1)) do
+  local key = 'quorvel:room:' .. id
+  local r = redis.call('HMGET', key, 'node', 'app', 'max', 'members', 'active', 'reserved', 'open')
+  if r[1] and redis.call('EXISTS', 'quorvel:node:' .. r[1]) == 1 then
+    local max = tonumber(r[3])
+    local ok = r[7] == '1' and r[2] == ARGV[1] and tonumber(r[5]) > 0
+               and tonumber(r[4]) + tonumber(r[6]) < max
+               and (ARGV[2] == '0' or tonumber(ARGV[2]) == max)
+    for i = 3, #ARGV, 2 do
+      if ok and redis.call('HGET', key, 'p:' .. ARGV[i]) ~= ARGV[i + 1] then ok = false end
+    end
+    if ok then
+      redis.call('HINCRBY', key, 'reserved', 1)
+      return {id, r[1]}
+    end
+  end
+end
+return false
+)lua";
+
+constexpr const char* update_script = R"lua(
+local key = 'quorvel:room:' .. ARGV[1]
+if redis.call('EXISTS', key) == 0 then return 0 end
+if ARGV[2] ~= '' then
+  redis.call('HSET', key, 'members', ARGV[2], 'active', ARGV[3], 'open', ARGV[4])
+end
+if ARGV[5] == '1' and tonumber(redis.call('HGET', key, 'reserved')) > 0 then
+  redis.call('HINCRBY', key, 'reserved', -1)
+end
+return 1
+)lua";
+
+constexpr const char* remove_script = R"lua(
+local key = 'quorvel:room:' .. ARGV[1]
+local r = redis.call('HMGET', key, 'node', 'reserved')
+if not r[1] then return 1 end
+if tonumber(r[2]) > 0 then return 0 end
+redis.call('DEL', key)
+redis.call('ZREM', 'quorvel:lobby', ARGV[1])
+redis.call('SREM', 'quorvel:node-rooms:' .. r[1], ARGV[1])
+return 1
+)lua";
+
+constexpr const char* drop_script = R"lua(
+local ids = redis.call('SMEMBERS', 'quorvel:node-rooms:' .. ARGV[1])
+for _, id in ipairs(ids) do
+  redis.call('DEL', 'quorvel:room:' .. id)
+  redis.call('ZREM', 'quorvel:lobby', id)
+end
+redis.call('DEL', 'quorvel:node-rooms:' .. ARGV[1])
+return #ids
+)lua";
+
+void append(std::vector<std::string>& args, const services::RoomProperties& properties) {
+    for (const auto& [key, value] : properties) {
+        args.push_back(key);
+        args.push_back(std::to_string(value));
+    }
+}
+
+} // namespace
+
+engine::Result<RedisReply> SharedLobby::eval(const char* script, std::vector<std::string> args) {
+    args.insert(args.begin(), {"EVAL", script, "0"});
+    return redis_.command(args);
+}
+
+engine::Result<std::uint64_t> SharedLobby::add(const std::string& node,
+                                               const std::string& app_version, int max_players,
+                                               const services::RoomProperties& listed) {
+    std::vector<std::string> args{node, app_version, std::to_string(max_players)};
+    append(args, listed);
+    auto reply = eval(add_script, std::move(args));
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    return static_cast<std::uint64_t>(reply->integer);
+}
+
+engine::Result<std::optional<SharedLobby::Place>>
+SharedLobby::reserve_random(const services::RoomProperties& filter, int max_players,
+                            const std::string& app_version) {
+    std::vector<std::string> args{app_version, std::to_string(max_players)};
+    append(args, filter);
+    auto reply = eval(reserve_script, std::move(args));
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    if (reply->type != RedisReply::Type::Array || reply->elements.size() != 2) {
+        return std::optional<Place>{};
+    }
+    return std::optional<Place>{
+        Place{std::stoull(reply->elements[0].text), reply->elements[1].text}};
+}
+
+engine::Result<std::optional<std::string>> SharedLobby::owner(std::uint64_t room) {
+    auto reply = redis_.command({"HGET", "quorvel:room:" + std::to_string(room), "node"});
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    if (reply->nil()) {
+        return std::optional<std::string>{};
+    }
+    return std::optional<std::string>{reply->text};
+}
+
+engine::Result<void> SharedLobby::update(std::uint64_t room, int members, int active, bool open,
+                                         bool arrived) {
+    auto reply =
+        eval(update_script, {std::to_string(room), std::to_string(members), std::to_string(active),
+                             open ? "1" : "0", arrived ? "1" : "0"});
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    return {};
+}
+
+engine::Result<void> SharedLobby::cancel_reservation(std::uint64_t room) {
+    auto reply = eval(update_script, {std::to_string(room), "", "", "", "1"});
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    return {};
+}
+
+engine::Result<bool> SharedLobby::remove_if_unreserved(std::uint64_t room) {
+    auto reply = eval(remove_script, {std::to_string(room)});
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    return reply->integer == 1;
+}
+
+engine::Result<std::int64_t> SharedLobby::drop_node(const std::string& node) {
+    auto reply = eval(drop_script, {node});
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    return reply->integer;
+}
+
+} // namespace cluster
