@@ -59,11 +59,10 @@ void LivesPanelManager::update() {
         RefreshPlayerLifes("");
     }
     if (OneLifeButton) {
-        // Pressable, and saying so, only while a video can be shown: a press never does
-        // nothing without the player seeing why.
+        // Always pressable (a press with none ready asks for one); the label says whether a
+        // video is there, so a press that shows nothing is never a surprise.
         ads::reward_ads* video = rewarded_video();
         const bool ready = video && video->reward_ad_is_ready;
-        OneLifeButton->interactable = ready;
         if (auto* label =
                 OneLifeButton->game_object().get_component_in_children<engine::Text>(true)) {
             label->text = ready ? "+1 LIFE: WATCH A VIDEO" : "NO VIDEO TO WATCH YET";
@@ -88,8 +87,15 @@ void LivesPanelManager::Init() {
         return;
     }
     show_countdown(true);
-    if (counting) {
+    // Hidden (a match just lost), the countdown is stored from now on and the panel's next
+    // start resumes it less the time that passed; shown, it counts here.
+    if (!counting) {
+        return;
+    }
+    if (game_object().active_in_hierarchy()) {
         start_routine(CountDown());
+    } else {
+        lives.KeepStoredOnly();
     }
 }
 
@@ -184,16 +190,17 @@ void LivesPanelManager::check_zero_lives_event() {
 
 void LivesPanelManager::AdButton() {
     ads::reward_ads* video = rewarded_video();
-    if (!video || !video->reward_ad_is_ready) {
-        // Nothing to show: the lives stay as they are.
+    if (!video) {
         Log::info("No rewarded video is ready for a life");
-        if (video) {
-            video->download_reward_ad();
-        }
         return;
     }
-    video_asked_ = true;
+    // With none loaded the show says so and grants nothing; the press then asks for one.
+    const bool ready = video->reward_ad_is_ready;
+    video_asked_ = ready;
     video->show_reward_ad();
+    if (!ready) {
+        video->download_reward_ad();
+    }
 }
 
 void LivesPanelManager::take_video_life() {

@@ -1,5 +1,6 @@
 #include "online/MPCanvasController.h"
 
+#include "online/LivesPanelManager.h"
 #include "online/MPGameController.h"
 #include "online/MPGameOverPanel.h"
 #include "online/MPJoinedPanel.h"
@@ -24,6 +25,16 @@ void MPCanvasController::start() {
         Fader->set_trigger("start");
     }
     set_up();
+}
+
+void MPCanvasController::RefreshLives() {
+    auto* panel = outOfLivesPanel ? outOfLivesPanel->get_component<LivesPanelManager>() : nullptr;
+    if (!panel) {
+        return;
+    }
+    panel->RefreshPlayerLifes("");
+    // The game-over panel's check ran before the life was taken; this one sees it gone.
+    panel->Init();
 }
 
 void MPCanvasController::on_destroy() {

@@ -57,8 +57,9 @@ public:
     void ShowGameOverPanel(const std::optional<services::RoomPlayer>& winner);
     void ShowOpponentLeft();
     void ShowLocalName(const std::string& nickname);
-    // The lives shown after a lost match.
-    void RefreshLives() {}
+    // After a lost match: the out-of-lives panel shows the lives left and, when that was the
+    // last one, starts the refill countdown now rather than when the panel is next opened.
+    void RefreshLives();
     void EnableUi(engine::GameObject* panel);
     void DisableUi(engine::GameObject* panel);
     void CheckPopup();

@@ -1,5 +1,6 @@
 #include "online/MPGameOverPanel.h"
 
+#include "online/LivesPanelManager.h"
 #include "online/MPLauncher.h"
 #include "online/WinLineMulti.h"
 #include "platform/engine/GameObject.h"
@@ -45,6 +46,9 @@ void MPGameOverPanel::Show(const std::optional<services::RoomPlayer>& winner) {
         play(CrossClip);
         if (WinLine) {
             WinLine->DrawWinLine();
+        }
+        if (LivesPanel) {
+            LivesPanel->Init();
         }
     } else {
         GameState = "draw";

@@ -17,6 +17,7 @@ class sounds_control;
 
 namespace online {
 
+class LivesPanelManager;
 class WinLineMulti;
 
 // The end of the match: the win line first, then, 2 s after the result, the card that says who
@@ -38,6 +39,8 @@ public:
     WinLineMulti* WinLine = nullptr;
     engine::GameObject* SettingsPanel = nullptr;
     engine::GameObject* ChatPanel = nullptr;
+    // The out-of-lives panel, told of a result so that it checks for zero lives.
+    LivesPanelManager* LivesPanel = nullptr;
 
     void on_enable() override;
     void on_disable() override;

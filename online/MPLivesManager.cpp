@@ -129,11 +129,35 @@ void MPLivesManager::LifeFromVideo() {
     ++lives_;
 }
 
+void MPLivesManager::KeepStoredOnly() {
+    lifeState_ = LifeState::none;
+}
+
+// A countdown kept only in the store: its counter and the time it was written already say when
+// the refill comes, so a pause must not stamp them again (that would add the time since).
+std::optional<float> MPLivesManager::kept_remaining(Clock::time_point now) const {
+    const auto written = ParseExitTime(store_.exit_time());
+    if (!written) {
+        return std::nullopt;
+    }
+    const float passed = std::chrono::duration<float>(now - *written).count();
+    const float remaining = store_.counter() - passed;
+    engine::Log::info(
+        fmt::format("Lives counter {0} kept since {1}", store_.counter(), store_.exit_time()));
+    if (remaining > 0.0F) {
+        return remaining;
+    }
+    return std::nullopt;
+}
+
 void MPLivesManager::OnCloseLivesPanel() {
     store_.set_counter(currentTimer_);
 }
 
 std::optional<float> MPLivesManager::OnApplicationPause(Clock::time_point now) {
+    if (!counting() && store_.counter() > 0.0F) {
+        return kept_remaining(now);
+    }
     store_.set_counter(currentTimer_);
     const std::string time = FormatExitTime(now);
     store_.set_exit_time(time);

@@ -57,6 +57,9 @@ public:
     void RemoveLife(int& lives, Clock::time_point now);
     // A life earned by a video ends the countdown; the caller adds the life.
     void LifeFromVideo();
+    // A countdown started while no panel is shown to count it (a match just lost): it lives
+    // in the store alone, and the panel's next start resumes it less the time that passed.
+    void KeepStoredOnly();
     // The panel closed: keep the counter where it is.
     void OnCloseLivesPanel();
     // The app went to the background: keep the counter and the time. Returns the seconds until
@@ -77,6 +80,7 @@ public:
     static std::optional<Clock::time_point> ParseExitTime(const std::string& text);
 
 private:
+    std::optional<float> kept_remaining(Clock::time_point now) const;
     void BeginSecond() { currentTimer_ -= 1.0F; }
 
     LivesStore& store_;

@@ -313,6 +313,7 @@ void build_multiplayer_scene() {
     lives_panel.BackAction = [&screen] { screen.OnClickBackButton(); };
     lives_panel.OnClosedWithLives = [] { MPLauncher::Instance()->PlayAgain(); };
     screen.outOfLivesPanel = &lives_panel.game_object();
+    over_panel.LivesPanel = &lives_panel;
 }
 
 } // namespace

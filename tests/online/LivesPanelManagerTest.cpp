@@ -105,9 +105,9 @@ TEST_F(LivesPanelTest, OnlyAVideoThePanelAskedForGivesALife) {
     EXPECT_TRUE(video_->reward_ad_is_watched);
     video_->reward_ad_is_watched = false;
 
-    EXPECT_FALSE(panel_->OneLifeButton->interactable);
     EXPECT_EQ(video_label(), "NO VIDEO TO WATCH YET");
     panel_->AdButton();
+    EXPECT_TRUE(logged("Reward based video ad is not ready yet"));
     frame();
     EXPECT_EQ(PlayerData::Lives, 0);
     EXPECT_TRUE(MPLivesKeeper::lives().counting());

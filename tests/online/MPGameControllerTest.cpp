@@ -4,9 +4,11 @@
 
 #include "match/GameConstants.h"
 #include "online/MPLauncher.h"
+#include "online/MPLivesManager.h"
 #include "online/MultiPlayerConnectingScene.h"
 #include "online/MultiplayerScene.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/rooms/RoomsClient.h"
 #include "platform/services/Services.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace online {
@@ -124,6 +127,30 @@ TEST_F(MPGameControllerTest, ForgedCallsFromTheOtherPlayerAreDroppedAndLogged) {
     gc->OnCellTapped(4);
     EXPECT_EQ(gc->mpBoard->Board[1][1], 1);
     EXPECT_EQ(gc->CurrentTurnPlayer->actor_number, 2);
+}
+
+// Losing the last life starts the refill countdown at the loss, with the out-of-lives panel
+// still hidden: a later panel (or a restart) resumes it less the time since.
+TEST_F(MPGameControllerTest, LosingTheLastLifeStartsTheCountdownAtOnce) {
+    player::PlayerData::Lives = 1;
+    engine::Prefs::set_float("LivesCounter", 0.0F);
+    rooms::test::WirePeer raw(server_.port());
+    start_match(raw);
+    MPGameController* gc = MPGameController::Instance();
+    // The other player makes the middle row while the game's player plays elsewhere.
+    for (auto [mine, theirs] : {std::pair{0, 3}, std::pair{1, 4}, std::pair{8, 5}}) {
+        gc->OnCellTapped(mine);
+        raw.send(call("SetButton", {theirs, 2, 2}));
+        raw.send(call("SetTurn", {1}));
+        ASSERT_TRUE(run_until([&] {
+            return gc->ended() ||
+                   (gc->CurrentTurnPlayer && gc->CurrentTurnPlayer->actor_number == 1);
+        }));
+    }
+    ASSERT_TRUE(run_until([&] { return saw("Game over: lose"); }));
+    EXPECT_EQ(player::PlayerData::Lives, 0);
+    EXPECT_FLOAT_EQ(engine::Prefs::get_float("LivesCounter"), MPLivesManager::DefaultTimerPerLife);
+    EXPECT_TRUE(MPLivesManager::ParseExitTime(engine::Prefs::get_string("ExitGameTime")));
 }
 
 // A drop shorter than the service's grace period: the game takes its place back by itself, in

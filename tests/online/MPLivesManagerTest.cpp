@@ -133,6 +133,22 @@ TEST(MPLivesManager, PauseKeepsCounterAndTimeAndAsksForANotification) {
     EXPECT_FLOAT_EQ(store.counter_, 599.0F);
 }
 
+// A countdown started with no panel to tick it (the last life lost in a match) is kept as
+// stored: a pause later does not stamp the unmoved counter with its own time.
+TEST(MPLivesManager, ACountdownKeptOnlyInTheStoreIsNotStretchedByAPause) {
+    MemoryStore store;
+    MPLivesManager lives(store, 600.0F);
+    ASSERT_TRUE(lives.Init(0, noon));
+    store.exit_ = MPLivesManager::FormatExitTime(noon);
+    lives.KeepStoredOnly();
+    EXPECT_EQ(lives.OnApplicationPause(noon + 100s), std::optional(500.0F));
+    EXPECT_FLOAT_EQ(store.counter_, 600.0F);
+
+    MPLivesManager next(store, 600.0F);
+    ASSERT_TRUE(next.Init(0, noon + 100s));
+    EXPECT_FLOAT_EQ(next.currentTimer(), 500.0F);
+}
+
 TEST(MPLivesManager, VideoLifeEndsTheCountdown) {
     MemoryStore store;
     MPLivesManager lives(store, 600.0F);
