@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Clock.h"
+#include "server/config/FetchThrottle.h"
 #include "server/http/HttpServer.h"
 #include "server/limits/WindowLimit.h"
 #include "server/operator/OperatorToken.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,8 +46,10 @@ struct ServerOptions {
     std::int64_t token_lifetime_ms = 30LL * 24 * 3600 * 1000;
     int fetch_limit = 5;                        // remote-config fetches per caller ...
     std::int64_t fetch_window_ms = 3600 * 1000; // ... in this window
-    unsigned long long password_ops = 2;        // Argon2id passes
-    std::size_t password_memory = 64ULL << 20;  // and memory, in bytes
+    // Counts the fetches across nodes (none: each node counts its own).
+    std::shared_ptr<FetchThrottle> fetch_throttle;
+    unsigned long long password_ops = 2;       // Argon2id passes
+    std::size_t password_memory = 64ULL << 20; // and memory, in bytes
     // The operator's secret (from --operator-token-file); without one there is no dashboard.
     std::optional<OperatorToken> operator_token;
     HttpLimits http;

@@ -28,6 +28,9 @@
 #endif
 #ifdef QUORVEL_HAS_CLUSTER
 #include "server/cluster/ClusterNode.h"
+#include "server/cluster/SharedFetchThrottle.h"
+
+#include <unistd.h>
 #endif
 
 namespace {
@@ -223,6 +226,23 @@ struct ClusterSettings {
 int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
           [[maybe_unused]] const ClusterSettings& cluster) {
     [[maybe_unused]] const std::string address = options.address;
+#ifdef QUORVEL_HAS_CLUSTER
+    // The remote-configuration fetches are counted for the whole cluster, on a connection of
+    // their own (they come from the HTTP workers, the heartbeat from its own thread).
+    if (!cluster.redis.empty()) {
+        auto url = cluster::RedisUrl::parse(cluster.redis);
+        auto redis =
+            url ? cluster::RedisClient::connect(*url)
+                : engine::Result<std::unique_ptr<cluster::RedisClient>>(engine::Error{url.error()});
+        if (!redis) {
+            server::ServerLog::error("start-failed", {{"reason", redis.error()}});
+            return 1;
+        }
+        options.fetch_throttle = std::make_shared<cluster::SharedFetchThrottle>(
+            std::move(redis.value()),
+            cluster.node_id.empty() ? address + "/" + std::to_string(::getpid()) : cluster.node_id);
+    }
+#endif
     auto created = server::Server::create(std::move(options));
     if (!created) {
         server::ServerLog::error("start-failed", {{"reason", created.error()}});

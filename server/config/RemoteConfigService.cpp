@@ -31,9 +31,20 @@ std::optional<Json> values_as_text(const std::string& content, std::string& why)
 
 } // namespace
 
-RemoteConfigService::RemoteConfigService(fs::path file, WindowLimit& throttle, Clock clock)
-    : file_(std::move(file)), throttle_(throttle), clock_(std::move(clock)) {
+RemoteConfigService::RemoteConfigService(fs::path file, WindowLimit& throttle, Clock clock,
+                                         std::shared_ptr<FetchThrottle> shared, WindowRule rule)
+    : file_(std::move(file)), throttle_(throttle), shared_(std::move(shared)), rule_(rule),
+      clock_(std::move(clock)) {
     reload_if_changed();
+}
+
+std::optional<std::int64_t> RemoteConfigService::admit(const std::string& key, std::int64_t now) {
+    if (shared_) {
+        if (auto counted = shared_->admit(key, now, rule_)) {
+            return *counted;
+        }
+    }
+    return throttle_.admit(key, now);
 }
 
 Json RemoteConfigService::fetch(const ApiCall& call) {
@@ -46,7 +57,7 @@ Json RemoteConfigService::fetch(const ApiCall& call) {
                : caller.games_player ? "player:" + *caller.games_player
                                      : "address:" + caller.address;
     auto now = clock_();
-    if (auto until = throttle_.admit(key, now)) {
+    if (auto until = admit(key, now)) {
         throw throttled("fetching too often", *until);
     }
     return {{"values", current_values()}, {"fetch_time", now}};

@@ -2,6 +2,7 @@
 
 #include "RedisServer.h"
 #include "server/cluster/NodeRegistry.h"
+#include "server/cluster/SharedFetchThrottle.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -164,6 +165,18 @@ TEST_F(SharedLobbyTest, EmptyRoomIsUnlistedUnlessSomeoneIsOnTheWayIn) {
     EXPECT_TRUE(*lobby.remove_if_unreserved(room));
     EXPECT_FALSE(lobby.owner(room)->has_value());
     EXPECT_TRUE(*lobby.remove_if_unreserved(room)); // already gone
+}
+
+TEST_F(SharedLobbyTest, FetchesAreCountedAcrossNodesAsOneWindow) {
+    cluster::SharedFetchThrottle on_a(connect(), "a"), on_b(connect(), "b");
+    const server::WindowRule rule{2, 1000};
+    using Until = std::optional<std::int64_t>;
+    EXPECT_EQ(*on_a.admit("user:u1", 10'000, rule), Until{});
+    EXPECT_EQ(*on_b.admit("user:u1", 10'100, rule), Until{});
+    EXPECT_EQ(*on_a.admit("user:u1", 10'200, rule), Until{11'000}); // refused: not counted
+    EXPECT_EQ(*on_b.admit("user:u2", 10'200, rule), Until{});       // another caller
+    EXPECT_EQ(*on_b.admit("user:u1", 11'000, rule), Until{});       // the first one left
+    EXPECT_EQ(*on_a.admit("user:u1", 11'050, rule), Until{11'100});
 }
 
 TEST_F(SharedLobbyTest, LostRedisFailsLobbyOperationsCleanly) {

@@ -45,6 +45,7 @@ db = "$dir/a.db"
 redis = "redis://:hunter2@127.0.0.1:$port"
 node-id = "a"
 heartbeat-ttl-ms = 600
+fetch-limit = 1
 INI
 start_a() {
     "$server" --config "$dir/a.ini" 2>"$dir/a.log" &
@@ -53,12 +54,22 @@ start_a() {
 }
 start_a
 "$server" --listen 127.0.0.1:0 --db "$dir/b.db" --redis "redis://:hunter2@127.0.0.1:$port" \
-    --node-id b --heartbeat-ttl-ms 600 2>"$dir/b.log" &
+    --node-id b --heartbeat-ttl-ms 600 --fetch-limit 1 2>"$dir/b.log" &
 pids+=($!)
 b=$!
 await "$dir/a.log" '"event":"cluster-joined","node":"a"'
 await "$dir/b.log" '"event":"cluster-joined","node":"b"'
 grep -q '"redis":"redis://\*\*\*@127.0.0.1:' "$dir/a.log" || fail "no redacted Redis address"
+
+# One remote-configuration fetch per caller for the whole cluster: the second, on the other
+# node, is refused.
+port_of() { grep -o '"event":"listening".*"port":[0-9]*' "$1" | grep -o '[0-9]*$'; }
+fetch() {
+    curl -s -o /dev/null -w '%{http_code}' -X POST -H 'Content-Type: application/json' \
+        -d '{"client_id":"c1"}' "http://127.0.0.1:$1/v1/config/fetch"
+}
+[ "$(fetch "$(port_of "$dir/a.log")")" = 200 ] || fail "the first fetch was refused"
+[ "$(fetch "$(port_of "$dir/b.log")")" = 429 ] || fail "the other node let a second fetch through"
 
 # Node a dies: b sweeps it once its heartbeat expires; a restarted a joins again.
 kill -KILL "$a"
