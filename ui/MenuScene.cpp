@@ -217,8 +217,8 @@ void build_top_bar(GameObject* canvas, Menu& m) {
     m.engine->player_icon_img = &portrait->add_component<engine::Image>();
     m.engine->player_icon_img->sprite = "avatar";
     look(portrait, part::portrait);
-    GameObject* name = caption(top, "player_name_txt", "", {-272.0F, 0.0F}, 40.0F);
-    name->rect().size = {260.0F, 80.0F};
+    GameObject* name = caption(top, "player_name_txt", "", {-284.0F, 0.0F}, 40.0F);
+    name->rect().size = {236.0F, 80.0F}; // a long name shrinks, clear of the star button
     m.engine->player_name_txt = name->get_component<engine::Text>();
     icon_button(top, "achievements_bt", "\u2605", {-90.0F, 0.0F},
                 [e = m.engine] { e->show_achievements(); });
