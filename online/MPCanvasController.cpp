@@ -1,5 +1,6 @@
 #include "online/MPCanvasController.h"
 
+#include "ads/AdMob_Engine.h"
 #include "online/LivesPanelManager.h"
 #include "online/MPGameController.h"
 #include "online/MPGameOverPanel.h"
@@ -24,6 +25,7 @@ void MPCanvasController::start() {
     if (Fader) {
         Fader->set_trigger("start");
     }
+    EnableBanner();
     set_up();
 }
 
@@ -39,6 +41,19 @@ void MPCanvasController::RefreshLives() {
 
 void MPCanvasController::on_destroy() {
     listening_.stop();
+    DisableBanner();
+}
+
+void MPCanvasController::EnableBanner() {
+    if (ads::AdMob_Engine::exists()) {
+        ads::AdMob_Engine::Instance()->download_baner_and_show();
+    }
+}
+
+void MPCanvasController::DisableBanner() {
+    if (ads::AdMob_Engine::exists()) {
+        ads::AdMob_Engine::Instance()->remove_baner();
+    }
 }
 
 bool MPCanvasController::set_up() {

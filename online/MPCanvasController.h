@@ -45,6 +45,10 @@ public:
 
     void start() override;
     void on_destroy() override;
+    // The banner along the bottom edge, below the board and its bottom bar; it goes with the
+    // screen, so a match of the single-device game is never covered.
+    static void EnableBanner();
+    static void DisableBanner();
 
     void ShowWaitingPanel(bool shown);
     void SetStartMulti();
