@@ -615,6 +615,7 @@ Flood run_flood(int threads, int room_count) {
 struct Floors {
     double round_trip_us = 0;
     std::map<int, Load> load; // by room count
+    Load one_shard_scaled;    // RelayScaling's first row
     Flood flood;
 };
 Floors& floors() {
@@ -699,6 +700,36 @@ void RelayShardCeiling(benchmark::State& state) {
     }
 }
 
+// Throughput against the relay's shard count with the clients growing alongside (three client
+// threads a shard, at least four, leaving a core to each shard), so that the clients do not
+// cap the figure as they do in RelayUnderLoad. Each row is compared with the one-shard row of
+// the same run: the speed-up the shards give on this machine.
+void RelayScaling(benchmark::State& state) {
+    const int shards = static_cast<int>(state.range(0));
+    const int rooms = static_cast<int>(state.range(1));
+    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const int clients = std::max(1, std::min(std::max(4, 3 * shards), cores - shards));
+    for (auto _ : state) {
+        const Load r = run_load(make_target(shards), rooms, clients);
+        state.counters["calls_per_s"] = r.calls_per_second;
+        state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
+        state.counters["lost"] = static_cast<double>(r.lost);
+        if (shards == 1) {
+            floors().one_shard_scaled = r;
+        }
+        const Load& one = floors().one_shard_scaled;
+        fmt::print("{:>2} shards {:>4} rooms, {:>2} client threads: {:.0f} relayed calls/s "
+                   "({:.2f}x one shard), server CPU {:.0f}%, clients' CPU {:.0f}%, {:.2f} us "
+                   "server CPU per call ({:.2f}x one shard); lost {}, misordered {}, "
+                   "mixed-mode or over-full rooms {}\n",
+                   shards, rooms, clients, r.calls_per_second,
+                   one.calls_per_second > 0 ? r.calls_per_second / one.calls_per_second : 0.0,
+                   100.0 * r.server_cpu_share, 100.0 * r.client_cpu_share, r.cpu_us_per_call,
+                   one.cpu_us_per_call > 0 ? r.cpu_us_per_call / one.cpu_us_per_call : 0.0, r.lost,
+                   r.misordered, r.bad_rooms);
+    }
+}
+
 void RelayFlood(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -741,6 +772,13 @@ BENCHMARK(RelayShardCeiling)
     ->Args({2, 2000})
     ->Args({4, 2000})
     ->Args({8, 2000})
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(RelayScaling)
+    ->ArgNames({"shards", "rooms"})
+    ->Args({1, 2000})
+    ->Args({2, 2000})
+    ->Args({4, 2000})
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(RelayFlood)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
