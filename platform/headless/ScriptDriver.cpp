@@ -226,21 +226,23 @@ void ScriptDriver::wait_for_outside_work() {
 bool ScriptDriver::run_until(const std::function<bool()>& holds, double limit) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    const auto deadline =
-        start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limit));
+    // The limit counts game time, not the wall clock: on a loaded machine (or under the
+    // sanitizers) frames fall behind real time, and a wall-clock limit would then give the
+    // game fewer seconds than the script asked for, failing a flow that is merely slow.
+    const auto limit_frames = static_cast<long long>(std::ceil(limit / frame_time));
     for (long long frame = 1;; ++frame) {
         if (holds()) {
             return true;
         }
-        if (clock::now() >= deadline || engine_.quit_requested()) {
+        if (frame > limit_frames || engine_.quit_requested()) {
             return false;
         }
         advance_frames(1);
         // Paced to real time so that another process or the network keeps up with the game:
         // a frame ahead of the clock waits, one behind does not (and nothing catches up).
-        std::this_thread::sleep_until(
-            std::min(deadline, start + std::chrono::duration_cast<clock::duration>(
-                                           std::chrono::duration<double>(frame * frame_time))));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::duration_cast<clock::duration>(
+                                          std::chrono::duration<double>(frame * frame_time)));
     }
 }
 

@@ -75,7 +75,8 @@ public:
     // What `until` waits for when no SECONDS are given.
     static constexpr double until_default_limit = 20.0;
     // Steps frames at real-time pace until `holds` answers true (checked before the first frame
-    // and after each); false when `limit` seconds of real time passed first.
+    // and after each); false when `limit` seconds of game time passed first (never less
+    // than that much real time, more when frames fall behind on a slow machine).
     bool run_until(const std::function<bool()>& holds, double limit);
     // Whether a line printed since the previous `until` contains `text`.
     bool printed_since_until(const std::string& text) const;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace testing_support {
@@ -24,16 +25,20 @@ protected:
 
     net::ClientContext context() {
         auto address = net::ServerAddress::parse(server.url());
-        return {std::make_shared<net::HttpClient>(*address, std::chrono::seconds(5)), queue,
-                device.path()};
+        return {std::make_shared<net::HttpClient>(*address, patience), queue, device.path()};
     }
     std::shared_ptr<net::AuthSession> session() {
         return std::make_shared<net::AuthSession>(device.path() / "session.json");
     }
 
-    // Pumps the main-thread queue until `done` holds or five seconds pass.
+    // How long a request or a wait may take before the test fails. Generous on purpose: a
+    // passing test never waits for it, and a loaded machine running the sanitizer build can
+    // take several seconds over what is instant elsewhere.
+    static constexpr std::chrono::seconds patience{30};
+
+    // Pumps the main-thread queue until `done` holds or `patience` passes.
     bool pump_until(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + patience;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
@@ -54,7 +59,10 @@ protected:
             EXPECT_EQ(std::this_thread::get_id(), main_thread);
             result.emplace(std::move(value));
         });
-        EXPECT_TRUE(pump_until([&] { return result.has_value(); }));
+        if (!pump_until([&] { return result.has_value(); })) {
+            // Nothing to hand back: stop the test here instead of reading an empty result.
+            throw std::runtime_error("no answer within the test's patience");
+        }
         return std::move(*result);
     }
 
