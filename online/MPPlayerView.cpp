@@ -2,6 +2,7 @@
 
 #include "online/EmojiArt.h"
 #include "online/MPGameController.h"
+#include "online/MPLeaderboardManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/widgets/Image.h"
@@ -22,6 +23,16 @@ float elastic_out(float t) {
     }
     const float c = 2.0F * std::numbers::pi_v<float> / 3.0F;
     return std::pow(2.0F, -10.0F * t) * std::sin((t * 10.0F - 0.75F) * c) + 1.0F;
+}
+
+// A player without a profile picture sends a fully transparent one.
+bool has_visible_pixel(const engine::Picture& picture) {
+    for (std::size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4) {
+        if (picture.rgba[alpha] != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 float elastic_in(float t) {
@@ -59,8 +70,19 @@ void MPPlayerView::Initialize(const std::string& playerName, const MPPlayer& sea
     if (RankingTxt) {
         RankingTxt->text = std::to_string(seat.rating);
     }
+    ShowAvatar(playerName, seat.avatar);
+}
+
+void MPPlayerView::ShowAvatar(const std::string& playerName, const std::string& avatar) {
+    engine::PicturePtr picture = MPLeaderboardManager::ReadTextureFromBytes(avatar);
+    const bool visible = picture && has_visible_pixel(*picture);
+    if (avatarPicture) {
+        avatarPicture->picture = visible ? picture : nullptr;
+        avatarPicture->game_object().set_active(visible);
+    }
     if (avatarImage) {
         avatarImage->text = playerName.empty() ? "?" : playerName.substr(0, 1);
+        avatarImage->game_object().set_active(!visible || !avatarPicture);
     }
 }
 

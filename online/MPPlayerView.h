@@ -23,7 +23,8 @@ class MPPlayerView final : public engine::Component {
 public:
     engine::Image* playerImage = nullptr; // the seat's mark
     engine::Text* name = nullptr;
-    engine::Text* avatarImage = nullptr; // the picture's stand-in: the name's first letter
+    engine::Text* avatarImage = nullptr;    // the picture's stand-in: the name's first letter
+    engine::Image* avatarPicture = nullptr; // the player's own picture, when they sent one
     engine::GameObject* timer = nullptr;
     engine::Text* timerInfo = nullptr;
     engine::Text* RankingTxt = nullptr;
@@ -33,6 +34,9 @@ public:
     BoardTileFillType fillType = BoardTileFillType::None;
 
     void Initialize(const std::string& playerName, const MPPlayer& seat);
+    // The picture a player sent (PNG in Base64), or their initial when there is none: nothing
+    // sent, text that is not a picture, or a picture with nothing visible in it.
+    void ShowAvatar(const std::string& playerName, const std::string& avatar);
     void ShowEmoji(const std::string& id);
     // The mark picture of a fill type, lit while it is the owner's turn.
     void GetImage(BoardTileFillType type, bool active);

@@ -132,6 +132,10 @@ MPPlayerView& build_badge(GameObject* parent, const std::string& name, Vec2 at) 
         look(kit::node(badge, "avatar", {-160.0F, 40.0F}, {150.0F, 150.0F}), part::button);
     avatar->add_component<engine::Image>().sprite = "disc";
     view.avatarImage = text(avatar, "initial", "?", {}, 80.0F, {150.0F, 150.0F}, part::button);
+    GameObject* picture = look(kit::node(avatar, "picture", {}, {130.0F, 130.0F}), part::portrait);
+    view.avatarPicture = &picture->add_component<engine::Image>();
+    view.avatarPicture->sprite = "avatar";
+    picture->set_active(false);
     view.name = text(badge, "name", "", {80.0F, 80.0F}, 38.0F, {300.0F, 80.0F});
     view.RankingTxt = text(badge, "rating", "", {80.0F, 15.0F}, 36.0F, {300.0F, 70.0F});
     GameObject* mark = kit::node(badge, "mark", {-160.0F, -95.0F}, {80.0F, 80.0F});

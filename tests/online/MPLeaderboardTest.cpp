@@ -133,4 +133,30 @@ TEST_F(MPLeaderboardTest, NoPictureTakesThePlayerViewsMark) {
     EXPECT_EQ(MPLeaderboardManager::CreateSpriteFromTexture(nullptr).shape, "ring");
 }
 
+// A badge shows the picture a player sent; anything else, including the fully transparent
+// picture of a player without one, leaves their initial.
+TEST_F(MPLeaderboardTest, ABadgeShowsThePictureSentAndTheInitialOtherwise) {
+    auto* badge = engine::GameObject::create("badge");
+    auto& view = badge->add_component<online::MPPlayerView>();
+    auto* initial = engine::GameObject::create("initial");
+    view.avatarImage = &initial->add_component<engine::Text>();
+    auto* picture = engine::GameObject::create("picture");
+    view.avatarPicture = &picture->add_component<engine::Image>();
+    const std::string seen = MPLeaderboardManager::WriteTextureToBytes({1, 1, {200, 10, 10, 255}});
+    const std::string clear =
+        MPLeaderboardManager::WriteTextureToBytes({2, 1, {9, 9, 9, 0, 9, 9, 9, 0}});
+    struct Case {
+        std::string avatar;
+        bool shows_picture;
+    };
+    for (const auto& [avatar, shows_picture] :
+         {Case{seen, true}, Case{"", false}, Case{"%%%%", false}, Case{clear, false}}) {
+        view.ShowAvatar("Zoe", avatar);
+        EXPECT_EQ(picture->active_self(), shows_picture) << avatar;
+        EXPECT_EQ(view.avatarPicture->picture != nullptr, shows_picture) << avatar;
+        EXPECT_EQ(initial->active_self(), !shows_picture) << avatar;
+        EXPECT_EQ(view.avatarImage->text, "Z");
+    }
+}
+
 } // namespace

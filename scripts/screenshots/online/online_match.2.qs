@@ -1,9 +1,18 @@
-# The other side of online_match.1.qs: the emoji chat as it arrives, and the lost match.
+# The other side of online_match.1.qs: the emoji chat as it arrives, and the lost match. This
+# player has a picture of their own (any PNG will do), which the other badge shows.
 start
 until log Button Multi aktywny
+wait 1
+tap player_icon_bt
+wait 0.6
+type picture_path OUT/neon_nine_boards.png
+tap picture_set_bt
+wait 0.5
+back
+wait 0.6
 player lives 5
 online rating 1000
-idle 5
+idle 3
 tap online_bt
 wait 0.6
 tap mode3
