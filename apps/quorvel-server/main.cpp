@@ -226,6 +226,10 @@ struct ClusterSettings {
 int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
           [[maybe_unused]] const ClusterSettings& cluster) {
     [[maybe_unused]] const std::string address = options.address;
+    // Taken over before anything starts: a SIGTERM that comes as soon as "listening" is
+    // logged (a supervisor, a test) is then a clean stop, not the default kill.
+    boost::asio::io_context signals_io;
+    boost::asio::signal_set signals(signals_io, SIGINT, SIGTERM);
 #ifdef QUORVEL_HAS_CLUSTER
     // The remote-configuration fetches are counted for the whole cluster, on a connection of
     // their own (they come from the HTTP workers, the heartbeat from its own thread).
@@ -275,8 +279,6 @@ int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
         node = std::move(joined.value());
     }
 #endif
-    boost::asio::io_context signals_io;
-    boost::asio::signal_set signals(signals_io, SIGINT, SIGTERM);
     signals.async_wait([](const boost::system::error_code&, int signal) {
         server::ServerLog::info("shutdown", {{"signal", signal}});
     });

@@ -28,7 +28,8 @@ echo '{"ai_mistake_percent":"17"}' >"$dir/remote-config.json"
 "$server" --listen 127.0.0.1:0 --db "$dir/q.db" --remote-config "$dir/remote-config.json" \
     2>"$dir/log" &
 pid=$!
-for _ in $(seq 100); do
+# A sanitizer build on a busy machine can take seconds to start.
+for _ in $(seq 600); do
     grep -q '"event":"listening"' "$dir/log" && break
     sleep 0.05
 done

@@ -5,13 +5,16 @@
 set -euo pipefail
 server=$1
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+pid=""
+# A server left running would hold the test's output open and hang the suite until its timeout.
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
 
 fail() { echo "FAIL: $*"; cat "$dir/log" 2>/dev/null || true; exit 1; }
 
 "$server" --listen 127.0.0.1:0 --db "$dir/q.db" 2>"$dir/log" &
 pid=$!
-for _ in $(seq 100); do
+# A sanitizer build on a busy machine can take seconds to start.
+for _ in $(seq 600); do
     grep -q '"event":"listening"' "$dir/log" && break
     sleep 0.05
 done
@@ -19,6 +22,7 @@ grep -q '"event":"listening"' "$dir/log" || fail "the server did not start"
 grep -q '"address":"127.0.0.1"' "$dir/log" || fail "not on loopback"
 kill -TERM "$pid"
 wait "$pid" || fail "exit status $? after SIGTERM"
+pid=""
 grep -q '"event":"stopped"' "$dir/log" || fail "no clean stop"
 [ -f "$dir/q.db" ] || fail "no database"
 
