@@ -98,6 +98,34 @@ bool run_program(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Calls `method` of the notification service on the bus at `address` (the user's session bus
+// when empty), with the arguments `append` adds to the message; the reason when it fails.
+engine::Result<void> call_service(const std::string& address, const char* method,
+                                  const std::function<int(sd_bus_message*)>& append) {
+    auto bus = open_bus(address);
+    if (!bus) {
+        return engine::Error{bus.error()};
+    }
+    sd_bus_message* m = nullptr;
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    int r = sd_bus_message_new_method_call(bus->get(), &m, service, object, interface, method);
+    if (r >= 0) {
+        r = append(m);
+    }
+    if (r >= 0) {
+        r = sd_bus_call(bus->get(), m, call_timeout_us, &error, &reply);
+    }
+    std::string why = r < 0 ? describe(r, error) : "";
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    sd_bus_message_unref(m);
+    if (r < 0) {
+        return engine::Error{why};
+    }
+    return {};
+}
+
 } // namespace
 
 DesktopNotifications::DesktopNotifications(std::string app_name, Warn warn, std::string bus_address,
@@ -251,64 +279,27 @@ void DesktopNotifications::run() {
 }
 
 engine::Result<void> DesktopNotifications::probe() const {
-    auto bus = open_bus(bus_address_);
-    if (!bus) {
-        return engine::Error{bus.error()};
-    }
-    sd_bus_message* m = nullptr;
-    sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    int r = sd_bus_message_new_method_call(bus->get(), &m, service, object, interface,
-                                           "GetServerInformation");
-    if (r >= 0) {
-        r = sd_bus_call(bus->get(), m, call_timeout_us, &error, &reply);
-    }
-    std::string why = r < 0 ? describe(r, error) : "";
-    sd_bus_error_free(&error);
-    sd_bus_message_unref(reply);
-    sd_bus_message_unref(m);
-    if (r < 0) {
-        return engine::Error{why};
-    }
-    return {};
+    return call_service(bus_address_, "GetServerInformation", [](sd_bus_message*) { return 0; });
 }
 
 engine::Result<void>
 DesktopNotifications::show(const services::ScheduledNotification& n,
                            const services::NotificationChannel& channel) const {
-    auto bus = open_bus(bus_address_);
-    if (!bus) {
-        return engine::Error{bus.error()};
-    }
-    sd_bus_message* m = nullptr;
-    sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout).
-    int r = sd_bus_message_new_method_call(bus->get(), &m, service, object, interface, "Notify");
-    if (r >= 0) {
-        r = sd_bus_message_append(m, "susss", app_name_.c_str(), 0U, "", n.title.c_str(),
-                                  n.text.c_str());
-    }
-    if (r >= 0) {
-        r = sd_bus_message_append(m, "as", 0);
-    }
-    if (r >= 0) {
-        r = sd_bus_message_append(m, "a{sv}", 1, "urgency", "y", urgency(channel.importance));
-    }
-    if (r >= 0) {
-        r = sd_bus_message_append(m, "i", -1);
-    }
-    if (r >= 0) {
-        r = sd_bus_call(bus->get(), m, call_timeout_us, &error, &reply);
-    }
-    std::string why = r < 0 ? describe(r, error) : "";
-    sd_bus_error_free(&error);
-    sd_bus_message_unref(reply);
-    sd_bus_message_unref(m);
-    if (r < 0) {
-        return engine::Error{why};
-    }
-    return {};
+    return call_service(bus_address_, "Notify", [&](sd_bus_message* m) {
+        int r = sd_bus_message_append(m, "susss", app_name_.c_str(), 0U, "", n.title.c_str(),
+                                      n.text.c_str());
+        if (r >= 0) {
+            r = sd_bus_message_append(m, "as", 0);
+        }
+        if (r >= 0) {
+            r = sd_bus_message_append(m, "a{sv}", 1, "urgency", "y", urgency(channel.importance));
+        }
+        if (r >= 0) {
+            r = sd_bus_message_append(m, "i", -1);
+        }
+        return r;
+    });
 }
 
 } // namespace desktop
