@@ -15,6 +15,7 @@
 #include "player/PlayerData.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
+#include "tests/support/StepUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,15 +63,7 @@ protected:
     }
     // Frames of 1/60 s at real-time pace until `done`; false after `limit`.
     bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine_.step_frame(1.0 / 60.0);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(16ms);
-        }
-        return false;
+        return quorvel_test::step_until(engine_, done, limit, 16ms);
     }
     static Json call(const std::string& name, Json args) {
         return {{"op", "rpc"}, {"view", MPGameController::view}, {"name", name}, {"args", args}};

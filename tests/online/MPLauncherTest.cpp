@@ -10,6 +10,7 @@
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "tests/rooms/RoomsTestServer.h"
+#include "tests/support/StepUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,15 +53,7 @@ protected:
     }
     // Frames of 1/60 s at real-time pace until `done`; false after `limit`.
     bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine_.step_frame(1.0 / 60.0);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(16ms);
-        }
-        return false;
+        return quorvel_test::step_until(engine_, done, limit, 16ms);
     }
 
     engine::Engine engine_;

@@ -19,6 +19,7 @@
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/support/StepUntil.h"
 #include "ui/EmailSignInPrefab.h"
 
 #include <algorithm>
@@ -132,15 +133,8 @@ protected:
     }
 
     bool run_until(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            engine_->step_frame(1.0 / 60.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return quorvel_test::step_until(*engine_, done, std::chrono::seconds(10),
+                                        std::chrono::milliseconds(1));
     }
     // Lets every request still on its way be answered, and the game handle the answers.
     void settle() {
