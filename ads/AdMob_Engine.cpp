@@ -134,11 +134,7 @@ void AdMob_Engine::InitInterstitials(const std::string& specialRequest) {
         auto ad = network->create_interstitial(testowa ? QUORVEL_TEST_INTERSTITIAL_UNIT : data.id);
         // The player is back from the advertisement: the guard that kept its return from
         // opening the pause panel has done its work, and must not swallow a real pause later.
-        ad->handlers.closed = [] {
-            if (pause_guard) {
-                *pause_guard = false;
-            }
-        };
+        ad->handlers.closed = [] { set_pause_guard(false); };
         RequestedAds[name] = std::move(ad);
         Log::info("Interstital Ad " + name + " init successfull");
         RequestInterstitialAd(name);
@@ -195,9 +191,7 @@ void AdMob_Engine::ShowInterstital(const std::string& name) {
 void AdMob_Engine::show_now(services::InterstitialAd& ad, const std::string& name,
                             const AdData& data) {
     // Only a real show guards the pause: the return from the advertisement is not a pause.
-    if (pause_guard) {
-        *pause_guard = true;
-    }
+    set_pause_guard(true);
     ad.show();
     if (!data.isOneTime) {
         RequestInterstitialAd(name);

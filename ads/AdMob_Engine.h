@@ -28,6 +28,12 @@ public:
     // these at the cloud initialiser's event and the match's guard.
     static inline engine::Event* remote_enabled = nullptr;
     static inline bool* pause_guard = nullptr;
+    // Sets the pause guard, when the application gave one.
+    static void set_pause_guard(bool blocked) {
+        if (pause_guard) {
+            *pause_guard = blocked;
+        }
+    }
 
     reward_ads* reward = nullptr;
     // The banner at the bottom of the screen, absent until requested; at most one.

@@ -21,12 +21,6 @@ void log_event(const std::string& name) {
     Services::analytics().log_event(name);
 }
 
-void set_pause_guard(bool value) {
-    if (AdMob_Engine::pause_guard) {
-        *AdMob_Engine::pause_guard = value;
-    }
-}
-
 } // namespace
 
 services::AdRequest reklama_interstitial::targeted_request() {
@@ -82,12 +76,12 @@ void reklama_interstitial::download_next_interstitial() {
 void reklama_interstitial::show_interstitial_ad() {
     const bool guarded = AdMob_Engine::pause_guard && *AdMob_Engine::pause_guard;
     if (interstitial && interstitial->is_loaded() && !guarded) {
-        set_pause_guard(true);
+        AdMob_Engine::set_pause_guard(true);
         interstitial->show();
         return;
     }
     Log::info(object_name() + " is not ready yet");
-    set_pause_guard(false);
+    AdMob_Engine::set_pause_guard(false);
 }
 
 void reklama_interstitial::HandleOnAdLoaded() {
@@ -128,7 +122,7 @@ void reklama_interstitial::HandleOnAdClosed() {
     if (!only_1_time && game_object().active_in_hierarchy()) {
         start_routine(request_after(request_every_x_seconds));
     }
-    set_pause_guard(false);
+    AdMob_Engine::set_pause_guard(false);
 }
 
 void reklama_interstitial::HandleOnAdLeavingApplication() {

@@ -26,12 +26,6 @@ void log_event(const std::string& name) {
     Services::analytics().log_event(name);
 }
 
-void set_pause_guard(bool value) {
-    if (AdMob_Engine::pause_guard) {
-        *AdMob_Engine::pause_guard = value;
-    }
-}
-
 std::string amount_text(double amount) {
     if (amount == std::floor(amount) && std::abs(amount) < 1e15) {
         return std::to_string(static_cast<long long>(amount));
@@ -110,12 +104,12 @@ void reward_ads::show_reward_ad() {
 
 void reward_ads::ShowRewardBasedVideo() {
     if (bind_video() && rewardBasedVideo->is_loaded()) {
-        set_pause_guard(true);
+        AdMob_Engine::set_pause_guard(true);
         rewardBasedVideo->show();
         return;
     }
     Log::info("Reward based video ad is not ready yet");
-    set_pause_guard(false);
+    AdMob_Engine::set_pause_guard(false);
 }
 
 void reward_ads::HandleRewardBasedVideoLoaded() {
@@ -162,7 +156,7 @@ void reward_ads::HandleRewardBasedVideoRewarded(const services::AdReward& reward
 void reward_ads::HandleRewardBasedVideoClosed() {
     Log::info("HandleRewardBasedVideoClosed event received");
     download_reward_ad();
-    set_pause_guard(false);
+    AdMob_Engine::set_pause_guard(false);
 }
 
 void reward_ads::HandleRewardBasedVideoLeftApplication() {
