@@ -4,14 +4,18 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/rooms/NodeAddress.h"
 #include "tests/rooms/RoomsTestServer.h"
+#include "tests/rooms/ScriptedNode.h"
 
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 namespace rooms::test {
 namespace {
@@ -90,9 +94,10 @@ protected:
         return s;
     }
 
-    Player& connect(const std::string& nick, bool sync_scene = true) {
+    Player& connect(const std::string& nick, bool sync_scene = true,
+                    std::optional<unsigned short> port = std::nullopt) {
         RoomsClientOptions options;
-        options.port = server_.port();
+        options.port = port.value_or(server_.port());
         options.ping_interval = 200ms;
         options.handshake_timeout = 1000ms;
         auto& p = *players_.emplace_back(std::make_unique<Player>());
@@ -302,6 +307,181 @@ TEST_F(RoomsClientTest, UnreachableServerReportsDisconnected) {
     EXPECT_FALSE(client.is_connected_and_ready());
     client.join_random_room({}, 2);
     ASSERT_TRUE(pump_until([&] { return recorder.saw("join failed"); }));
+}
+
+// A cluster's two nodes, scripted: the one the client reaches redirects its random join to the
+// one that holds the room, which takes the ticket.
+constexpr const char* ticket = "0123456789abcdef0123456789abcdef";
+
+ScriptedNode::Json joined_frame() {
+    return {{"op", "joined"},
+            {"room", "7"},
+            {"actor", 2},
+            {"token", "place-token"},
+            {"master", 1},
+            {"max_players", 2},
+            {"open", true},
+            {"props", {{"GameMode", 0}}},
+            {"members", {{{"actor", 1}, {"nick", "ann"}}, {{"actor", 2}, {"nick", "bob"}}}}};
+}
+
+// The room's node: joins with the ticket (once) and rejoins with the place's token.
+ScriptedNode::Script holder(std::function<std::vector<ScriptedNode::Json>()> on_join = {}) {
+    auto used = std::make_shared<bool>(false);
+    return [used, on_join](const ScriptedNode::Json& frame) -> std::vector<ScriptedNode::Json> {
+        const std::string op = frame.value("op", "");
+        if (op == "hello") {
+            return {ScriptedNode::welcome()};
+        }
+        if (op == "join" && on_join) {
+            return on_join();
+        }
+        if (op == "join" && frame.value("ticket", "") == ticket && !*used) {
+            *used = true;
+            return {joined_frame()};
+        }
+        if (op == "join") {
+            return {{{"op", "join_failed"}, {"reason", "no such ticket"}}};
+        }
+        if (op == "rejoin" && frame.value("token", "") == "place-token") {
+            return {joined_frame()};
+        }
+        return {};
+    };
+}
+
+// The node the client reaches: sends every random join to `redirect()`.
+ScriptedNode::Script entry(std::function<ScriptedNode::Json()> redirect) {
+    return [redirect](const ScriptedNode::Json& frame) -> std::vector<ScriptedNode::Json> {
+        const std::string op = frame.value("op", "");
+        if (op == "hello") {
+            return {ScriptedNode::welcome()};
+        }
+        if (op == "join_random") {
+            return {redirect()};
+        }
+        return {};
+    };
+}
+
+ScriptedNode::Json redirect_to(const std::string& address, ScriptedNode::Json room = 7,
+                               ScriptedNode::Json with_ticket = ticket) {
+    return {{"op", "redirect"}, {"address", address}, {"room", room}, {"ticket", with_ticket}};
+}
+
+TEST_F(RoomsClientTest, ARedirectedRandomJoinJoinsOnTheRoomsNodeAndRejoinsThere) {
+    ScriptedNode a(holder());
+    ScriptedNode b(entry([&] { return redirect_to(a.address()); }));
+    auto& bob = connect("bob", true, b.port());
+    bob.client->join_random_room({{"GameMode", 0}}, 2);
+    ASSERT_TRUE(pump_until([&] { return bob.client->in_room(); }));
+
+    EXPECT_EQ(bob.recorder.lines, (std::vector<std::string>{"connected", "joined"}))
+        << "the game sees one connection and one join";
+    EXPECT_EQ(bob.client->room()->name, "7");
+    EXPECT_EQ(bob.client->local_actor_number(), 2);
+    ASSERT_TRUE(pump_until([&] { return b.ops().size() == 3; }));
+    EXPECT_EQ(b.ops(), (std::vector<std::string>{"hello", "join_random", "(closed)"}))
+        << "the first node is left with a closing handshake";
+    const auto at_a = a.received();
+    ASSERT_EQ(at_a.size(), 2U);
+    EXPECT_EQ(at_a[0].value("app", ""), "quorvel");
+    EXPECT_EQ(at_a[0].value("version", ""), services::RoomsSettings{}.app_version);
+    EXPECT_EQ(at_a[0].value("nick", ""), "bob");
+    EXPECT_EQ(at_a[1], (ScriptedNode::Json{{"op", "join"}, {"room", 7}, {"ticket", ticket}}));
+
+    bob.client->drop_connection();
+    ASSERT_TRUE(pump_until([&] { return bob.recorder.saw("disconnected"); }));
+    bob.client->rejoin_last_room();
+    ASSERT_TRUE(pump_until([&] { return bob.client->in_room(); }));
+    EXPECT_EQ(a.ops().back(), "rejoin");
+    EXPECT_EQ(a.connections(), 2);
+    EXPECT_EQ(b.connections(), 1) << "the rejoin goes to the room's node, not the first one";
+}
+
+TEST_F(RoomsClientTest, ARedirectThatCannotBeFollowedFailsTheJoinAndTheClientStays) {
+    ScriptedNode a(
+        holder([&] { return std::vector<ScriptedNode::Json>{redirect_to("127.0.0.1:1")}; }));
+    ScriptedNode::Json next;
+    ScriptedNode b(entry([&] { return next; }));
+    auto& bob = connect("bob", true, b.port());
+    const std::vector<std::pair<ScriptedNode::Json, std::string>> cases{
+        {redirect_to("ws://127.0.0.1:80"), "a scheme"},
+        {redirect_to("127.0.0.1:80/rooms"), "a path"},
+        {redirect_to("user@127.0.0.1:80"), "a user"},
+        {redirect_to("127.0.0.1"), "no port"},
+        {redirect_to("127.0.0.1:0"), "port 0"},
+        {redirect_to("127.0.0.1:65536"), "port too big"},
+        {redirect_to("127.0.0.1: 80"), "a space"},
+        {{{"op", "redirect"}, {"room", 7}, {"ticket", ticket}}, "no address"},
+        {redirect_to(a.address(), 7, "0123456789ABCDEF0123456789ABCDEF"), "capital ticket"},
+        {redirect_to(a.address(), 7, "0123"), "short ticket"},
+        {redirect_to(a.address(), 7, 5), "ticket not text"},
+        {redirect_to(a.address(), -1), "negative room"},
+        {redirect_to(a.address(), ScriptedNode::Json::array()), "room not a name"},
+    };
+    for (const auto& [frame, what] : cases) {
+        next = frame;
+        bob.recorder.lines.clear();
+        bob.client->join_random_room({}, 2);
+        ASSERT_TRUE(pump_until([&] { return bob.recorder.saw("join failed"); })) << what;
+        EXPECT_TRUE(bob.client->is_connected_and_ready()) << what;
+    }
+    EXPECT_EQ(a.connections(), 0) << "no bad redirect was followed";
+
+    // The room's node redirects again: followed once only.
+    next = redirect_to(a.address());
+    bob.recorder.lines.clear();
+    bob.client->join_random_room({}, 2);
+    ASSERT_TRUE(pump_until([&] { return bob.recorder.saw("join failed"); }));
+    EXPECT_EQ(a.connections(), 1);
+    EXPECT_TRUE(bob.client->is_connected_and_ready());
+    EXPECT_EQ(b.connections(), 1);
+    EXPECT_FALSE(bob.recorder.saw("disconnected"));
+}
+
+TEST_F(RoomsClientTest, ATicketTheRoomsNodeRefusesOrANodeGoneEndTheJoinAsForAnyJoin) {
+    ScriptedNode a(holder());
+    std::string target = a.address();
+    ScriptedNode b(
+        entry([&] { return redirect_to(target, 7, "ffffffffffffffffffffffffffffffff"); }));
+    auto& bob = connect("bob", true, b.port());
+    bob.client->join_random_room({}, 2);
+    ASSERT_TRUE(pump_until([&] { return bob.recorder.saw("join failed"); }));
+    EXPECT_TRUE(bob.client->is_connected_and_ready()) << "connected to the room's node now";
+    EXPECT_EQ(bob.recorder.lines, (std::vector<std::string>{"connected", "join failed"}));
+
+    // A node that died after the redirect was sent: the join ends with the connection, as an
+    // ordinary one does when its node goes, and connecting again goes to the configured node.
+    a.kill();
+    bob.client->disconnect();
+    ASSERT_TRUE(pump_until([&] { return bob.recorder.saw("disconnected"); }));
+    bob.recorder.lines.clear();
+    bob.client->connect(settings());
+    ASSERT_TRUE(pump_until([&] { return bob.client->is_connected_and_ready(); }));
+    EXPECT_EQ(b.connections(), 2);
+    bob.client->join_random_room({}, 2);
+    ASSERT_TRUE(pump_until([&] { return bob.recorder.saw("disconnected"); }));
+    EXPECT_FALSE(bob.recorder.saw("join failed"));
+    EXPECT_FALSE(bob.client->in_room());
+}
+
+TEST(NodeAddressTest, OnlyHostAndPortAreTaken) {
+    const std::vector<std::tuple<std::string, std::string, unsigned short>> good{
+        {"127.0.0.1:8787", "127.0.0.1", 8787},
+        {"node-2.rooms.internal:80", "node-2.rooms.internal", 80},
+        {"[::1]:65535", "::1", 65535},
+    };
+    for (const auto& [text, host, port] : good) {
+        auto parsed = NodeAddress::parse(text);
+        ASSERT_TRUE(parsed) << text << ": " << parsed.error();
+        EXPECT_EQ(*parsed, (NodeAddress{host, port})) << text;
+    }
+    for (const char* bad :
+         {"", ":80", "host", "host:", "host:+80", "host:-1", "host:123456", "a..b:80", ".a:80",
+          "[::1:80", "[zz]:80", "a b:80", "::1:80", "h_x:80", "host:80:80"}) {
+        EXPECT_FALSE(NodeAddress::parse(bad)) << bad;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/rooms/Redirect.h"
 #include "platform/net/rooms/RoomsConnection.h"
 #include "platform/protocol/RoomsLimits.h"
 #include "platform/protocol/RoomsWire.h"
@@ -66,8 +67,9 @@ std::string text_of(const json& m, const char* key) {
 } // namespace
 
 RoomsClient::RoomsClient(RoomsClientOptions options)
-    : options_(std::move(options)), queue_(engine::Engine::current().main_queue()),
-      work_(io_.get_executor()), sample_timer_(io_) {
+    : options_(std::move(options)), home_{options_.host, options_.port},
+      queue_(engine::Engine::current().main_queue()), work_(io_.get_executor()),
+      sample_timer_(io_) {
     thread_ = std::thread([this] { io_.run(); });
     start_sampling();
 }
@@ -89,6 +91,7 @@ const std::map<std::string, RoomsClient::Handler>& RoomsClient::handlers() {
         {"welcome", &RoomsClient::on_welcome},
         {"joined", &RoomsClient::on_joined},
         {"join_failed", &RoomsClient::on_join_failed},
+        {"redirect", &RoomsClient::on_redirect},
         {"create_failed", &RoomsClient::on_create_failed},
         {"rejoin_failed", &RoomsClient::on_rejoin_failed},
         {"player_entered", &RoomsClient::on_player_entered},
@@ -148,6 +151,13 @@ void RoomsClient::connect(const services::RoomsSettings& settings) {
     }
     settings_ = settings;
     sample_rate_ = settings.serialization_rate;
+    open_connection(home_);
+}
+
+// Each connection has a generation of its own: what an earlier one reports after it was
+// replaced (its close above all) is not taken for news of the current one.
+void RoomsClient::open_connection(const NodeAddress& node) {
+    node_ = node;
     const std::uint64_t generation = ++generation_;
     RoomsConnection::Callbacks callbacks;
     callbacks.on_open = [this, generation] { post([this, generation] { on_open(generation); }); };
@@ -157,9 +167,23 @@ void RoomsClient::connect(const services::RoomsSettings& settings) {
     callbacks.on_closed = [this, generation](std::string reason) {
         post([this, generation, reason = std::move(reason)] { on_closed(generation, reason); });
     };
+    RoomsClientOptions options = options_;
+    options.host = node.host;
+    options.port = node.port;
     connection_ =
-        std::make_shared<RoomsConnection>(io_, options_, settings.send_rate, std::move(callbacks));
+        std::make_shared<RoomsConnection>(io_, options, settings_.send_rate, std::move(callbacks));
     connection_->open();
+}
+
+// Leaves the current node with a normal close and connects to `node` instead; the game is not
+// told, since for it the connection goes on.
+void RoomsClient::move_to(const NodeAddress& node) {
+    ready_ = false;
+    auto previous = std::move(connection_);
+    open_connection(node);
+    if (previous) {
+        previous->close();
+    }
 }
 
 void RoomsClient::disconnect() {
@@ -195,6 +219,7 @@ void RoomsClient::join_random_room(const services::RoomProperties& filter, int m
         fail_later([reason](RoomsListener& l) { l.on_join_random_failed(reason); });
         return;
     }
+    random_join_pending_ = true;
     send({{"op", "join_random"},
           {"filter", RoomsWire::properties_to_json(filter)},
           {"max_players", max_players}});
@@ -226,16 +251,20 @@ void RoomsClient::rejoin_last_room() {
         fail_later([reason](RoomsListener& l) { l.on_rejoin_failed(reason); });
         return;
     }
-    if (ready_) {
+    if (ready_ && node_ == ticket_->node) {
         send({{"op", "rejoin"},
               {"room", ticket_->room},
               {"actor", ticket_->actor},
               {"token", ticket_->token}});
         return;
     }
+    // The place is kept on the node that holds the room, whatever node the client reached
+    // since.
     rejoin_pending_ = true;
     if (!connection_) {
-        connect(settings_);
+        open_connection(ticket_->node);
+    } else if (node_ != ticket_->node) {
+        move_to(ticket_->node);
     }
 }
 
@@ -394,6 +423,10 @@ void RoomsClient::on_closed(std::uint64_t generation, const std::string& reason)
     }
     connection_.reset();
     ready_ = false;
+    // A random join still on its way, redirected or not, ends with the connection: the game
+    // hears of the drop, as for any request that was pending.
+    random_join_pending_ = false;
+    redirected_join_.reset();
     const bool was_in_room = in_room();
     clear_room();
     if (was_in_room) {
@@ -416,6 +449,11 @@ void RoomsClient::clear_room() {
 
 void RoomsClient::on_welcome(const json&) {
     ready_ = true;
+    if (redirected_join_) {
+        // The game was told it is connected on the first node already.
+        send(*redirected_join_);
+        return;
+    }
     notify([](RoomsListener& l) { l.on_connected_to_master(); });
     if (rejoin_pending_) {
         rejoin_pending_ = false;
@@ -448,7 +486,9 @@ void RoomsClient::on_joined(const json& m) {
         p.is_inactive = entry.value("inactive", false);
         members_[p.actor_number] = p;
     }
-    ticket_ = Ticket{info.name, actor_, text_of(m, "token")};
+    ticket_ = Ticket{info.name, actor_, text_of(m, "token"), node_};
+    random_join_pending_ = false;
+    redirected_join_.reset();
     notify([](RoomsListener& l) { l.on_joined_room(); });
     if (auto scene = m.find("scene");
         scene != m.end() && scene->is_string() && in_room() && !is_master_client() &&
@@ -458,7 +498,31 @@ void RoomsClient::on_joined(const json& m) {
 }
 
 void RoomsClient::on_join_failed(const json& m) {
+    random_join_pending_ = false;
+    redirected_join_.reset();
     notify([reason = text_of(m, "reason")](RoomsListener& l) { l.on_join_random_failed(reason); });
+}
+
+// The relay of a cluster found the room on another node. A redirect that cannot be followed
+// (bad address or ticket, a second redirect) fails the random join and the client stays where
+// it is; the place the relay reserved for the ticket is given back when the ticket expires.
+void RoomsClient::on_redirect(const json& m) {
+    if (!random_join_pending_) {
+        engine::Log::warning("Rooms: a redirect without a random join, ignored");
+        return;
+    }
+    auto redirect = Redirect::read(m);
+    if (!redirect || redirected_join_) {
+        const std::string reason = redirect ? "redirected a second time" : redirect.error();
+        engine::Log::warning("Rooms: random join failed: " + reason);
+        random_join_pending_ = false;
+        redirected_join_.reset();
+        notify([reason](RoomsListener& l) { l.on_join_random_failed(reason); });
+        return;
+    }
+    engine::Log::info("Rooms: the room is on another node, joining it there");
+    redirected_join_ = redirect->join_frame();
+    move_to(redirect->node);
 }
 
 void RoomsClient::on_create_failed(const json& m) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/net/rooms/NodeAddress.h"
 #include "platform/net/rooms/RoomsClientOptions.h"
 #include "platform/services/Rooms.h"
 
@@ -25,6 +26,12 @@ class RoomsConnection;
 // a thread of its own; everything the game sees (state, notifications, calls, streamed values,
 // scene loads) changes only inside tasks posted to the main-thread queue of the engine that was
 // current when the client was created, so game code reads it without locks.
+//
+// In a cluster of relay nodes a random join may be matched with a room of another node: the
+// relay then redirects the client, which connects there, says hello again and joins with the
+// ticket it was given. The game sees only the join's outcome, as for any random join. A rejoin
+// after a drop goes to the node that holds the room; connect() always goes to the configured
+// address (a single server, or the cluster's load balancer).
 class RoomsClient final : public services::Rooms {
 public:
     explicit RoomsClient(RoomsClientOptions options);
@@ -89,6 +96,7 @@ private:
         std::string room;
         int actor = 0;
         std::string token;
+        NodeAddress node; // where the room lives
     };
 
     void post(std::function<void()> task);
@@ -97,6 +105,8 @@ private:
     void fail_later(std::function<void(services::RoomsListener&)> notification);
     void send(const Json& frame);
     void start_sampling();
+    void open_connection(const NodeAddress& node);
+    void move_to(const NodeAddress& node);
 
     void on_open(std::uint64_t generation);
     void on_message(std::uint64_t generation, const Json& message);
@@ -109,6 +119,7 @@ private:
     void on_welcome(const Json& m);
     void on_joined(const Json& m);
     void on_join_failed(const Json& m);
+    void on_redirect(const Json& m);
     void on_create_failed(const Json& m);
     void on_rejoin_failed(const Json& m);
     void on_player_entered(const Json& m);
@@ -125,6 +136,7 @@ private:
     void on_error(const Json& m);
 
     RoomsClientOptions options_;
+    NodeAddress home_; // the configured address, where connect() goes
     std::shared_ptr<engine::MainThreadQueue> queue_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
@@ -139,9 +151,13 @@ private:
     // Main-thread state.
     services::RoomsSettings settings_;
     std::shared_ptr<RoomsConnection> connection_;
+    NodeAddress node_; // the node of the current connection
     std::uint64_t generation_ = 0;
     bool ready_ = false;
     bool rejoin_pending_ = false;
+    bool random_join_pending_ = false;
+    // The join a redirect asked for, sent once the other node welcomes the client.
+    std::optional<Json> redirected_join_;
     std::string nickname_;
     std::vector<services::RoomsListener*> listeners_;
     std::optional<services::RoomInfo> room_;
