@@ -39,16 +39,32 @@
 //                    API: FILE (beside the script) is {"players": [{"device_secret",
 //                    "display_name", "scores": {leaderboard: score}, "achievements": [id],
 //                    "device"?: true}]}; the player marked "device" is the game's own (its
-//                    secret is written to the flow's data folder, where the game keeps it).
+//                    secret is written to the flow's data folder, where the game keeps it);
+//   #! cluster       the flow plays against two quorvel-server nodes, "a" and "b", on one
+//                    throw-away PostgreSQL and one throw-away redis-server (started by the
+//                    runner, stopped and removed at the end). Where PostgreSQL or redis-server
+//                    is missing, or the server was built without Redis, the runner prints
+//                    "skipped: REASON" and runs nothing;
+//   #! node NAME     in such a flow, the game connects to node NAME ("a" when left out);
+//   #! kill-node NAME when-log TEXT
+//                    in such a flow, node NAME is killed (SIGKILL, as a machine that fails) once
+//                    this script printed a line containing TEXT; when several scripts running
+//                    together say so, once each of them did. Every script running then gets the
+//                    line "runner: node NAME killed" at that point of its output.
+#include "FlowCluster.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -134,28 +150,31 @@ std::string render_flag(const fs::path& script) {
     return first == "# drawn" ? " --render" : "";
 }
 
-int run(const std::string& command, std::vector<std::string>& lines) {
+// Runs the command and hands each line it prints to `sink` as it comes.
+int run(const std::string& command, const std::function<void(std::string)>& sink) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return -1;
     }
     std::string current;
     char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\n') {
-                lines.push_back(current);
-                current.clear();
-            } else {
-                current += buffer[i];
-            }
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        current += buffer;
+        if (!current.empty() && current.back() == '\n') {
+            current.pop_back();
+            sink(std::move(current));
+            current.clear();
         }
     }
     if (!current.empty()) {
-        lines.push_back(current);
+        sink(std::move(current));
     }
     int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int run(const std::string& command, std::vector<std::string>& lines) {
+    return run(command, [&lines](std::string line) { lines.push_back(std::move(line)); });
 }
 
 bool check(const fs::path& script, const Expectation& e, const std::vector<std::string>& lines,
@@ -209,6 +228,10 @@ struct Directives {
     bool server_events = false;
     std::string lang = "C";
     std::string push_title;
+    bool cluster = false;
+    std::string node;
+    std::string kill_node;
+    std::string kill_when;
 };
 
 Directives read_directives(const fs::path& script) {
@@ -245,6 +268,18 @@ Directives read_directives(const fs::path& script) {
             std::getline(words >> std::ws, d.push_title);
         } else if (word == "seed") {
             words >> d.seed;
+        } else if (word == "cluster") {
+            d.cluster = true;
+        } else if (word == "node") {
+            words >> d.node;
+        } else if (word == "kill-node") {
+            std::string when;
+            words >> d.kill_node >> when;
+            std::getline(words >> std::ws, d.kill_when);
+            if (when != "when-log" || d.kill_when.empty()) {
+                d.kill_node.clear();
+                d.kill_when = "?"; // refused by check_cluster_directives
+            }
         }
     }
     return d;
@@ -453,6 +488,71 @@ bool seed_server(const std::string& url, const fs::path& file, const fs::path& d
     return true;
 }
 
+// A node killed while scripts run: once every script that names the kill printed its line.
+class NodeKill {
+public:
+    NodeKill(flow::FlowCluster* cluster, const std::vector<Directives>& scripts)
+        : cluster_(cluster) {
+        for (std::size_t k = 0; k < scripts.size(); ++k) {
+            if (!scripts[k].kill_node.empty()) {
+                node_ = scripts[k].kill_node;
+                waiting_[k] = scripts[k].kill_when;
+            }
+        }
+    }
+
+    // Takes script k's next line (under the lock of the group's outputs); true when the node
+    // was killed just now.
+    bool take(std::size_t k, const std::string& line) {
+        auto it = waiting_.find(k);
+        if (done_ || it == waiting_.end() || line.find(it->second) == std::string::npos) {
+            return false;
+        }
+        waiting_.erase(it);
+        if (!waiting_.empty() || !cluster_) {
+            return false;
+        }
+        done_ = true;
+        cluster_->kill(node_);
+        return true;
+    }
+    const std::string& node() const { return node_; }
+
+private:
+    flow::FlowCluster* cluster_;
+    std::string node_;
+    std::map<std::size_t, std::string> waiting_;
+    bool done_ = false;
+};
+
+// The cluster lines make sense only together and with known nodes; a flow that gets them
+// wrong fails before anything starts.
+bool check_cluster_directives(const std::vector<Directives>& all) {
+    const bool cluster =
+        std::any_of(all.begin(), all.end(), [](const auto& d) { return d.cluster; });
+    const auto& names = flow::FlowCluster::node_names();
+    auto known = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    for (const auto& d : all) {
+        const bool uses = !d.node.empty() || !d.kill_node.empty() || !d.kill_when.empty();
+        if (uses && !cluster) {
+            std::cerr << "#! node and #! kill-node need #! cluster\n";
+            return false;
+        }
+        if ((!d.node.empty() && !known(d.node)) || (!d.kill_when.empty() && !known(d.kill_node))) {
+            std::cerr << "unknown node, or a kill-node line not of the form "
+                         "'#! kill-node NAME when-log TEXT'\n";
+            return false;
+        }
+        if (cluster && (d.server || d.server_down)) {
+            std::cerr << "#! cluster and #! server do not go together\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -497,6 +597,35 @@ int main(int argc, char** argv) {
             seed_file = fs::path(argv[i]).parent_path() / d.seed;
         }
     }
+    std::vector<Directives> all_directives;
+    for (int i = 2; i < argc; ++i) {
+        all_directives.push_back(read_directives(argv[i]));
+    }
+    if (!check_cluster_directives(all_directives)) {
+        std::cout << "FAILED" << '\n';
+        return 1;
+    }
+    std::unique_ptr<flow::FlowCluster> cluster;
+    if (std::any_of(all_directives.begin(), all_directives.end(),
+                    [](const auto& d) { return d.cluster; })) {
+        const std::string missing = server_binary.empty()
+                                        ? "no --server binary given"
+                                        : flow::FlowCluster::missing(server_binary);
+        if (!missing.empty()) {
+            fs::remove_all(data);
+            std::cout << "skipped: " << missing << '\n';
+            return 0;
+        }
+        cluster =
+            std::make_unique<flow::FlowCluster>(server_binary, data / "cluster", server_config);
+        if (!cluster->failure().empty()) {
+            std::cerr << "the flow's cluster did not start: " << cluster->failure() << '\n';
+            cluster.reset();
+            fs::remove_all(data);
+            std::cout << "FAILED" << '\n';
+            return 1;
+        }
+    }
     std::unique_ptr<FlowServer> server;
     std::string environment;
     std::ofstream(operator_token_file(data)) << "operator-token-of-the-flow-server\n";
@@ -530,9 +659,13 @@ int main(int argc, char** argv) {
             folder = folder / "not-a-folder" / "data";
         }
         const std::string language = "LC_ALL= LC_MESSAGES= LANG=" + quote(directives.lang) + " ";
-        return environment + language + quote(argv[1]) + " --headless" + render_flag(script) +
-               " --seed 1 --data-dir " + quote(folder.string()) + " --script " +
-               quote(script.string()) + " 2>&1";
+        const std::string node =
+            cluster ? "QUORVEL_SERVER=" +
+                          quote(cluster->url(directives.node.empty() ? "a" : directives.node)) + " "
+                    : "";
+        return environment + node + language + quote(argv[1]) + " --headless" +
+               render_flag(script) + " --seed 1 --data-dir " + quote(folder.string()) +
+               " --script " + quote(script.string()) + " 2>&1";
     };
     bool ok = true;
     std::string port;
@@ -564,6 +697,21 @@ int main(int argc, char** argv) {
         std::vector<int> statuses(count, -1);
         std::vector<std::thread> runs;
         std::vector<std::vector<std::string>> pushed(count);
+        std::mutex outputs_mutex;
+        NodeKill kill(cluster.get(), std::vector<Directives>(all_directives.begin() + (i - 2),
+                                                             all_directives.begin() + (end - 2)));
+        auto sink = [&](std::size_t k) {
+            return [&, k](std::string line) {
+                std::lock_guard lock(outputs_mutex);
+                const bool killed = kill.take(k, line);
+                outputs[k].push_back(std::move(line));
+                if (killed) {
+                    for (auto& output : outputs) {
+                        output.push_back("runner: node " + kill.node() + " killed");
+                    }
+                }
+            };
+        };
         for (std::size_t k = 0; k < count; ++k) {
             const fs::path script = argv[i + static_cast<int>(k)];
             const Directives d = read_directives(script);
@@ -572,7 +720,7 @@ int main(int argc, char** argv) {
                              d.device.empty() ? data : data / d.device, d.push_title, pushed[k]);
             }
             std::string command = command_for(script);
-            runs.emplace_back([&, k, command] { statuses[k] = run(command, outputs[k]); });
+            runs.emplace_back([&, k, command] { statuses[k] = run(command, sink(k)); });
         }
         for (auto& r : runs) {
             r.join();
@@ -599,9 +747,16 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (!ok && cluster) {
+            std::cerr << "--- the cluster's last log lines ---\n";
+            for (const auto& l : cluster->logs()) {
+                std::cerr << l << '\n';
+            }
+        }
         i = end;
     }
     server.reset();
+    cluster.reset();
     fs::remove_all(data);
     std::cout << (ok ? "ok" : "FAILED") << '\n';
     return ok ? 0 : 1;

@@ -1,0 +1,3 @@
+#! kill-node a when-log scene=MenuScene
+load MenuScene
+scene
