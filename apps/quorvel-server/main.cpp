@@ -14,6 +14,7 @@
 #include "server/store/Schema.h"
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <cstdio>
@@ -29,6 +30,9 @@
 #ifdef QUORVEL_HAS_CLUSTER
 #include "server/cluster/ClusterNode.h"
 #include "server/cluster/SharedFetchThrottle.h"
+#ifdef QUORVEL_HAS_ROOMS
+#include "server/cluster/RelayLobby.h"
+#endif
 
 #include <unistd.h>
 #endif
@@ -253,10 +257,20 @@ int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
         return 1;
     }
     auto& srv = **created;
+#ifdef QUORVEL_HAS_CLUSTER
+    // Declared before the relay so that it outlives it: the node leaves the cluster (its rooms
+    // unlisted) only once the relay is down.
+    std::unique_ptr<cluster::ClusterNode> node;
+#endif
 #ifdef QUORVEL_HAS_ROOMS
     rooms::RoomServerThread rooms({}, rooms_threads);
-    srv.http().set_upgrade_handler("/rooms", [&rooms](auto stream, auto request) {
-        rooms.server().accept(std::move(stream), std::move(request));
+    // A node of a cluster takes rooms connections only once it is in the cluster: its room ids
+    // come from the shared lobby, so a room made before would not be known to the others.
+    std::atomic<bool> rooms_ready{cluster.redis.empty()};
+    srv.http().set_upgrade_handler("/rooms", [&rooms, &rooms_ready](auto stream, auto request) {
+        if (rooms_ready.load(std::memory_order_acquire)) {
+            rooms.server().accept(std::move(stream), std::move(request));
+        }
     });
 #endif
     if (auto started = srv.start(); !started) {
@@ -264,12 +278,11 @@ int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
         return 1;
     }
 #ifdef QUORVEL_HAS_CLUSTER
-    std::unique_ptr<cluster::ClusterNode> node;
     if (!cluster.redis.empty()) {
         const std::string own = address + ":" + std::to_string(srv.port());
+        const std::string node_id = cluster.node_id.empty() ? own : cluster.node_id;
         auto joined = cluster::ClusterNode::start(
-            {cluster.redis, cluster.node_id.empty() ? own : cluster.node_id,
-             cluster.node_address.empty() ? own : cluster.node_address,
+            {cluster.redis, node_id, cluster.node_address.empty() ? own : cluster.node_address,
              std::chrono::milliseconds(cluster.heartbeat_ttl_ms)});
         if (!joined) {
             server::ServerLog::error("start-failed", {{"reason", joined.error()}});
@@ -277,6 +290,19 @@ int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
             return 1;
         }
         node = std::move(joined.value());
+#ifdef QUORVEL_HAS_ROOMS
+        // The relay's lobby has a connection of its own, so neither it nor the heartbeat
+        // waits for the other.
+        auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(cluster.redis));
+        if (!redis) {
+            server::ServerLog::error("start-failed", {{"reason", redis.error()}});
+            srv.stop();
+            return 1;
+        }
+        rooms.server().set_cluster(
+            std::make_shared<cluster::RelayLobby>(std::move(redis.value()), node_id));
+        rooms_ready.store(true, std::memory_order_release);
+#endif
     }
 #endif
     signals.async_wait([](const boost::system::error_code&, int signal) {

@@ -17,25 +17,64 @@ redis.call('SADD', 'quorvel:node-rooms:' .. ARGV[1], id)
 return id
 )lua";
 
+// ARGV: app version, max players, requesting node, ticket, ticket lifetime (ms), then the
+// filter's name/value pairs. A room of the requesting node (or any room, without a ticket) gets
+// a reserved place its owner releases; a room of another node gets the ticket, which holds the
+// place until it is redeemed there or its deadline passes, so a redirect that is never followed
+// gives its place back by itself, even when the node that issued it is gone.
 constexpr const char* reserve_script = R"lua(
+local t = redis.call('TIME')
+local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
 for _, id in ipairs(redis.call('ZRANGE', 'quorvel:lobby', 0, -1)) do
   local key = 'quorvel:room:' .. id
   local r = redis.call('HMGET', key, 'node', 'app', 'max', 'members', 'active', 'reserved', 'open')
   if r[1] and redis.call('EXISTS', 'quorvel:node:' .. r[1]) == 1 then
     local max = tonumber(r[3])
     local ok = r[7] == '1' and r[2] == ARGV[1] and tonumber(r[5]) > 0
-               and tonumber(r[4]) + tonumber(r[6]) < max
                and (ARGV[2] == '0' or tonumber(ARGV[2]) == max)
-    for i = 3, #ARGV, 2 do
+    for i = 6, #ARGV, 2 do
       if ok and redis.call('HGET', key, 'p:' .. ARGV[i]) ~= ARGV[i + 1] then ok = false end
     end
+    local tickets = 'quorvel:room-tickets:' .. id
     if ok then
-      redis.call('HINCRBY', key, 'reserved', 1)
-      return {id, r[1]}
+      redis.call('ZREMRANGEBYSCORE', tickets, '-inf', now)
+      ok = tonumber(r[4]) + tonumber(r[6]) + redis.call('ZCARD', tickets) < max
+    end
+    if ok then
+      if ARGV[4] == '' or r[1] == ARGV[3] then
+        redis.call('HINCRBY', key, 'reserved', 1)
+        return {id, r[1], '', ''}
+      end
+      local ttl = tonumber(ARGV[5])
+      redis.call('SET', 'quorvel:ticket:' .. ARGV[4], id, 'PX', ttl)
+      redis.call('ZADD', tickets, now + ttl, ARGV[4])
+      redis.call('PEXPIRE', tickets, ttl)
+      return {id, r[1], redis.call('GET', 'quorvel:node:' .. r[1]), ARGV[4]}
     end
   end
 end
 return false
+)lua";
+
+// ARGV: ticket, room, the node redeeming it. A live ticket of this node's room becomes a
+// reserved place in one step, so the place is never free in between.
+constexpr const char* redeem_script = R"lua(
+local t = redis.call('TIME')
+local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+local ticket = 'quorvel:ticket:' .. ARGV[1]
+if redis.call('GET', ticket) ~= ARGV[2] then return 'unknown' end
+local tickets = 'quorvel:room-tickets:' .. ARGV[2]
+local deadline = redis.call('ZSCORE', tickets, ARGV[1])
+redis.call('DEL', ticket)
+redis.call('ZREM', tickets, ARGV[1])
+if not deadline or tonumber(deadline) <= now then return 'unknown' end
+local key = 'quorvel:room:' .. ARGV[2]
+local r = redis.call('HMGET', key, 'node', 'open')
+if not r[1] then return 'closed' end
+if r[1] ~= ARGV[3] then return 'unknown' end
+if r[2] ~= '1' then return 'closed' end
+redis.call('HINCRBY', key, 'reserved', 1)
+return 'ok'
 )lua";
 
 constexpr const char* update_script = R"lua(
@@ -44,9 +83,8 @@ if redis.call('EXISTS', key) == 0 then return 0 end
 if ARGV[2] ~= '' then
   redis.call('HSET', key, 'members', ARGV[2], 'active', ARGV[3], 'open', ARGV[4])
 end
-if ARGV[5] == '1' and tonumber(redis.call('HGET', key, 'reserved')) > 0 then
-  redis.call('HINCRBY', key, 'reserved', -1)
-end
+local release = math.min(tonumber(ARGV[5]), tonumber(redis.call('HGET', key, 'reserved')))
+if release > 0 then redis.call('HINCRBY', key, 'reserved', -release) end
 return 1
 )lua";
 
@@ -61,10 +99,21 @@ redis.call('SREM', 'quorvel:node-rooms:' .. r[1], ARGV[1])
 return 1
 )lua";
 
+// Unlists a room whatever is reserved in it: its owner disposed of it. Tickets for it die with
+// it.
+constexpr const char* unlist_script = R"lua(
+local key = 'quorvel:room:' .. ARGV[1]
+local node = redis.call('HGET', key, 'node')
+redis.call('DEL', key, 'quorvel:room-tickets:' .. ARGV[1])
+redis.call('ZREM', 'quorvel:lobby', ARGV[1])
+if node then redis.call('SREM', 'quorvel:node-rooms:' .. node, ARGV[1]) end
+return 1
+)lua";
+
 constexpr const char* drop_script = R"lua(
 local ids = redis.call('SMEMBERS', 'quorvel:node-rooms:' .. ARGV[1])
 for _, id in ipairs(ids) do
-  redis.call('DEL', 'quorvel:room:' .. id)
+  redis.call('DEL', 'quorvel:room:' .. id, 'quorvel:room-tickets:' .. id)
   redis.call('ZREM', 'quorvel:lobby', id)
 end
 redis.call('DEL', 'quorvel:node-rooms:' .. ARGV[1])
@@ -99,18 +148,38 @@ engine::Result<std::uint64_t> SharedLobby::add(const std::string& node,
 
 engine::Result<std::optional<SharedLobby::Place>>
 SharedLobby::reserve_random(const services::RoomProperties& filter, int max_players,
-                            const std::string& app_version) {
-    std::vector<std::string> args{app_version, std::to_string(max_players)};
+                            const std::string& app_version, const Ticket& ticket) {
+    std::vector<std::string> args{app_version, std::to_string(max_players), ticket.requester,
+                                  ticket.id, std::to_string(ticket.lifetime.count())};
     append(args, filter);
     auto reply = eval(reserve_script, std::move(args));
     if (!reply) {
         return engine::Error{reply.error()};
     }
-    if (reply->type != RedisReply::Type::Array || reply->elements.size() != 2) {
+    if (reply->type != RedisReply::Type::Array || reply->elements.size() != 4) {
         return std::optional<Place>{};
     }
-    return std::optional<Place>{
-        Place{std::stoull(reply->elements[0].text), reply->elements[1].text}};
+    Place place{std::stoull(reply->elements[0].text), reply->elements[1].text,
+                reply->elements[2].text, reply->elements[3].text};
+    return std::optional<Place>{std::move(place)};
+}
+
+engine::Result<std::optional<SharedLobby::Place>>
+SharedLobby::reserve_random(const services::RoomProperties& filter, int max_players,
+                            const std::string& app_version) {
+    return reserve_random(filter, max_players, app_version, Ticket{});
+}
+
+engine::Result<SharedLobby::Redeemed>
+SharedLobby::redeem(const std::string& ticket, std::uint64_t room, const std::string& node) {
+    auto reply = eval(redeem_script, {ticket, std::to_string(room), node});
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    if (reply->text == "ok") {
+        return Redeemed::Accepted;
+    }
+    return reply->text == "closed" ? Redeemed::Closed : Redeemed::Unknown;
 }
 
 engine::Result<std::optional<std::string>> SharedLobby::owner(std::uint64_t room) {
@@ -125,18 +194,18 @@ engine::Result<std::optional<std::string>> SharedLobby::owner(std::uint64_t room
 }
 
 engine::Result<void> SharedLobby::update(std::uint64_t room, int members, int active, bool open,
-                                         bool arrived) {
+                                         int released) {
     auto reply =
         eval(update_script, {std::to_string(room), std::to_string(members), std::to_string(active),
-                             open ? "1" : "0", arrived ? "1" : "0"});
+                             open ? "1" : "0", std::to_string(released)});
     if (!reply) {
         return engine::Error{reply.error()};
     }
     return {};
 }
 
-engine::Result<void> SharedLobby::cancel_reservation(std::uint64_t room) {
-    auto reply = eval(update_script, {std::to_string(room), "", "", "", "1"});
+engine::Result<void> SharedLobby::cancel_reservation(std::uint64_t room, int count) {
+    auto reply = eval(update_script, {std::to_string(room), "", "", "", std::to_string(count)});
     if (!reply) {
         return engine::Error{reply.error()};
     }
@@ -149,6 +218,14 @@ engine::Result<bool> SharedLobby::remove_if_unreserved(std::uint64_t room) {
         return engine::Error{reply.error()};
     }
     return reply->integer == 1;
+}
+
+engine::Result<void> SharedLobby::unlist(std::uint64_t room) {
+    auto reply = eval(unlist_script, {std::to_string(room)});
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    return {};
 }
 
 engine::Result<std::int64_t> SharedLobby::drop_node(const std::string& node) {

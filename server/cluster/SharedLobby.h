@@ -4,6 +4,7 @@
 #include "platform/services/Rooms.h"
 #include "server/cluster/RedisClient.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,19 @@ public:
     struct Place {
         std::uint64_t room = 0;
         std::string node;
+        // For a room of another node than the one asking: that node's address and the ticket
+        // that holds the place.
+        std::string address;
+        std::string ticket;
     };
+    // Who asks for a random place. A room of another node than `requester` is held by the
+    // ticket `id` for `lifetime`; without an id every room gets a reserved place.
+    struct Ticket {
+        std::string requester;
+        std::string id;
+        std::chrono::milliseconds lifetime{0};
+    };
+    enum class Redeemed { Accepted, Unknown, Closed };
 
     explicit SharedLobby(RedisClient& redis) : redis_(redis) {}
 
@@ -28,19 +41,32 @@ public:
     // the cluster.
     engine::Result<std::uint64_t> add(const std::string& node, const std::string& app_version,
                                       int max_players, const services::RoomProperties& listed);
-    // The oldest open room on a live node that matches, with a place reserved in it.
+    // The oldest open room on a live node that matches and has a place that neither a member,
+    // a reservation nor a live ticket holds; the place is then reserved or ticketed.
+    engine::Result<std::optional<Place>> reserve_random(const services::RoomProperties& filter,
+                                                        int max_players,
+                                                        const std::string& app_version,
+                                                        const Ticket& ticket);
+    // The same with a reserved place in any room.
     engine::Result<std::optional<Place>> reserve_random(const services::RoomProperties& filter,
                                                         int max_players,
                                                         const std::string& app_version);
+    // Trades a live ticket for a reserved place in `room`, a room of `node`; a ticket is used
+    // up by its first redemption, whatever the answer. Unknown: no such live ticket for that
+    // room of that node; Closed: the room is gone or closed.
+    engine::Result<Redeemed> redeem(const std::string& ticket, std::uint64_t room,
+                                    const std::string& node);
     // The node that owns the room, none when it is not listed.
     engine::Result<std::optional<std::string>> owner(std::uint64_t room);
-    // What the owner reports after the members changed; `arrived` turns a reserved place into
-    // a member.
+    // What the owner reports after the members changed; `released` reserved places are given
+    // up (a member arrived in each, or will not come).
     engine::Result<void> update(std::uint64_t room, int members, int active, bool open,
-                                bool arrived = false);
-    engine::Result<void> cancel_reservation(std::uint64_t room);
+                                int released = 0);
+    engine::Result<void> cancel_reservation(std::uint64_t room, int count = 1);
     // Unlists an empty room unless someone is on the way in; returns whether it was.
     engine::Result<bool> remove_if_unreserved(std::uint64_t room);
+    // Unlists a room its owner disposed of, whatever is reserved in it.
+    engine::Result<void> unlist(std::uint64_t room);
     // Unlists every room of a node; returns how many there were.
     engine::Result<std::int64_t> drop_node(const std::string& node);
 

@@ -5,17 +5,49 @@ namespace rooms {
 std::optional<std::uint64_t> RoomDirectory::add(std::size_t shard, std::string app_version,
                                                 int max_players, services::RoomProperties listed) {
     std::lock_guard lock(mutex_);
-    if (rooms_.size() >= max_rooms_) {
+    const std::uint64_t id = next_id_;
+    if (!insert(id, shard, std::move(app_version), max_players, std::move(listed))) {
         return std::nullopt;
     }
-    const std::uint64_t id = next_id_++;
+    ++next_id_;
+    return id;
+}
+
+bool RoomDirectory::add_as(std::uint64_t id, std::size_t shard, std::string app_version,
+                           int max_players, services::RoomProperties listed) {
+    std::lock_guard lock(mutex_);
+    return insert(id, shard, std::move(app_version), max_players, std::move(listed));
+}
+
+bool RoomDirectory::insert(std::uint64_t id, std::size_t shard, std::string app_version,
+                           int max_players, services::RoomProperties listed) {
+    if (rooms_.size() >= max_rooms_ || rooms_.contains(id)) {
+        return false;
+    }
     Listing& room = rooms_[id];
     room.shard = shard;
     room.app_version = std::move(app_version);
     room.max_players = max_players;
     room.listed = std::move(listed);
     room.reserved = 1;
-    return id;
+    return true;
+}
+
+engine::Result<RoomDirectory::Place> RoomDirectory::reserve(std::uint64_t room,
+                                                            const std::string& app_version) {
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(room);
+    if (it == rooms_.end() || !it->second.open) {
+        return engine::Error{"room is closed"};
+    }
+    if (it->second.app_version != app_version) {
+        return engine::Error{"other application version"};
+    }
+    if (it->second.members + it->second.reserved >= it->second.max_players) {
+        return engine::Error{"room is full"};
+    }
+    ++it->second.reserved;
+    return Place{room, it->second.shard};
 }
 
 bool RoomDirectory::matches(const Listing& room, const services::RoomProperties& filter,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Result.h"
 #include "platform/services/Rooms.h"
 #include "server/rooms/BatchingSocket.h"
 
@@ -15,6 +16,7 @@
 
 namespace rooms {
 
+class ClusterLobby;
 class RoomRelay;
 
 // What the relay's shards share: which shard holds which room, and what a random join matches
@@ -38,6 +40,10 @@ public:
 
     // Set once, before any connection comes in.
     void set_shards(std::vector<Shard> shards) { shards_ = std::move(shards); }
+    // On a node of a cluster, the lobby shared by the nodes; set once, before any connection
+    // comes in. Room ids then come from it.
+    void set_cluster(std::shared_ptr<ClusterLobby> cluster) { cluster_ = std::move(cluster); }
+    ClusterLobby* cluster() const { return cluster_.get(); }
     const Shard& shard(std::size_t index) const { return shards_.at(index); }
     std::size_t shard_count() const { return shards_.size(); }
 
@@ -45,6 +51,13 @@ public:
     // max_rooms already.
     std::optional<std::uint64_t> add(std::size_t shard, std::string app_version, int max_players,
                                      services::RoomProperties listed);
+    // Lists a room under an id the cluster gave it, as add() does; false when there are
+    // max_rooms already.
+    bool add_as(std::uint64_t id, std::size_t shard, std::string app_version, int max_players,
+                services::RoomProperties listed);
+    // A place reserved in this room for a connection of `app_version`; the error is the
+    // reason a join is refused.
+    engine::Result<Place> reserve(std::uint64_t room, const std::string& app_version);
     // The oldest open room that matches, with a place reserved in it.
     std::optional<Place> reserve_random(const services::RoomProperties& filter, int max_players,
                                         const std::string& app_version);
@@ -73,10 +86,14 @@ private:
         int reserved = 0;
         bool open = true;
     };
+    // Under the lock.
+    bool insert(std::uint64_t id, std::size_t shard, std::string app_version, int max_players,
+                services::RoomProperties listed);
     static bool matches(const Listing& room, const services::RoomProperties& filter,
                         int max_players, const std::string& app_version);
 
     std::vector<Shard> shards_;
+    std::shared_ptr<ClusterLobby> cluster_;
     std::size_t max_rooms_;
     mutable std::mutex mutex_;
     std::map<std::uint64_t, Listing> rooms_; // by id: in creation order

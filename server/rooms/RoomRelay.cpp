@@ -29,6 +29,7 @@ const std::map<std::string, RoomRelay::Handler>& RoomRelay::handlers() {
         {"join_random", &RoomRelay::on_join_random},
         {"create", &RoomRelay::on_create},
         {"rejoin", &RoomRelay::on_rejoin},
+        {"join", &RoomRelay::on_join},
         {"close", &RoomRelay::on_close},
         {"leave", &RoomRelay::on_leave},
         {"rpc", &RoomRelay::on_rpc},
@@ -53,7 +54,7 @@ void RoomRelay::arrive(std::optional<RelaySocket> socket, RoomSession::Moved mov
     const bool joining = arrival.kind == Arrival::Kind::Join;
     if (!socket || shutting_down_) {
         if (joining) {
-            directory_->cancel_reservation(arrival.room);
+            give_up_place(arrival.room);
             if (Room* room = lobby_.find(arrival.room)) {
                 dispose_if_empty(*room);
             }
@@ -263,6 +264,15 @@ Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& ms
         send(session, {{"op", "join_failed"}, {"reason", "already in a room"}});
         return {};
     }
+    if (directory_->cluster()) {
+        if (!may_redirect(*session)) {
+            send(session, {{"op", "join_failed"}, {"reason", "too many redirects"}});
+            return {};
+        }
+        session->hold();
+        match_in_cluster(session, std::move(filter), *max_players, 1);
+        return {};
+    }
     auto place = directory_->reserve_random(filter, *max_players, session->app_version);
     if (!place) {
         send(session, {{"op", "join_failed"}, {"reason", "no open room matches"}});
@@ -301,13 +311,18 @@ Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
     } else if (*max_players < 1 || *max_players > options_.max_players_per_room) {
         refusal = fmt::format("max_players must be 1 to {}", options_.max_players_per_room);
     }
+    RoomRequest request{*max_players, std::move(*properties), std::move(lobby_properties)};
+    if (refusal.empty() && directory_->cluster()) {
+        if (directory_->size() >= options_.max_rooms) {
+            refusal = "too many rooms";
+        } else {
+            create_in_cluster(session, std::move(request));
+            return {};
+        }
+    }
     std::optional<std::uint64_t> id;
     if (refusal.empty()) {
-        services::RoomProperties listed;
-        for (const auto& key : lobby_properties) {
-            listed[key] = properties->at(key);
-        }
-        id = directory_->add(shard_, session->app_version, *max_players, std::move(listed));
+        id = directory_->add(shard_, session->app_version, *max_players, request.listed());
         if (!id) {
             refusal = "too many rooms";
         }
@@ -316,11 +331,23 @@ Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
         send(session, {{"op", "create_failed"}, {"reason", refusal}});
         return {};
     }
-    Room& room = lobby_.create(*id, session->app_version, *max_players, std::move(*properties),
-                               std::move(lobby_properties));
+    open_room(session, *id, std::move(request));
+    return {};
+}
+
+services::RoomProperties RoomRelay::RoomRequest::listed() const {
+    services::RoomProperties listed;
+    for (const auto& key : lobby_properties) {
+        listed[key] = properties.at(key);
+    }
+    return listed;
+}
+
+void RoomRelay::open_room(const SessionPtr& session, std::uint64_t id, RoomRequest request) {
+    Room& room = lobby_.create(id, session->app_version, request.max_players,
+                               std::move(request.properties), std::move(request.lobby_properties));
     referee_if_game(room);
     join(room, session);
-    return {};
 }
 
 Result<void> RoomRelay::on_rejoin(const SessionPtr& session, const json& msg) {
@@ -487,13 +514,23 @@ void RoomRelay::join_reserved(std::uint64_t room_id, const SessionPtr& session) 
         return;
     }
     // The reservation keeps the room; this is only for safety's sake.
-    directory_->cancel_reservation(room_id);
+    give_up_place(room_id);
     send(session, {{"op", "join_failed"}, {"reason", "no open room matches"}});
 }
 
 void RoomRelay::list(const Room& room, bool arrived) {
-    directory_->update(room.id(), static_cast<int>(room.members().size()), room.active_count(),
-                       room.is_open(), arrived);
+    const int members = static_cast<int>(room.members().size());
+    directory_->update(room.id(), members, room.active_count(), room.is_open(), arrived);
+    if (ClusterLobby* cluster = directory_->cluster()) {
+        cluster->update(room.id(), members, room.active_count(), room.is_open(), arrived ? 1 : 0);
+    }
+}
+
+void RoomRelay::give_up_place(std::uint64_t room_id) {
+    directory_->cancel_reservation(room_id);
+    if (ClusterLobby* cluster = directory_->cluster()) {
+        cluster->release(room_id, 1);
+    }
 }
 
 void RoomRelay::referee_if_game(Room& room) {
@@ -583,6 +620,9 @@ void RoomRelay::announce_master_if_changed(Room& room) {
 
 void RoomRelay::dispose_if_empty(Room& room) {
     if (room.empty() && directory_->remove_if_unreserved(room.id())) {
+        if (ClusterLobby* cluster = directory_->cluster()) {
+            cluster->unlist(room.id());
+        }
         lobby_.dispose(room);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Result.h"
 #include "platform/protocol/CallFrame.h"
+#include "server/rooms/ClusterLobby.h"
 #include "server/rooms/Lobby.h"
 #include "server/rooms/RoomDirectory.h"
 #include "server/rooms/RoomServerOptions.h"
@@ -63,11 +64,46 @@ private:
     engine::Result<void> on_join_random(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_create(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_rejoin(const SessionPtr& session, const Json& msg);
+    engine::Result<void> on_join(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_close(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_leave(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_rpc(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_stream(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_load_scene(const SessionPtr& session, const Json& msg);
+
+    // What a create asks for, once its form is checked.
+    struct RoomRequest {
+        int max_players = 0;
+        services::RoomProperties properties;
+        std::vector<std::string> lobby_properties;
+        services::RoomProperties listed() const;
+    };
+    void open_room(const SessionPtr& session, std::uint64_t id, RoomRequest request);
+
+    // On a node of a cluster the shared lobby answers creates and random joins; the client
+    // reads nothing further meanwhile.
+    void create_in_cluster(const SessionPtr& session, RoomRequest request);
+    void on_listed(const SessionPtr& session, RoomRequest request,
+                   engine::Result<std::uint64_t> id);
+    void match_in_cluster(const SessionPtr& session, services::RoomProperties filter,
+                          int max_players, int attempt);
+    void on_matched(const SessionPtr& session, services::RoomProperties filter, int max_players,
+                    int attempt, engine::Result<std::optional<ClusterLobby::Match>> match);
+    void on_redeemed(const SessionPtr& session, std::uint64_t room_id,
+                     engine::Result<ClusterLobby::Redeemed> redeemed);
+    // Joins the room a place was just reserved in, moving the connection to the room's shard
+    // if need be; false (nothing done) when the room cannot take it, after giving the place
+    // back.
+    engine::Result<void> join_cluster_room(const SessionPtr& session, std::uint64_t room_id);
+    // Whether a connection still waits for the answer it asked the shared lobby for.
+    bool waiting(const SessionPtr& session) const;
+    void redirect(const SessionPtr& session, const ClusterLobby::Match& match);
+    bool may_redirect(RoomSession& session) const;
+    // An answer of the shared lobby, run on this relay's strand.
+    template <class T, class F>
+    ClusterLobby::Done<T> on_strand(F handle);
+    // A place reserved in a room that nobody takes after all.
+    void give_up_place(std::uint64_t room_id);
 
     // The sender's room and place, or none (after telling the sender why).
     Room* membership(const SessionPtr& session, const std::string& request, bool master_only);

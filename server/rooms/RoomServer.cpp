@@ -1,6 +1,7 @@
 #include "server/rooms/RoomServer.h"
 
 #include "server/rooms/BatchingSocket.h"
+#include "server/rooms/ClusterLobby.h"
 #include "server/rooms/RoomDirectory.h"
 #include "server/rooms/RoomRelay.h"
 
@@ -31,6 +32,10 @@ RoomServer::~RoomServer() {
     for (auto& shard : shards_) {
         boost::asio::post(shard.strand, [relay = shard.relay] { relay->shutdown(); });
     }
+}
+
+void RoomServer::set_cluster(std::shared_ptr<ClusterLobby> cluster) {
+    directory_->set_cluster(std::move(cluster));
 }
 
 void RoomServer::accept(boost::beast::tcp_stream stream,

@@ -12,6 +12,7 @@
 
 namespace rooms {
 
+class ClusterLobby;
 class RoomDirectory;
 class RoomRelay;
 
@@ -30,6 +31,10 @@ public:
     RoomServer& operator=(const RoomServer&) = delete;
     // Closes every connection ("going away") and disposes of every room.
     ~RoomServer();
+
+    // Makes this relay a node of a cluster: rooms are listed in, and random joins matched
+    // against, the lobby the nodes share. Before the first connection comes in.
+    void set_cluster(std::shared_ptr<ClusterLobby> cluster);
 
     void accept(boost::beast::tcp_stream stream,
                 boost::beast::http::request<boost::beast::http::string_body> request);

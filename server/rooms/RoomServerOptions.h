@@ -31,6 +31,10 @@ struct RoomServerOptions : RoomsLimits {
     std::chrono::milliseconds ping_interval{5000};
     // How long a dropped member's place is kept for it to rejoin under the same actor number.
     std::chrono::milliseconds rejoin_grace{10000};
+    // On a node of a cluster: how long a place in a room of another node is held for a client
+    // sent there, and how many such places one connection may hold at once.
+    std::chrono::milliseconds ticket_lifetime{10000};
+    std::size_t max_redirects_per_connection = 3;
     // Time allowed for the WebSocket handshake and then for the client's hello.
     std::chrono::milliseconds handshake_timeout{10000};
     // Rooms of the game (a valid "GameMode" property) relay only the game's calls that keep

@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -87,6 +88,13 @@ public:
     // dropped. The session reports SessionEnd::Left.
     void close(boost::beast::websocket::close_code code, std::string_view reason);
     void mark_greeted();
+    // While handling one of this client's frames: reads nothing further until release_hold(),
+    // so the relay can wait for an answer from elsewhere and still take the client's frames
+    // in their order.
+    void hold() { ++holds_; }
+    void release_hold() { hold_released(); }
+    // Neither closing, ended nor moving: what is sent to it goes out.
+    bool open() const { return !closing_ && !ended_ && !moving_; }
 
     std::uint64_t id() const { return id_; }
     bool greeted() const { return greeted_; }
@@ -96,6 +104,9 @@ public:
     std::string app_version;
     std::uint64_t room = 0; // 0: in no room
     int actor = 0;
+    // When the client was last sent to other nodes, oldest first, for the bound on the places
+    // one connection may hold there.
+    std::deque<std::chrono::steady_clock::time_point> redirects;
 
 private:
     void on_accept(boost::beast::error_code ec);

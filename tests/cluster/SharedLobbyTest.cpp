@@ -51,7 +51,7 @@ protected:
                             services::RoomProperties listed = {}) {
         auto id = lobby.add(node, "1.0", max_players, listed);
         EXPECT_TRUE(id) << id.error();
-        EXPECT_TRUE(lobby.update(*id, 1, 1, true, true));
+        EXPECT_TRUE(lobby.update(*id, 1, 1, true, 1));
         return *id;
     }
 

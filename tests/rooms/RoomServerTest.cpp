@@ -1,4 +1,5 @@
 // The relay through its wire protocol: peers here send exactly the frames under test.
+#include "server/rooms/Room.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
 
@@ -252,6 +253,22 @@ TEST_F(RoomServerTest, BadSettingsAreRefusedWithoutLosingTheConnection) {
     create(*p, 0);
     p->send({{"op", "create"}, {"max_players", 2}});
     EXPECT_EQ(p->expect("create_failed")["reason"], "already in a room");
+}
+
+TEST_F(RoomServerTest, ASingleNodeSendsNoRedirectAndHasNoTicketsToJoinWith) {
+    auto host = peer("host");
+    const Json created = create(*host, 9, 3);
+    auto guest = peer("guest");
+    guest->send({{"op", "join"},
+                 {"room", Room::id_of(created["room"].get<std::string>()).value()},
+                 {"ticket", std::string(32, 'a')}});
+    EXPECT_EQ(guest->expect_one_of({"joined", "join_failed"})["reason"], "no such ticket");
+    join_random(*guest, 9, 3);
+    EXPECT_EQ(guest->expect_one_of({"joined", "redirect"})["op"], "joined");
+    // A join without what it needs breaks the protocol, as a rejoin without it does.
+    auto rude = peer("rude");
+    rude->send({{"op", "join"}, {"room", "nowhere"}});
+    EXPECT_EQ(rude->wait_closed().first, 1008);
 }
 
 TEST_F(RoomServerTest, DroppedMemberRejoinsItsPlaceWithItsTokenOnly) {

@@ -1,0 +1,213 @@
+#include "server/cluster/RelayLobby.h"
+
+#include "platform/protocol/RandomIds.h"
+
+namespace cluster {
+
+using engine::Error;
+using engine::Result;
+
+RelayLobby::RelayLobby(std::unique_ptr<RedisClient> redis, std::string node_id,
+                       std::size_t max_waiting, std::chrono::milliseconds retry)
+    : redis_(std::move(redis)), lobby_(*redis_), node_(std::move(node_id)),
+      max_waiting_(max_waiting), retry_(retry), worker_([this] { work(); }) {}
+
+RelayLobby::~RelayLobby() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void RelayLobby::Report::merge(const Report& later) {
+    if (later.state) {
+        state = later.state;
+    }
+    released += later.released;
+    unlisted = unlisted || later.unlisted;
+}
+
+void RelayLobby::enqueue(Request request) {
+    std::unique_lock lock(mutex_);
+    if (stopping_ || requests_.size() >= max_waiting_) {
+        lock.unlock();
+        request.fail("too many requests wait for the shared lobby");
+        return;
+    }
+    requests_.push_back(std::move(request));
+    lock.unlock();
+    wake_.notify_one();
+}
+
+void RelayLobby::report(std::uint64_t room, const Report& report) {
+    {
+        std::lock_guard lock(mutex_);
+        reports_[room].merge(report);
+    }
+    wake_.notify_one();
+}
+
+void RelayLobby::add(std::string app_version, int max_players, services::RoomProperties listed,
+                     Done<std::uint64_t> done) {
+    enqueue({[this, app_version, max_players, listed, done]() -> Result<void> {
+                 auto id = lobby_.add(node_, app_version, max_players, listed);
+                 if (!id) {
+                     done(Error{id.error()});
+                     return Error{id.error()};
+                 }
+                 done(*id);
+                 return {};
+             },
+             [done](const std::string& why) { done(Error{why}); }});
+}
+
+void RelayLobby::reserve_random(services::RoomProperties filter, int max_players,
+                                std::string app_version, std::chrono::milliseconds ticket_lifetime,
+                                Done<std::optional<Match>> done) {
+    enqueue({[this, filter, max_players, app_version, ticket_lifetime, done]() -> Result<void> {
+                 // Drawn for every request, used only when the room is on another node.
+                 SharedLobby::Ticket ticket{node_, protocol::random_id(16), ticket_lifetime};
+                 auto place = lobby_.reserve_random(filter, max_players, app_version, ticket);
+                 if (!place) {
+                     done(Error{place.error()});
+                     return Error{place.error()};
+                 }
+                 if (!*place) {
+                     done(std::optional<Match>{});
+                     return {};
+                 }
+                 const auto& found = **place;
+                 if (found.node != node_ && found.address.empty()) {
+                     // Never sent to a node nobody can reach; its ticket expires unused.
+                     done(std::optional<Match>{});
+                     return {};
+                 }
+                 done(std::optional<Match>{Match{found.room, found.address, found.ticket}});
+                 return {};
+             },
+             [done](const std::string& why) { done(Error{why}); }});
+}
+
+void RelayLobby::redeem(std::string ticket, std::uint64_t room, Done<Redeemed> done) {
+    enqueue({[this, ticket, room, done]() -> Result<void> {
+                 auto redeemed = lobby_.redeem(ticket, room, node_);
+                 if (!redeemed) {
+                     done(Error{redeemed.error()});
+                     return Error{redeemed.error()};
+                 }
+                 switch (*redeemed) {
+                 case SharedLobby::Redeemed::Accepted:
+                     done(Redeemed::Accepted);
+                     break;
+                 case SharedLobby::Redeemed::Closed:
+                     done(Redeemed::Closed);
+                     break;
+                 case SharedLobby::Redeemed::Unknown:
+                     done(Redeemed::Unknown);
+                     break;
+                 }
+                 return {};
+             },
+             [done](const std::string& why) { done(Error{why}); }});
+}
+
+void RelayLobby::update(std::uint64_t room, int members, int active, bool open, int released) {
+    report(room, {State{members, active, open}, released, false});
+}
+
+void RelayLobby::release(std::uint64_t room, int count) {
+    report(room, {std::nullopt, count, false});
+}
+
+void RelayLobby::unlist(std::uint64_t room) {
+    report(room, {std::nullopt, 0, true});
+}
+
+Result<void> RelayLobby::send(std::uint64_t room, const Report& report) {
+    if (report.unlisted) {
+        return lobby_.unlist(room);
+    }
+    if (report.state) {
+        return lobby_.update(room, report.state->members, report.state->active, report.state->open,
+                             report.released);
+    }
+    if (report.released > 0) {
+        return lobby_.cancel_reservation(room, report.released);
+    }
+    return {};
+}
+
+Result<void> RelayLobby::flush(std::unique_lock<std::mutex>& lock) {
+    auto reports = std::move(reports_);
+    reports_.clear();
+    lock.unlock();
+    Result<void> sent;
+    auto it = reports.begin();
+    for (; it != reports.end(); ++it) {
+        sent = send(it->first, it->second);
+        if (!sent) {
+            break;
+        }
+    }
+    lock.lock();
+    // What was not sent goes back under what was reported meanwhile.
+    for (; it != reports.end(); ++it) {
+        auto& kept = reports_[it->first];
+        Report merged = it->second;
+        merged.merge(kept);
+        kept = merged;
+    }
+    return sent;
+}
+
+void RelayLobby::fail_waiting(std::unique_lock<std::mutex>& lock, const std::string& why) {
+    auto waiting = std::move(requests_);
+    requests_.clear();
+    lock.unlock();
+    for (auto& request : waiting) {
+        request.fail(why);
+    }
+    lock.lock();
+}
+
+void RelayLobby::work() {
+    std::unique_lock lock(mutex_);
+    bool failed = false;
+    while (!stopping_) {
+        if (requests_.empty() && (reports_.empty() || failed)) {
+            // After a failure the reports wait `retry_`, unless a request comes first.
+            auto ready = [this, &failed] {
+                return stopping_ || !requests_.empty() || (!failed && !reports_.empty());
+            };
+            if (failed) {
+                wake_.wait_for(lock, retry_, ready);
+            } else {
+                wake_.wait(lock, ready);
+            }
+            failed = false;
+            continue;
+        }
+        if (auto flushed = flush(lock); !flushed) {
+            failed = true;
+            fail_waiting(lock, flushed.error());
+            continue;
+        }
+        if (requests_.empty()) {
+            continue;
+        }
+        Request request = std::move(requests_.front());
+        requests_.pop_front();
+        lock.unlock();
+        auto answered = request.run();
+        lock.lock();
+        if (!answered) {
+            failed = true;
+            fail_waiting(lock, answered.error());
+        }
+    }
+    fail_waiting(lock, "the server is stopping");
+}
+
+} // namespace cluster

@@ -1,0 +1,267 @@
+// Two rooms relays as two nodes of one cluster on a throw-away Redis, each with its heartbeat
+// and its lobby connection as quorvel-server runs them, driven through the wire protocol.
+#include "RedisServer.h"
+#include "server/cluster/ClusterNode.h"
+#include "server/cluster/RelayLobby.h"
+#include "tests/rooms/RoomsTestServer.h"
+#include "tests/rooms/WirePeer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+using rooms::RoomServerOptions;
+using rooms::test::RoomsTestServer;
+using rooms::test::WirePeer;
+
+RoomServerOptions cluster_options() {
+    auto options = RoomsTestServer::fast_options();
+    options.ticket_lifetime = 400ms;
+    return options;
+}
+
+// One node: the relay on a free loopback port, in the cluster under `id`.
+class TestNode {
+public:
+    TestNode(const std::string& redis_url, const std::string& id,
+             RoomServerOptions options = cluster_options())
+        : rooms_(std::move(options)) {
+        auto node = cluster::ClusterNode::start({redis_url, id, address(), 600ms});
+        EXPECT_TRUE(node) << node.error();
+        auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_url));
+        EXPECT_TRUE(redis) << redis.error();
+        if (node && redis) {
+            node_ = std::move(node.value());
+            rooms_.server().set_cluster(
+                std::make_shared<cluster::RelayLobby>(std::move(redis.value()), id));
+        }
+    }
+
+    std::string address() const { return "127.0.0.1:" + std::to_string(rooms_.port()); }
+    unsigned short port() const { return rooms_.port(); }
+    std::unique_ptr<WirePeer> peer(const std::string& nick = "peer") const {
+        auto p = std::make_unique<WirePeer>(port());
+        p->hello(nick);
+        return p;
+    }
+
+private:
+    std::unique_ptr<cluster::ClusterNode> node_; // outlives the relay, as in the server
+    RoomsTestServer rooms_;
+};
+
+Json create(WirePeer& p, int game_mode, int max_players = 2) {
+    p.send({{"op", "create"},
+            {"max_players", max_players},
+            {"props", {{"GameMode", game_mode}}},
+            {"lobby", {"GameMode"}}});
+    return p.expect_one_of({"joined", "create_failed"});
+}
+
+Json join_random(WirePeer& p, int game_mode, int max_players = 2) {
+    p.send({{"op", "join_random"},
+            {"filter", {{"GameMode", game_mode}}},
+            {"max_players", max_players}});
+    return p.expect_one_of({"joined", "redirect", "join_failed"});
+}
+
+Json join_with(WirePeer& p, const Json& redirect) {
+    p.send({{"op", "join"}, {"room", redirect["room"]}, {"ticket", redirect["ticket"]}});
+    return p.expect_one_of({"joined", "join_failed"});
+}
+
+class ClusterRelayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!cluster::testing::RedisServer::available()) {
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+        }
+        redis_ = std::make_unique<cluster::testing::RedisServer>();
+        ASSERT_TRUE(redis_->running());
+        a_ = std::make_unique<TestNode>(redis_->url(), "a");
+        b_ = std::make_unique<TestNode>(redis_->url(), "b");
+    }
+
+    std::unique_ptr<cluster::testing::RedisServer> redis_;
+    std::unique_ptr<TestNode> a_, b_;
+};
+
+TEST_F(ClusterRelayTest, RandomJoinOnOneNodeIsSentToTheRoomOnTheOtherAndBothPlayCalls) {
+    auto host = a_->peer("host");
+    const Json created = create(*host, 5);
+    ASSERT_EQ(created["op"], "joined");
+
+    auto asking = b_->peer("guest");
+    const Json redirect = join_random(*asking, 5);
+    ASSERT_EQ(redirect["op"], "redirect") << redirect;
+    EXPECT_EQ(redirect["address"], a_->address());
+    EXPECT_EQ("room-" + std::to_string(redirect["room"].get<std::uint64_t>()), created["room"]);
+    EXPECT_TRUE(
+        std::regex_match(redirect["ticket"].get<std::string>(), std::regex("[0-9a-f]{32}")));
+
+    auto guest = a_->peer("guest");
+    const Json joined = join_with(*guest, redirect);
+    ASSERT_EQ(joined["op"], "joined") << joined;
+    EXPECT_EQ(joined["room"], created["room"]);
+    EXPECT_EQ(joined["actor"], 2);
+    EXPECT_EQ(joined["members"].size(), 2U);
+    const Json entered = host->expect("player_entered");
+    EXPECT_EQ(entered["actor"], 2);
+    EXPECT_EQ(entered["nick"], "guest");
+
+    for (int i = 0; i < 3; ++i) {
+        guest->send({{"op", "rpc"}, {"view", 1}, {"name", "Mark"}, {"args", {i}}});
+        host->send({{"op", "rpc"}, {"view", 1}, {"name", "Mark"}, {"args", {10 + i}}});
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Json at_host = host->expect("rpc");
+        EXPECT_EQ(at_host["from"], 2);
+        EXPECT_EQ(at_host["args"][0], i);
+        const Json at_guest = guest->expect("rpc");
+        EXPECT_EQ(at_guest["from"], 1);
+        EXPECT_EQ(at_guest["args"][0], 10 + i);
+    }
+    // The room is full now, for either node.
+    EXPECT_EQ(join_random(*b_->peer(), 5)["reason"], "no open room matches");
+    EXPECT_EQ(join_random(*a_->peer(), 5)["reason"], "no open room matches");
+}
+
+TEST_F(ClusterRelayTest, ARoomOfTheSameNodeIsJoinedAtOnceAndItsIdsComeFromTheCluster) {
+    auto on_b = b_->peer("first");
+    const Json first = create(*on_b, 1);
+    auto on_a = a_->peer("second");
+    const Json second = create(*on_a, 2);
+    ASSERT_EQ(first["op"], "joined");
+    ASSERT_EQ(second["op"], "joined");
+    EXPECT_NE(first["room"], second["room"]); // one counter for every node
+
+    auto guest = a_->peer("guest");
+    const Json joined = join_random(*guest, 2);
+    ASSERT_EQ(joined["op"], "joined") << joined;
+    EXPECT_EQ(joined["room"], second["room"]);
+    EXPECT_EQ(on_a->expect("player_entered")["actor"], 2);
+}
+
+TEST_F(ClusterRelayTest, TicketsThatAreForgedUsedOrForAnotherRoomAreRefused) {
+    auto host = a_->peer("host");
+    ASSERT_EQ(create(*host, 3, 4)["op"], "joined");
+    const Json redirect = join_random(*b_->peer(), 3, 4);
+    ASSERT_EQ(redirect["op"], "redirect");
+
+    auto guest = a_->peer("guest");
+    const Json other_room = {{"room", redirect["room"].get<std::uint64_t>() + 1},
+                             {"ticket", redirect["ticket"]}};
+    struct Case {
+        const char* what;
+        Json redirect;
+        const char* reason;
+    };
+    const std::vector<Case> refused{
+        {"forged",
+         {{"room", redirect["room"]}, {"ticket", std::string(32, 'a')}},
+         "no such ticket"},
+        {"not a ticket", {{"room", redirect["room"]}, {"ticket", "../../etc"}}, "no such ticket"},
+        {"for another room", other_room, "no such ticket"},
+    };
+    for (const auto& c : refused) {
+        const Json answer = join_with(*guest, c.redirect);
+        EXPECT_EQ(answer["op"], "join_failed") << c.what;
+        EXPECT_EQ(answer["reason"], c.reason) << c.what;
+    }
+    // None of those used it up; the first use does.
+    ASSERT_EQ(join_with(*guest, redirect)["op"], "joined");
+    const Json again = join_with(*a_->peer("thief"), redirect);
+    EXPECT_EQ(again["reason"], "no such ticket");
+    // A ticket is good only on the room's own node.
+    const Json elsewhere = join_random(*b_->peer(), 3, 4);
+    ASSERT_EQ(elsewhere["op"], "redirect");
+    EXPECT_EQ(join_with(*b_->peer(), elsewhere)["reason"], "no such ticket");
+}
+
+TEST_F(ClusterRelayTest, AnExpiredTicketIsRefusedAndItsPlaceIsGivenBack) {
+    auto host = a_->peer("host");
+    ASSERT_EQ(create(*host, 4)["op"], "joined");
+    const Json held = join_random(*b_->peer("slow"), 4);
+    ASSERT_EQ(held["op"], "redirect");
+    // The only place is held for the ticket meanwhile.
+    EXPECT_EQ(join_random(*b_->peer(), 4)["reason"], "no open room matches");
+
+    // Once the ticket has lived its time, the place is free again.
+    auto next = b_->peer("next");
+    Json again;
+    for (int i = 0; i < 40; ++i) {
+        again = join_random(*next, 4);
+        if (again["op"] != "join_failed") {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(again["op"], "redirect") << again;
+    EXPECT_NE(again["ticket"], held["ticket"]);
+    EXPECT_EQ(join_with(*a_->peer(), held)["reason"], "no such ticket");
+    EXPECT_EQ(join_with(*a_->peer(), again)["op"], "joined");
+}
+
+TEST_F(ClusterRelayTest, TwoJoinersRacingFromTwoNodesForOnePlaceGetItOnce) {
+    for (int round = 0; round < 5; ++round) {
+        auto host = a_->peer("host");
+        ASSERT_EQ(create(*host, 100 + round)["op"], "joined");
+        auto here = a_->peer("here");
+        auto there = b_->peer("there");
+        const Json filter = {
+            {"op", "join_random"}, {"filter", {{"GameMode", 100 + round}}}, {"max_players", 2}};
+        here->send(filter);
+        there->send(filter);
+        const Json got_here = here->expect_one_of({"joined", "join_failed"});
+        const Json got_there = there->expect_one_of({"redirect", "join_failed"});
+        const int winners = (got_here["op"] == "joined") + (got_there["op"] == "redirect");
+        EXPECT_EQ(winners, 1) << got_here << got_there;
+        if (got_there["op"] == "redirect") {
+            EXPECT_EQ(join_with(*a_->peer(), got_there)["op"], "joined");
+        }
+    }
+}
+
+TEST_F(ClusterRelayTest, OneConnectionHoldsOnlyAFewPlacesOnOtherNodes) {
+    auto host = a_->peer("host");
+    ASSERT_EQ(create(*host, 6, 8)["op"], "joined");
+    auto greedy = b_->peer("greedy");
+    for (std::size_t i = 0; i < cluster_options().max_redirects_per_connection; ++i) {
+        ASSERT_EQ(join_random(*greedy, 6, 8)["op"], "redirect");
+    }
+    EXPECT_EQ(join_random(*greedy, 6, 8)["reason"], "too many redirects");
+    // Others still find the room's remaining places.
+    EXPECT_EQ(join_random(*b_->peer(), 6, 8)["op"], "redirect");
+}
+
+TEST_F(ClusterRelayTest, WithRedisLostCreatesAndRandomJoinsFailAndRunningRoomsGoOn) {
+    auto host = a_->peer("host");
+    ASSERT_EQ(create(*host, 7)["op"], "joined");
+    auto guest = a_->peer("guest");
+    ASSERT_EQ(join_random(*guest, 7)["op"], "joined");
+
+    redis_->kill();
+    const Json refused_create = create(*a_->peer(), 8);
+    EXPECT_EQ(refused_create["op"], "create_failed");
+    EXPECT_EQ(refused_create["reason"], "the shared lobby cannot be reached");
+    const Json refused_join = join_random(*b_->peer(), 7);
+    EXPECT_EQ(refused_join["op"], "join_failed");
+    EXPECT_EQ(refused_join["reason"], "the shared lobby cannot be reached");
+    auto late = a_->peer("late");
+    late->send({{"op", "join"}, {"room", 1}, {"ticket", std::string(32, '0')}});
+    EXPECT_EQ(late->expect("join_failed")["reason"], "the shared lobby cannot be reached");
+
+    host->send({{"op", "rpc"}, {"view", 1}, {"name", "Mark"}, {"args", {1}}});
+    EXPECT_EQ(guest->expect("rpc")["from"], 1);
+    guest->send({{"op", "leave"}});
+    EXPECT_EQ(host->expect("player_left")["actor"], 2);
+}
+
+} // namespace
