@@ -14,6 +14,7 @@
 #include "server/store/Schema.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #ifdef QUORVEL_HAS_ROOMS
 #include "server/rooms/RoomServerThread.h"
@@ -338,11 +340,13 @@ int main(int argc, char** argv) {
                    "remote configuration values, a JSON object (default: remote-config.json "
                    "beside the database)");
     app.add_option("--threads", options.threads, "HTTP worker threads")->check(CLI::Range(1, 256));
-    int rooms_threads = 1;
+    // One shard a core: the relayed calls a second grow with the shards up to the core count
+    // and measured highest there (docs/rooms.md, Threads); an idle shard costs a sleeping thread.
+    int rooms_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 256U));
 #ifdef QUORVEL_HAS_ROOMS
     app.add_option("--rooms-threads", rooms_threads,
                    "threads of the rooms relay, apart from the HTTP workers, each with rooms of "
-                   "its own (1 measured fastest, docs/rooms.md)")
+                   "its own (default: one a core, the fastest measured; docs/rooms.md)")
         ->check(CLI::Range(1, 256));
 #endif
     app.add_option("--token-days", token_days, "days a sign-in token stays valid")

@@ -5,10 +5,16 @@
 // joins at random, until the creator hears of it); relayed calls per second and server CPU per
 // call with 200, 1000 and 2000 rooms of two clients and 8 calls in flight per room, at 200
 // rooms with the relay on 1, 2, 4 and 8 shards and at 2000 on 1 and 4; with 2000 rooms split
-// over 1, 2, 4 and 8 independent relays (what spreading rooms over threads could give at best); and
-// a flood: 200 senders writing as fast as their connections take it, with the latency of what
-// arrives and the most the server held for one connection. Every run also counts lost and
+// over 1, 2, 4 and 8 independent relays (what spreading rooms over threads could give at best);
+// the shard curve (1, 2, 4, 8 and the core count, at 200 and 2000 rooms, and against a fixed
+// load generator up to the core count); and a flood: 200 senders writing as fast as their
+// connections take it, with the latency of what arrives and the most the server held for one
+// connection. The load rows are driven by the LoadGenerator, whose CPU per call is printed
+// beside the server's, so that one sees the relay rather than its clients is the limit
+// (QUORVEL_BENCH_PIN=1 pins the two sides to separate cores). Every run also counts lost and
 // misordered calls and mixed-mode or over-full rooms, which must all be zero.
+#include "bench/rooms/LoadGenerator.h"
+#include "bench/rooms/RawConnection.h"
 #include "bench/rooms/TcpBenchPeer.h"
 #include "bench/rooms/TcpRelay.h"
 #include "bench/rooms/WsBenchPeer.h"
@@ -23,9 +29,12 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <dirent.h>
 #include <fmt/format.h>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +42,7 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <pthread.h>
+#include <sched.h>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -52,9 +62,12 @@ constexpr auto load_window = 3s;
 // An io_context on threads of its own.
 class Threads {
 public:
-    explicit Threads(int count) : work_(io.get_executor()) {
+    explicit Threads(int count, const char* name = "bench-clients") : work_(io.get_executor()) {
         for (int i = 0; i < count; ++i) {
-            threads_.emplace_back([this] { io.run(); });
+            threads_.emplace_back([this, name] {
+                pthread_setname_np(pthread_self(), name);
+                io.run();
+            });
         }
     }
     ~Threads() {
@@ -176,12 +189,17 @@ struct Pair {
     Endpoint b;
 };
 
-// The server under test and how clients reach it.
+// The server under test and how clients reach it: through the benchmark's full clients
+// (`pair`), or as two set-up descriptors for the load generator (`load_pair`).
 class Target {
 public:
     virtual ~Target() = default;
     virtual Pair pair(boost::asio::io_context& clients, int mode) = 0;
-    virtual int violations(boost::asio::io_context&) { return 0; }
+    virtual LoadPair load_pair(int mode) = 0;
+    virtual Framing framing() const = 0;
+    // Mixed-mode or over-full rooms seen so far, and a join that must now fail because every
+    // room is full.
+    virtual int violations() { return 0; }
     virtual double cpu_seconds() = 0;
     // The most that waited in the server to go out to one connection (0: not known).
     virtual std::size_t peak_queued_bytes() { return 0; }
@@ -209,16 +227,9 @@ public:
     Pair pair(boost::asio::io_context& clients, int mode) override {
         const auto start = Clock::now();
         Pair p{connect(clients), connect(clients)};
-        p.a.peer->send(Json{
-            {"op", "create"},
-            {"max_players", 2},
-            {"props", {{"GameMode", mode}}},
-            {"lobby",
-             {"GameMode"}}}.dump());
+        p.a.peer->send(create(mode));
         p.a.inbox->expect("joined");
-        p.b.peer->send(
-            Json{{"op", "join_random"}, {"filter", {{"GameMode", mode}}}, {"max_players", 2}}
-                .dump());
+        p.b.peer->send(join_random(mode));
         const Json joined = p.b.inbox->expect("joined");
         if (joined["props"]["GameMode"] != mode || joined["members"].size() != 2) {
             ++bad_rooms_;
@@ -228,16 +239,29 @@ public:
         return p;
     }
 
-    // Mixed-mode or over-full rooms: what the pairs saw, and a join that must now fail.
-    int violations(boost::asio::io_context& clients) override {
+    LoadPair load_pair(int mode) override {
+        const auto start = Clock::now();
+        RawConnection a = greet();
+        RawConnection b = greet();
+        a.send(create(mode));
+        a.expect("joined");
+        b.send(join_random(mode));
+        const Json joined = b.expect("joined");
+        if (joined["props"]["GameMode"] != mode || joined["members"].size() != 2) {
+            ++bad_rooms_;
+        }
+        a.expect("player_entered");
+        match_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        return {a.release(), b.release()};
+    }
+    Framing framing() const override { return Framing::websocket; }
+
+    int violations() override {
         int bad = bad_rooms_;
         for (int mode = 0; mode < 4; ++mode) {
-            Endpoint probe = connect(clients);
-            probe.peer->send(
-                Json{{"op", "join_random"}, {"filter", {{"GameMode", mode}}}, {"max_players", 2}}
-                    .dump());
-            probe.inbox->expect("join_failed");
-            probe.peer->close();
+            RawConnection probe = greet();
+            probe.send(join_random(mode));
+            probe.expect("join_failed");
         }
         return bad;
     }
@@ -246,10 +270,30 @@ public:
     std::vector<double> match_us;
 
 private:
+    static std::string create(int mode) {
+        return Json{{"op", "create"},
+                    {"max_players", 2},
+                    {"props", {{"GameMode", mode}}},
+                    {"lobby", {"GameMode"}}}
+            .dump();
+    }
+    static std::string join_random(int mode) {
+        return Json{{"op", "join_random"}, {"filter", {{"GameMode", mode}}}, {"max_players", 2}}
+            .dump();
+    }
+    static std::string hello() {
+        return Json{{"op", "hello"}, {"app", "quorvel"}, {"version", "bench"}}.dump();
+    }
+    RawConnection greet() {
+        RawConnection c(listener_->port(), Framing::websocket);
+        c.send(hello());
+        c.expect("welcome");
+        return c;
+    }
     Endpoint connect(boost::asio::io_context& clients) {
         Endpoint e{std::make_shared<WsBenchPeer>(clients, listener_->port())};
         e.start();
-        e.peer->send(Json{{"op", "hello"}, {"app", "quorvel"}, {"version", "bench"}}.dump());
+        e.peer->send(hello());
         e.inbox->expect("welcome");
         return e;
     }
@@ -270,10 +314,17 @@ public:
         p.b.start();
         return p;
     }
+    LoadPair load_pair(int) override {
+        // The floor pairs connections in the order it accepts them.
+        RawConnection a(relay_->port(), Framing::length_prefixed);
+        RawConnection b(relay_->port(), Framing::length_prefixed);
+        return {a.release(), b.release()};
+    }
+    Framing framing() const override { return Framing::length_prefixed; }
     double cpu_seconds() override { return server_.cpu_seconds(); }
 
 private:
-    Threads server_{1};
+    Threads server_{1, "tcp-floor"};
     std::unique_ptr<TcpRelay> relay_;
 };
 
@@ -291,10 +342,14 @@ public:
     Pair pair(boost::asio::io_context& clients, int mode) override {
         return shards_[next_++ % shards_.size()]->pair(clients, mode);
     }
-    int violations(boost::asio::io_context& clients) override {
+    LoadPair load_pair(int mode) override {
+        return shards_[next_++ % shards_.size()]->load_pair(mode);
+    }
+    Framing framing() const override { return Framing::websocket; }
+    int violations() override {
         int bad = 0;
         for (auto& shard : shards_) {
-            bad += shard->violations(clients);
+            bad += shard->violations();
         }
         return bad;
     }
@@ -400,6 +455,8 @@ struct Load {
     double server_cpu_share = 0;
     double client_cpu_share = 0;
     double cpu_us_per_call = 0;
+    double client_cpu_us_per_call = 0;
+    bool pinned = false;
     double loaded_round_trip_us = 0; // median, with every room calling
     double match_median_us = 0;
     double match_p99_us = 0;
@@ -408,105 +465,97 @@ struct Load {
     int bad_rooms = 0;
 };
 
-// One room's caller: keeps `in_flight` pings out and checks that pongs come back in order.
-struct Caller {
-    std::mutex mutex;
-    int next_to_send = 0;
-    int next_expected = 0;
-    long misordered = 0;
-    std::deque<Clock::time_point> sent;
-    std::vector<double> round_trips_us;
+// Where the threads of a load run go. With QUORVEL_BENCH_PIN set, the server's threads are
+// pinned to the first cores, one each, and the load generator's to the cores after them, so
+// that neither side's threads crowd the other's cores; otherwise the scheduler places them.
+struct Placement {
+    bool pinned = false;
+    std::vector<int> server;
+    std::vector<int> clients;
 };
 
-Load run_load(std::unique_ptr<Target> target, int room_count, int client_thread_count) {
-    Threads clients(client_thread_count);
-    std::vector<Pair> pairs;
-    for (int i = 0; i < room_count; ++i) {
-        pairs.push_back(target->pair(clients.io, i % 4));
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<long> pongs{0};
-    std::vector<std::unique_ptr<Caller>> callers;
-    for (auto& p : pairs) {
-        echo(p);
-        auto& c = *callers.emplace_back(std::make_unique<Caller>());
-        p.a.inbox->go_live([&c, &stop, &pongs,
-                            weak = std::weak_ptr<BenchPeer>(p.a.peer)](std::string_view text) {
-            auto peer = weak.lock();
-            const Call call_in = peek_call(text);
-            if (!peer || call_in.name != "Pong") {
-                return;
-            }
-            const auto now = Clock::now();
-            pongs.fetch_add(1, std::memory_order_relaxed);
-            std::lock_guard lock(c.mutex);
-            c.misordered += call_in.seq != c.next_expected ? 1 : 0;
-            ++c.next_expected;
-            if (!c.sent.empty()) {
-                if (c.round_trips_us.size() < 1000) {
-                    c.round_trips_us.push_back(
-                        std::chrono::duration<double, std::micro>(now - c.sent.front()).count());
-                }
-                c.sent.pop_front();
-            }
-            if (!stop.load(std::memory_order_relaxed)) {
-                c.sent.push_back(Clock::now());
-                peer->send(call("Ping", c.next_to_send++));
-            }
-        });
-    }
-    const double cpu_start = target->cpu_seconds();
-    const double client_cpu_start = clients.cpu_seconds();
-    const auto start = Clock::now();
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        std::lock_guard lock(callers[i]->mutex);
-        for (int k = 0; k < in_flight; ++k) {
-            callers[i]->sent.push_back(Clock::now());
-            pairs[i].a.peer->send(call("Ping", callers[i]->next_to_send++));
-        }
-    }
-    std::this_thread::sleep_for(load_window);
-    stop = true;
-    const long counted = pongs.load();
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = target->cpu_seconds() - cpu_start;
-    const double client_cpu = clients.cpu_seconds() - client_cpu_start;
-    // The calls still in flight come home; what has not after 30 s is lost.
-    const auto drain_end = Clock::now() + 30s;
-    auto in_flight_left = [&] {
-        long left = 0;
-        for (auto& c : callers) {
-            std::lock_guard lock(c->mutex);
-            left += c->next_to_send - c->next_expected;
-        }
-        return left;
-    };
-    while (in_flight_left() > 0 && Clock::now() < drain_end) {
-        std::this_thread::sleep_for(10ms);
-    }
+int core_count() {
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
 
-    Load load;
-    std::vector<double> round_trips;
-    for (auto& c : callers) {
-        std::lock_guard lock(c->mutex);
-        load.lost += c->next_to_send - c->next_expected;
-        load.misordered += c->misordered;
-        round_trips.insert(round_trips.end(), c->round_trips_us.begin(), c->round_trips_us.end());
+Placement place(int server_threads, int client_count) {
+    Placement p;
+    p.pinned = std::getenv("QUORVEL_BENCH_PIN") != nullptr;
+    if (!p.pinned) {
+        return p;
     }
-    load.bad_rooms = target->violations(clients.io);
-    const double relayed = 2.0 * static_cast<double>(counted); // ping and pong
-    load.calls_per_second = relayed / wall;
-    load.server_cpu_share = cpu / wall;
-    load.client_cpu_share = client_cpu / wall;
-    load.cpu_us_per_call = 1e6 * cpu / relayed;
-    load.loaded_round_trip_us = percentile(round_trips, 0.5);
-    if (auto* rooms = dynamic_cast<RoomsTarget*>(target.get())) {
+    const int cores = core_count();
+    for (int i = 0; i < server_threads; ++i) {
+        p.server.push_back(i % cores);
+    }
+    for (int i = 0; i < client_count; ++i) {
+        p.clients.push_back((server_threads + i) % cores);
+    }
+    return p;
+}
+
+// Pins this process's threads of one name (the relay's shards, the floor) to cores in turn.
+void pin_threads_named(std::string_view name, const std::vector<int>& cpus) {
+    if (cpus.empty()) {
+        return;
+    }
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return;
+    }
+    std::size_t next = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string thread_name;
+        std::getline(comm, thread_name);
+        if (thread_name != name) {
+            continue;
+        }
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpus[next++ % cpus.size()], &set);
+        sched_setaffinity(std::atoi(entry->d_name), sizeof set, &set);
+    }
+    ::closedir(tasks);
+}
+
+// Every room calls with `in_flight` calls out, through the load generator, for the load
+// window; both the relay's and the clients' CPU are measured over the same window.
+Load run_load(Target& target, int room_count, int client_thread_count, int server_threads) {
+    std::vector<LoadPair> pairs;
+    pairs.reserve(static_cast<std::size_t>(room_count));
+    for (int i = 0; i < room_count; ++i) {
+        pairs.push_back(target.load_pair(i % 4));
+    }
+    const Placement placement = place(server_threads, client_thread_count);
+    pin_threads_named(target.framing() == Framing::websocket ? "rooms-relay" : "tcp-floor",
+                      placement.server);
+    LoadGenerator generator(pairs,
+                            {target.framing(), client_thread_count, in_flight, placement.clients});
+    double cpu_start = 0;
+    double cpu_end = 0;
+    const LoadFigures f = generator.run(
+        std::chrono::duration_cast<std::chrono::milliseconds>(load_window),
+        [&] { cpu_start = target.cpu_seconds(); }, [&] { cpu_end = target.cpu_seconds(); });
+    Load load;
+    load.bad_rooms = target.violations();
+    load.lost = f.lost;
+    load.misordered = f.misordered + f.unexpected;
+    const double relayed = 2.0 * static_cast<double>(f.replies); // the call and its answer
+    const double cpu = cpu_end - cpu_start;
+    load.calls_per_second = relayed / f.wall_seconds;
+    load.server_cpu_share = cpu / f.wall_seconds;
+    load.client_cpu_share = f.client_cpu_seconds / f.wall_seconds;
+    load.cpu_us_per_call = relayed > 0 ? 1e6 * cpu / relayed : 0;
+    load.client_cpu_us_per_call = relayed > 0 ? 1e6 * f.client_cpu_seconds / relayed : 0;
+    load.loaded_round_trip_us = percentile(f.round_trips_us, 0.5);
+    load.pinned = placement.pinned;
+    if (auto* rooms = dynamic_cast<RoomsTarget*>(&target)) {
         load.match_median_us = percentile(rooms->match_us, 0.5);
         load.match_p99_us = percentile(rooms->match_us, 0.99);
-    }
-    for (auto& p : pairs) {
-        p.a.peer->close();
-        p.b.peer->close();
     }
     return load;
 }
@@ -615,7 +664,8 @@ Flood run_flood(int threads, int room_count) {
 struct Floors {
     double round_trip_us = 0;
     std::map<int, Load> load; // by room count
-    Load one_shard_scaled;    // RelayScaling's first row
+    // RelayScaling's one-shard rows, by room count and client threads (0: growing).
+    std::map<std::pair<int, std::int64_t>, Load> one_shard;
     Flood flood;
 };
 Floors& floors() {
@@ -641,33 +691,61 @@ void CallRoundTrip(benchmark::State& state) {
     }
 }
 
+void count_load(benchmark::State& state, const Load& r) {
+    state.counters["calls_per_s"] = r.calls_per_second;
+    state.counters["server_cpu_share"] = r.server_cpu_share;
+    state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
+    state.counters["client_cpu_us_per_call"] = r.client_cpu_us_per_call;
+    state.counters["lost"] = static_cast<double>(r.lost);
+    state.counters["misordered"] = static_cast<double>(r.misordered);
+    state.counters["bad_rooms"] = r.bad_rooms;
+}
+
+double ratio(double value, double of) {
+    return of > 0 ? value / of : 0.0;
+}
+
+// What every load row says after its speed: where the CPU went and what must be zero.
+std::string cpu_and_checks(const Load& r, const Load* floor) {
+    return fmt::format(
+        "server CPU {:.0f}%, {:.2f} us per call ({:.2f}x floor); clients' CPU {:.0f}%, {:.2f} "
+        "us per call ({:.2f}x the server's){}; lost {}, misordered {}, mixed-mode or "
+        "over-full rooms {}",
+        100.0 * r.server_cpu_share, r.cpu_us_per_call,
+        ratio(r.cpu_us_per_call, floor ? floor->cpu_us_per_call : 0), 100.0 * r.client_cpu_share,
+        r.client_cpu_us_per_call, ratio(r.client_cpu_us_per_call, r.cpu_us_per_call),
+        r.pinned ? ", pinned apart" : "", r.lost, r.misordered, r.bad_rooms);
+}
+
+const Load* floor_for(int rooms) {
+    return floors().load.contains(rooms) ? &floors().load[rooms] : nullptr;
+}
+
+// Threads of the load generator for a relay of `shards` threads: three for every four shards
+// (a client costs 0.55-0.9x the relay's CPU per call), at least two, and at most half the
+// cores, so that up to half the cores in shards each shard has a core of its own.
+int load_clients_for(int shards) {
+    return std::clamp((3 * shards + 3) / 4, 2, std::max(2, core_count() / 2));
+}
+
 void RelayUnderLoad(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     const int rooms = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        const Load r = run_load(make_target(threads), rooms, client_threads);
-        state.counters["calls_per_s"] = r.calls_per_second;
-        state.counters["server_cpu_share"] = r.server_cpu_share;
-        state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
-        state.counters["lost"] = static_cast<double>(r.lost);
-        state.counters["misordered"] = static_cast<double>(r.misordered);
-        state.counters["bad_rooms"] = r.bad_rooms;
+        const auto target = make_target(threads);
+        const Load r = run_load(*target, rooms, load_clients_for(threads), std::max(threads, 1));
+        count_load(state, r);
         if (threads == 0) {
             floors().load[rooms] = r;
         }
-        const Load* floor = floors().load.contains(rooms) ? &floors().load[rooms] : nullptr;
-        auto ratio = [&](double value, double of) { return floor && of > 0 ? value / of : 0.0; };
+        const Load* floor = floor_for(rooms);
         fmt::print("{:>10} {:>4} rooms x {} in flight: {:.0f} relayed calls/s ({:.2f}x floor), "
-                   "server CPU {:.0f}%, {:.2f} us server CPU per call ({:.2f}x floor), loaded "
-                   "round trip median {:.0f} us ({:.2f}x floor); lost {}, misordered {}, "
-                   "mixed-mode or over-full rooms {}\n",
+                   "loaded round trip median {:.0f} us ({:.2f}x floor); {}\n",
                    label(threads), rooms, in_flight, r.calls_per_second,
                    ratio(r.calls_per_second, floor ? floor->calls_per_second : 0),
-                   100.0 * r.server_cpu_share, r.cpu_us_per_call,
-                   ratio(r.cpu_us_per_call, floor ? floor->cpu_us_per_call : 0),
                    r.loaded_round_trip_us,
-                   ratio(r.loaded_round_trip_us, floor ? floor->loaded_round_trip_us : 0), r.lost,
-                   r.misordered, r.bad_rooms);
+                   ratio(r.loaded_round_trip_us, floor ? floor->loaded_round_trip_us : 0),
+                   cpu_and_checks(r, floor));
         if (threads > 0) {
             fmt::print("{:>10} {:>4} rooms: join + match of two clients median {:.0f} us, p99 "
                        "{:.0f} us\n",
@@ -676,57 +754,46 @@ void RelayUnderLoad(benchmark::State& state) {
     }
 }
 
-// Calls per second and server CPU per call against the number of independent relays, with
-// twice the client threads so that the clients are not what limits the figure.
+// Calls per second and server CPU per call against the number of independent relays.
 void RelayShardCeiling(benchmark::State& state) {
     const int shards = static_cast<int>(state.range(0));
     const int rooms = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        const Load r =
-            run_load(std::make_unique<ShardedRoomsTarget>(shards), rooms, 2 * client_threads);
-        state.counters["calls_per_s"] = r.calls_per_second;
-        state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
-        state.counters["lost"] = static_cast<double>(r.lost);
-        const Load* floor = floors().load.contains(rooms) ? &floors().load[rooms] : nullptr;
-        fmt::print(
-            "{:>2} shards {:>4} rooms x {} in flight: {:.0f} relayed calls/s ({:.2f}x "
-            "floor), server CPU {:.0f}%, clients' CPU {:.0f}%, {:.2f} us server CPU per call "
-            "({:.2f}x floor); lost {}, misordered {}, mixed-mode or over-full rooms {}\n",
-            shards, rooms, in_flight, r.calls_per_second,
-            floor ? r.calls_per_second / floor->calls_per_second : 0.0, 100.0 * r.server_cpu_share,
-            100.0 * r.client_cpu_share, r.cpu_us_per_call,
-            floor ? r.cpu_us_per_call / floor->cpu_us_per_call : 0.0, r.lost, r.misordered,
-            r.bad_rooms);
+        ShardedRoomsTarget target(shards);
+        const Load r = run_load(target, rooms, load_clients_for(shards), shards);
+        count_load(state, r);
+        const Load* floor = floor_for(rooms);
+        fmt::print("{:>2} independent relays {:>4} rooms: {:.0f} relayed calls/s ({:.2f}x "
+                   "floor); {}\n",
+                   shards, rooms, r.calls_per_second,
+                   ratio(r.calls_per_second, floor ? floor->calls_per_second : 0),
+                   cpu_and_checks(r, floor));
     }
 }
 
-// Throughput against the relay's shard count with the clients growing alongside (three client
-// threads a shard, at least four, leaving a core to each shard), so that the clients do not
-// cap the figure as they do in RelayUnderLoad. Each row is compared with the one-shard row of
-// the same run: the speed-up the shards give on this machine.
+// Throughput against the relay's shard count, the load generator's threads growing with the
+// shards (or as many as given). Each row is compared with the one-shard row of the same room count
+// in the same run (the speed-up the shards give on this machine) and with the floor.
 void RelayScaling(benchmark::State& state) {
     const int shards = static_cast<int>(state.range(0));
     const int rooms = static_cast<int>(state.range(1));
-    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    const int clients = std::max(1, std::min(std::max(4, 3 * shards), cores - shards));
+    const int clients =
+        state.range(2) > 0 ? static_cast<int>(state.range(2)) : load_clients_for(shards);
     for (auto _ : state) {
-        const Load r = run_load(make_target(shards), rooms, clients);
-        state.counters["calls_per_s"] = r.calls_per_second;
-        state.counters["cpu_us_per_call"] = r.cpu_us_per_call;
-        state.counters["lost"] = static_cast<double>(r.lost);
+        const auto target = make_target(shards);
+        const Load r = run_load(*target, rooms, clients, shards);
+        count_load(state, r);
         if (shards == 1) {
-            floors().one_shard_scaled = r;
+            floors().one_shard[{rooms, state.range(2)}] = r;
         }
-        const Load& one = floors().one_shard_scaled;
+        const Load& one = floors().one_shard[{rooms, state.range(2)}];
+        const Load* floor = floor_for(rooms);
         fmt::print("{:>2} shards {:>4} rooms, {:>2} client threads: {:.0f} relayed calls/s "
-                   "({:.2f}x one shard), server CPU {:.0f}%, clients' CPU {:.0f}%, {:.2f} us "
-                   "server CPU per call ({:.2f}x one shard); lost {}, misordered {}, "
-                   "mixed-mode or over-full rooms {}\n",
+                   "({:.2f}x one shard, {:.2f}x floor), {:.2f}x one shard's CPU per call; {}\n",
                    shards, rooms, clients, r.calls_per_second,
-                   one.calls_per_second > 0 ? r.calls_per_second / one.calls_per_second : 0.0,
-                   100.0 * r.server_cpu_share, 100.0 * r.client_cpu_share, r.cpu_us_per_call,
-                   one.cpu_us_per_call > 0 ? r.cpu_us_per_call / one.cpu_us_per_call : 0.0, r.lost,
-                   r.misordered, r.bad_rooms);
+                   ratio(r.calls_per_second, one.calls_per_second),
+                   ratio(r.calls_per_second, floor ? floor->calls_per_second : 0),
+                   ratio(r.cpu_us_per_call, one.cpu_us_per_call), cpu_and_checks(r, floor));
     }
 }
 
@@ -774,11 +841,26 @@ BENCHMARK(RelayShardCeiling)
     ->Args({8, 2000})
     ->Iterations(1)
     ->UseRealTime();
+// 1, 2, 4, 8 shards and the core count, at 200 and 2000 rooms, the clients growing with the
+// shards; then, for the default's choice, the same load generator (half the cores) against
+// shard counts up to the core count.
+void scaling_args(benchmark::internal::Benchmark* b) {
+    const int cores = core_count();
+    for (int rooms : {200, 2000}) {
+        for (int shards : {1, 2, 4, 8}) {
+            b->Args({shards, rooms, 0});
+        }
+        if (cores > 8) {
+            b->Args({cores, rooms, 0});
+        }
+    }
+    for (int shards : {1, 2, 4, cores / 2, cores * 3 / 4, cores}) {
+        b->Args({std::max(shards, 1), 2000, std::max(2, cores / 2)});
+    }
+}
 BENCHMARK(RelayScaling)
-    ->ArgNames({"shards", "rooms"})
-    ->Args({1, 2000})
-    ->Args({2, 2000})
-    ->Args({4, 2000})
+    ->ArgNames({"shards", "rooms", "clients"})
+    ->Apply(scaling_args)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(RelayFlood)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();

@@ -2,6 +2,26 @@
 
 namespace rooms {
 
+void RoomDirectory::set_shards(std::vector<Shard> shards) {
+    shards_ = std::move(shards);
+    loads_ = std::make_unique<Load[]>(shards_.size());
+}
+
+std::size_t RoomDirectory::least_loaded_shard(std::size_t start) const {
+    const std::size_t count = shards_.size();
+    std::size_t best = start % count;
+    std::size_t best_load = loads_[best].connections.load(std::memory_order_relaxed);
+    for (std::size_t i = 1; i < count && best_load > 0; ++i) {
+        const std::size_t shard = (start + i) % count;
+        const std::size_t load = loads_[shard].connections.load(std::memory_order_relaxed);
+        if (load < best_load) {
+            best = shard;
+            best_load = load;
+        }
+    }
+    return best;
+}
+
 std::optional<std::uint64_t> RoomDirectory::add(std::size_t shard, std::string app_version,
                                                 int max_players, services::RoomProperties listed) {
     std::lock_guard lock(mutex_);

@@ -39,7 +39,7 @@ public:
     explicit RoomDirectory(std::size_t max_rooms) : max_rooms_(max_rooms) {}
 
     // Set once, before any connection comes in.
-    void set_shards(std::vector<Shard> shards) { shards_ = std::move(shards); }
+    void set_shards(std::vector<Shard> shards);
     // On a node of a cluster, the lobby shared by the nodes; set once, before any connection
     // comes in. Room ids then come from it.
     void set_cluster(std::shared_ptr<ClusterLobby> cluster) { cluster_ = std::move(cluster); }
@@ -71,6 +71,19 @@ public:
     bool remove_if_unreserved(std::uint64_t room);
     std::size_t size() const;
 
+    // The shard with the fewest connections, looking from `start` on so that ties go round.
+    // New connections go there: a room lives on its creator's shard and its members move to
+    // it, so where connections end up depends on who creates and who joins, which a strict
+    // turn would follow (clients that connect in pairs, one creating and one joining, would
+    // put every room on every other shard).
+    std::size_t least_loaded_shard(std::size_t start) const;
+    // A connection is now on the shard, or no longer.
+    void entered_shard(std::size_t shard) { ++loads_[shard].connections; }
+    void left_shard(std::size_t shard) { --loads_[shard].connections; }
+    std::size_t shard_connections(std::size_t shard) const {
+        return loads_[shard].connections.load();
+    }
+
     // Connections of every shard, against the connection limit, and their ids.
     std::atomic<std::size_t> connections{0};
     std::atomic<std::uint64_t> next_session_id{1};
@@ -92,8 +105,14 @@ private:
     static bool matches(const Listing& room, const services::RoomProperties& filter,
                         int max_players, const std::string& app_version);
 
+    // Each on a cache line of its own: every shard counts its own.
+    struct alignas(64) Load {
+        std::atomic<std::size_t> connections{0};
+    };
+
     std::vector<Shard> shards_;
     std::shared_ptr<ClusterLobby> cluster_;
+    std::unique_ptr<Load[]> loads_;
     std::size_t max_rooms_;
     mutable std::mutex mutex_;
     std::map<std::uint64_t, Listing> rooms_; // by id: in creation order

@@ -96,6 +96,7 @@ void RoomRelay::move_to(const SessionPtr& session, std::size_t shard, Arrival ar
 
 void RoomRelay::hand_over(RoomSession::Moved moved, std::size_t shard, Arrival arrival) {
     sessions_.erase(moved.id);
+    directory_->left_shard(shard_);
     const auto& target = directory_->shard(shard);
     std::optional<RelaySocket> socket;
     if (moved.socket.descriptor >= 0) {
@@ -111,7 +112,9 @@ void RoomRelay::hand_over(RoomSession::Moved moved, std::size_t shard, Arrival a
         }
         moved.socket.descriptor = -1;
     }
-    if (!socket) {
+    if (socket) {
+        directory_->entered_shard(shard);
+    } else {
         --directory_->connections; // lost on the way, like a drop before the join
     }
     boost::asio::post(target.strand, [relay = target.relay, socket = std::move(socket),
@@ -189,6 +192,7 @@ void RoomRelay::hold_if_congested(const SessionPtr& sender) {
 
 void RoomRelay::on_ended(const SessionPtr& session, SessionEnd end) {
     sessions_.erase(session->id());
+    directory_->left_shard(shard_);
     --directory_->connections;
     if (shutting_down_ || session->room == 0) {
         return;

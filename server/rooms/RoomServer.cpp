@@ -42,7 +42,8 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
                         boost::beast::http::request<boost::beast::http::string_body> request) {
     // Move the connection onto a shard's strand, so that its reads, writes, pings and timers
     // and the room state are serialised whatever threads run the io_context.
-    const Shard& shard = shards_[next_shard_.fetch_add(1) % shards_.size()];
+    const std::size_t index = directory_->least_loaded_shard(next_shard_.fetch_add(1));
+    const Shard& shard = shards_[index];
     tcp::socket socket = stream.release_socket();
     boost::system::error_code ec;
     const auto protocol = socket.local_endpoint(ec).protocol();
@@ -61,6 +62,7 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
     // Frames are small and answered at once; without this each waits for the peer's delayed
     // acknowledgement of the one before.
     moved.set_option(tcp::no_delay(true), ec);
+    directory_->entered_shard(index);
     boost::asio::post(shard.strand, [relay = shard.relay, moved = std::move(moved),
                                      request = std::move(request)]() mutable {
         relay->admit(std::move(moved), std::move(request));
@@ -73,6 +75,14 @@ std::size_t RoomServer::room_count() const {
 
 std::size_t RoomServer::connection_count() const {
     return directory_->connections.load();
+}
+
+std::vector<std::size_t> RoomServer::shard_connections() const {
+    std::vector<std::size_t> counts;
+    for (std::size_t i = 0; i < shards_.size(); ++i) {
+        counts.push_back(directory_->shard_connections(i));
+    }
+    return counts;
 }
 
 std::size_t RoomServer::peak_queued_bytes() const {

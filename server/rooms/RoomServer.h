@@ -19,8 +19,8 @@ class RoomRelay;
 // The realtime rooms endpoint of the server. The HTTP layer hands it every connection whose
 // request asked for the WebSocket upgrade on the rooms path; from then on the connection is the
 // relay's. Safe to call from any thread. The relay is one or more shards, each a strand with
-// rooms of its own; connections are spread over the shards as they come, and move to the shard
-// of the room they join.
+// rooms of its own; a connection starts on the shard with the fewest, and moves to the shard of
+// the room it joins.
 class RoomServer {
 public:
     // One shard, on `io` whatever threads run it.
@@ -41,6 +41,8 @@ public:
 
     std::size_t room_count() const;
     std::size_t connection_count() const;
+    // Connections on each shard.
+    std::vector<std::size_t> shard_connections() const;
     // The most that has waited to go out to any one connection: what flow control bounds.
     std::size_t peak_queued_bytes() const;
 

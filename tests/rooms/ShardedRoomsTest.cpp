@@ -1,5 +1,5 @@
-// The relay with its rooms spread over several threads: connections land on the shards in
-// turn as they connect, and move to the shard of the room they join.
+// The relay with its rooms spread over several threads: connections land on the shard with the
+// fewest (in turn while they are even), and move to the shard of the room they join.
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
 
@@ -19,10 +19,12 @@ constexpr int shards = 3;
 
 class ShardedRoomsTest : public ::testing::Test {
 protected:
-    explicit ShardedRoomsTest(RoomServerOptions options = RoomsTestServer::fast_options())
-        : server_(std::move(options), shards) {}
+    explicit ShardedRoomsTest(RoomServerOptions options = RoomsTestServer::fast_options(),
+                              int shard_count = shards)
+        : server_(std::move(options), shard_count) {}
 
-    // Each new peer lands on the next shard: the n-th on shard n % shards.
+    // Each new peer lands on the shard with the fewest connections, looking from the next one
+    // in turn: while nobody has moved, the n-th on shard n % shards.
     std::unique_ptr<WirePeer> peer(const std::string& nick = "peer") {
         auto p = std::make_unique<WirePeer>(server_.port());
         p->hello(nick);
@@ -54,6 +56,13 @@ protected:
             frames.push_back(call_frame(seq));
         }
         p.send_together(frames);
+    }
+
+    static bool becomes(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
     }
 
     static void expect_calls(WirePeer& p, int from, int count, const char* what) {
@@ -163,6 +172,33 @@ TEST_F(ShardedRoomsTest, MasterSwitchCloseAndRejoinWorkForMembersThatMoved) {
     EXPECT_EQ(thief->expect("rejoin_failed")["reason"], "no such place");
 }
 
+class ShardPlacementTest : public ShardedRoomsTest {
+protected:
+    ShardPlacementTest() : ShardedRoomsTest(RoomsTestServer::fast_options(), 4) {}
+};
+
+// Clients that connect in pairs, one creating and the other joining, must not put every room
+// on every other shard (as strict turns would with an even number of shards); and each
+// shard's count comes back to zero as its connections move on and end.
+TEST_F(ShardPlacementTest, RoomsOfClientsConnectingInPairsSpreadOverTheShards) {
+    constexpr int pairs = 8;
+    std::vector<std::unique_ptr<WirePeer>> peers;
+    for (int i = 0; i < pairs; ++i) {
+        auto creator = peer("creator");
+        auto joiner = peer("joiner");
+        create(*creator, 2, 7);
+        join_random(*joiner, 2, 7);
+        joiner->expect("joined");
+        creator->expect("player_entered");
+        peers.push_back(std::move(creator));
+        peers.push_back(std::move(joiner));
+    }
+    EXPECT_EQ(server_.server().shard_connections(), std::vector<std::size_t>(4, 2 * pairs / 4));
+    peers.clear();
+    EXPECT_TRUE(becomes(
+        [&] { return server_.server().shard_connections() == std::vector<std::size_t>(4, 0); }));
+}
+
 // Queues so large that only the stall timeout ends a reader's backlog.
 class ShardedBacklogTest : public ShardedRoomsTest {
 protected:
@@ -192,13 +228,6 @@ protected:
         ASSERT_TRUE(becomes([&] { return server_.server().peak_queued_bytes() > 1024 * 1024; }));
         stalled_->send({{"op", "leave"}});
         join_random(*stalled_, 2, 2);
-    }
-
-    bool becomes(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
     }
 
     static constexpr int flood = 300;               // far beyond what the sockets' buffers hold
