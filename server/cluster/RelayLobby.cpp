@@ -13,12 +13,18 @@ RelayLobby::RelayLobby(std::unique_ptr<RedisClient> redis, std::string node_id,
       max_waiting_(max_waiting), retry_(retry), worker_([this] { work(); }) {}
 
 RelayLobby::~RelayLobby() {
+    stop();
+}
+
+void RelayLobby::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) {
+        worker_.join();
+    }
 }
 
 void RelayLobby::Report::merge(const Report& later) {

@@ -45,6 +45,7 @@ public:
     void update(std::uint64_t room, int members, int active, bool open, int released) override;
     void release(std::uint64_t room, int count) override;
     void unlist(std::uint64_t room) override;
+    void stop() override;
 
 private:
     struct State {

@@ -54,6 +54,10 @@ public:
     virtual void release(std::uint64_t room, int count) = 0;
     // The room was disposed of.
     virtual void unlist(std::uint64_t room) = 0;
+
+    // Answers what still waits (with an error) and asks the store nothing more, so no answer
+    // comes after the relay's threads are gone. The relay calls it as it shuts down.
+    virtual void stop() = 0;
 };
 
 } // namespace rooms

@@ -29,6 +29,9 @@ RoomServer::RoomServer(const std::vector<boost::asio::io_context*>& shards,
 }
 
 RoomServer::~RoomServer() {
+    if (ClusterLobby* cluster = directory_->cluster()) {
+        cluster->stop();
+    }
     for (auto& shard : shards_) {
         boost::asio::post(shard.strand, [relay = shard.relay] { relay->shutdown(); });
     }

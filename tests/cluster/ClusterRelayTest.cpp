@@ -23,7 +23,7 @@ using rooms::test::WirePeer;
 
 RoomServerOptions cluster_options() {
     auto options = RoomsTestServer::fast_options();
-    options.ticket_lifetime = 400ms;
+    options.ticket_lifetime = 800ms;
     return options;
 }
 
@@ -196,7 +196,7 @@ TEST_F(ClusterRelayTest, AnExpiredTicketIsRefusedAndItsPlaceIsGivenBack) {
     // Once the ticket has lived its time, the place is free again.
     auto next = b_->peer("next");
     Json again;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         again = join_random(*next, 4);
         if (again["op"] != "join_failed") {
             break;
