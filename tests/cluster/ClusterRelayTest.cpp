@@ -142,11 +142,18 @@ TEST_F(ClusterRelayTest, ARoomOfTheSameNodeIsJoinedAtOnceAndItsIdsComeFromTheClu
     ASSERT_EQ(second["op"], "joined");
     EXPECT_NE(first["room"], second["room"]); // one counter for every node
 
+    // A call sent in the same write as the join waits for the lobby's answer, then follows
+    // the join into the room.
     auto guest = a_->peer("guest");
-    const Json joined = join_random(*guest, 2);
+    guest->send_together(
+        {{{"op", "join_random"}, {"filter", {{"GameMode", 2}}}, {"max_players", 2}},
+         {{"op", "rpc"}, {"view", 1}, {"name", "Hi"}, {"args", {1}}}});
+    const Json joined = guest->expect_one_of({"joined", "join_failed"});
     ASSERT_EQ(joined["op"], "joined") << joined;
     EXPECT_EQ(joined["room"], second["room"]);
     EXPECT_EQ(on_a->expect("player_entered")["actor"], 2);
+    EXPECT_EQ(on_a->expect("rpc")["from"], 2);
+    EXPECT_FALSE(guest->receives("error", 100ms));
 }
 
 TEST_F(ClusterRelayTest, TicketsThatAreForgedUsedOrForAnotherRoomAreRefused) {
@@ -239,6 +246,51 @@ TEST_F(ClusterRelayTest, OneConnectionHoldsOnlyAFewPlacesOnOtherNodes) {
     EXPECT_EQ(join_random(*greedy, 6, 8)["reason"], "too many redirects");
     // Others still find the room's remaining places.
     EXPECT_EQ(join_random(*b_->peer(), 6, 8)["op"], "redirect");
+}
+
+TEST_F(ClusterRelayTest, WhatChangesInARoomReachesTheSharedLobby) {
+    auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_->url()));
+    ASSERT_TRUE(redis);
+    auto host = a_->peer("host");
+    const Json created = create(*host, 20, 3);
+    ASSERT_EQ(created["op"], "joined");
+    const std::string key = "quorvel:room:" + created["room"].get<std::string>().substr(5);
+    // The owner reports as it goes; the lobby follows within a moment.
+    auto lobby_shows = [&](const char* field, const char* value) {
+        for (int i = 0; i < 300; ++i) {
+            auto got = (*redis)->command({"HGET", key, field});
+            if (got && got->text == value) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    EXPECT_TRUE(lobby_shows("active", "1"));
+    EXPECT_TRUE(lobby_shows("reserved", "0"));
+
+    const Json redirect = join_random(*b_->peer(), 20, 3);
+    ASSERT_EQ(redirect["op"], "redirect");
+    auto guest = a_->peer("guest");
+    ASSERT_EQ(join_with(*guest, redirect)["op"], "joined");
+    EXPECT_TRUE(lobby_shows("members", "2"));
+    EXPECT_TRUE(lobby_shows("reserved", "0"));
+    guest->kill();
+    EXPECT_TRUE(lobby_shows("active", "1"));
+
+    host->send({{"op", "close"}});
+    host->expect("room_closed");
+    EXPECT_TRUE(lobby_shows("open", "0"));
+    EXPECT_EQ(join_random(*b_->peer(), 20, 3)["reason"], "no open room matches");
+
+    // Emptied (the dropped guest's grace ends too), the room leaves the lobby.
+    host->send({{"op", "leave"}});
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        gone = (*redis)->command({"EXISTS", key})->integer == 0;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(ClusterRelayTest, WithRedisLostCreatesAndRandomJoinsFailAndRunningRoomsGoOn) {
