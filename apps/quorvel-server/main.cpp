@@ -230,6 +230,7 @@ struct ClusterSettings {
 };
 
 int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
+          [[maybe_unused]] double rooms_message_rate,
           [[maybe_unused]] const ClusterSettings& cluster) {
     [[maybe_unused]] const std::string address = options.address;
     // Taken over before anything starts: a SIGTERM that comes as soon as "listening" is
@@ -265,7 +266,10 @@ int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
     std::unique_ptr<cluster::ClusterNode> node;
 #endif
 #ifdef QUORVEL_HAS_ROOMS
-    rooms::RoomServerThread rooms({}, rooms_threads);
+    rooms::RoomServerOptions rooms_options;
+    rooms_options.messages_per_second = rooms_message_rate;
+    rooms_options.message_burst = 2 * rooms_message_rate;
+    rooms::RoomServerThread rooms(rooms_options, rooms_threads);
     // A node of a cluster takes rooms connections only once it is in the cluster: its room ids
     // come from the shared lobby, so a room made before would not be known to the others.
     std::atomic<bool> rooms_ready{cluster.redis.empty()};
@@ -343,7 +347,14 @@ int main(int argc, char** argv) {
     // One shard a core: the relayed calls a second grow with the shards up to the core count
     // and measured highest there (docs/rooms.md, Threads); an idle shard costs a sleeping thread.
     int rooms_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 256U));
+    double rooms_message_rate = 0;
 #ifdef QUORVEL_HAS_ROOMS
+    // A load test lifts the rate limit to measure the relay itself; the default protects a
+    // public server from a flood.
+    rooms_message_rate = rooms::RoomServerOptions{}.messages_per_second;
+    app.add_option("--rooms-message-rate", rooms_message_rate,
+                   "frames a second one rooms client may send, with bursts of twice as many")
+        ->check(CLI::Range(1.0, 1e9));
     app.add_option("--rooms-threads", rooms_threads,
                    "threads of the rooms relay, apart from the HTTP workers, each with rooms of "
                    "its own (default: one a core, the fastest measured; docs/rooms.md)")
@@ -457,5 +468,5 @@ int main(int argc, char** argv) {
         remote_config.empty() ? db_dir / "remote-config.json" : fs::path(remote_config);
     options.token_lifetime_ms = token_days * 24LL * 3600 * 1000;
     options.fetch_window_ms = fetch_window_seconds * 1000LL;
-    return serve(std::move(options), rooms_threads, cluster);
+    return serve(std::move(options), rooms_threads, rooms_message_rate, cluster);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "bench/cluster/LoadFigures.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace cluster::bench {
+
+struct ReadsWrites {
+    Figures reads, writes;
+};
+
+// Each client alternating a write and a read of its own record, then the same clients only
+// reading it: with a write in every other request, the one writer at a time of the whole
+// database paces the reads too; reads alone show what more nodes can serve.
+struct DatabaseFigures {
+    ReadsWrites mixed;
+    Figures reads_alone;
+};
+
+// `clients` HTTP clients, each on its own keep-alive connection and its own loopback address
+// (127.0.1.1, 127.0.1.2, ...: the server limits the accounts one address may make), signed in
+// anonymously, alternately write and read their own record for `seconds`, then only read it
+// for as long. Client i talks to ports[i % ports.size()], so the clients are split evenly over
+// the nodes.
+DatabaseFigures database_over_http(const std::vector<unsigned short>& ports, int clients,
+                                   double seconds);
+
+// The floor: the same writes and reads on SQLite in this process, one thread a client.
+DatabaseFigures database_floor(const std::filesystem::path& file, int clients, double seconds);
+
+} // namespace cluster::bench
