@@ -2,6 +2,8 @@
 
 #include "platform/protocol/RandomIds.h"
 
+#include <algorithm>
+
 namespace cluster {
 
 using engine::Error;
@@ -58,11 +60,12 @@ void RelayLobby::report(std::uint64_t room, const Report& report) {
 void RelayLobby::add(std::string app_version, int max_players, services::RoomProperties listed,
                      Done<std::uint64_t> done) {
     enqueue({[this, app_version, max_players, listed, done]() -> Result<void> {
-                 auto id = lobby_.add(node_, app_version, max_players, listed);
+                 auto id = lobby_.add(node_, app_version, max_players, listed, highest_id_);
                  if (!id) {
                      done(Error{id.error()});
                      return Error{id.error()};
                  }
+                 highest_id_ = std::max(highest_id_, *id);
                  done(*id);
                  return {};
              },
@@ -133,14 +136,14 @@ void RelayLobby::unlist(std::uint64_t room) {
 
 Result<void> RelayLobby::send(std::uint64_t room, const Report& report) {
     if (report.unlisted) {
-        return lobby_.unlist(room);
+        return lobby_.unlist(room, node_);
     }
     if (report.state) {
         return lobby_.update(room, report.state->members, report.state->active, report.state->open,
-                             report.released);
+                             report.released, node_);
     }
     if (report.released > 0) {
-        return lobby_.cancel_reservation(room, report.released);
+        return lobby_.cancel_reservation(room, report.released, node_);
     }
     return {};
 }

@@ -79,6 +79,8 @@ private:
     std::string node_;
     std::size_t max_waiting_;
     std::chrono::milliseconds retry_;
+    // The highest room id this node has had (the worker's only).
+    std::uint64_t highest_id_ = 0;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -6,12 +6,20 @@ namespace {
 
 // Every script takes its values as ARGV, never spliced into its text: room properties come
 // from clients.
+//
+// ARGV: node, app version, max players, the highest id the node has had, then the listed
+// properties' name/value pairs. A Redis that lost its data starts its counter again; the
+// floor keeps it from handing a node an id it already gives one of its rooms.
 constexpr const char* add_script = R"lua(
 local id = redis.call('INCR', 'quorvel:room-seq')
+if id <= tonumber(ARGV[4]) then
+  id = tonumber(ARGV[4]) + 1
+  redis.call('SET', 'quorvel:room-seq', id)
+end
 local key = 'quorvel:room:' .. id
 redis.call('HSET', key, 'node', ARGV[1], 'app', ARGV[2], 'max', ARGV[3],
            'members', 0, 'active', 0, 'reserved', 1, 'open', 1)
-for i = 4, #ARGV, 2 do redis.call('HSET', key, 'p:' .. ARGV[i], ARGV[i + 1]) end
+for i = 5, #ARGV, 2 do redis.call('HSET', key, 'p:' .. ARGV[i], ARGV[i + 1]) end
 redis.call('ZADD', 'quorvel:lobby', id, id)
 redis.call('SADD', 'quorvel:node-rooms:' .. ARGV[1], id)
 return id
@@ -77,9 +85,12 @@ redis.call('HINCRBY', key, 'reserved', 1)
 return 'ok'
 )lua";
 
+// ARGV: room, members, active, open (or three empty: only releases), places released, and
+// the reporting node: a report never touches a room another node owns under the same id.
 constexpr const char* update_script = R"lua(
 local key = 'quorvel:room:' .. ARGV[1]
-if redis.call('EXISTS', key) == 0 then return 0 end
+local owner = redis.call('HGET', key, 'node')
+if not owner or (ARGV[6] ~= '' and owner ~= ARGV[6]) then return 0 end
 if ARGV[2] ~= '' then
   redis.call('HSET', key, 'members', ARGV[2], 'active', ARGV[3], 'open', ARGV[4])
 end
@@ -104,6 +115,7 @@ return 1
 constexpr const char* unlist_script = R"lua(
 local key = 'quorvel:room:' .. ARGV[1]
 local node = redis.call('HGET', key, 'node')
+if node and ARGV[2] ~= '' and node ~= ARGV[2] then return 0 end
 redis.call('DEL', key, 'quorvel:room-tickets:' .. ARGV[1])
 redis.call('ZREM', 'quorvel:lobby', ARGV[1])
 if node then redis.call('SREM', 'quorvel:node-rooms:' .. node, ARGV[1]) end
@@ -136,8 +148,10 @@ engine::Result<RedisReply> SharedLobby::eval(const char* script, std::vector<std
 
 engine::Result<std::uint64_t> SharedLobby::add(const std::string& node,
                                                const std::string& app_version, int max_players,
-                                               const services::RoomProperties& listed) {
-    std::vector<std::string> args{node, app_version, std::to_string(max_players)};
+                                               const services::RoomProperties& listed,
+                                               std::uint64_t floor) {
+    std::vector<std::string> args{node, app_version, std::to_string(max_players),
+                                  std::to_string(floor)};
     append(args, listed);
     auto reply = eval(add_script, std::move(args));
     if (!reply) {
@@ -194,18 +208,20 @@ engine::Result<std::optional<std::string>> SharedLobby::owner(std::uint64_t room
 }
 
 engine::Result<void> SharedLobby::update(std::uint64_t room, int members, int active, bool open,
-                                         int released) {
+                                         int released, const std::string& owner) {
     auto reply =
         eval(update_script, {std::to_string(room), std::to_string(members), std::to_string(active),
-                             open ? "1" : "0", std::to_string(released)});
+                             open ? "1" : "0", std::to_string(released), owner});
     if (!reply) {
         return engine::Error{reply.error()};
     }
     return {};
 }
 
-engine::Result<void> SharedLobby::cancel_reservation(std::uint64_t room, int count) {
-    auto reply = eval(update_script, {std::to_string(room), "", "", "", std::to_string(count)});
+engine::Result<void> SharedLobby::cancel_reservation(std::uint64_t room, int count,
+                                                     const std::string& owner) {
+    auto reply =
+        eval(update_script, {std::to_string(room), "", "", "", std::to_string(count), owner});
     if (!reply) {
         return engine::Error{reply.error()};
     }
@@ -220,8 +236,8 @@ engine::Result<bool> SharedLobby::remove_if_unreserved(std::uint64_t room) {
     return reply->integer == 1;
 }
 
-engine::Result<void> SharedLobby::unlist(std::uint64_t room) {
-    auto reply = eval(unlist_script, {std::to_string(room)});
+engine::Result<void> SharedLobby::unlist(std::uint64_t room, const std::string& owner) {
+    auto reply = eval(unlist_script, {std::to_string(room), owner});
     if (!reply) {
         return engine::Error{reply.error()};
     }

@@ -38,9 +38,10 @@ public:
     explicit SharedLobby(RedisClient& redis) : redis_(redis) {}
 
     // Lists a new room of `node` with its creator's place reserved; the id is unique across
-    // the cluster.
+    // the cluster and above `floor` (the highest id the node has had).
     engine::Result<std::uint64_t> add(const std::string& node, const std::string& app_version,
-                                      int max_players, const services::RoomProperties& listed);
+                                      int max_players, const services::RoomProperties& listed,
+                                      std::uint64_t floor = 0);
     // The oldest open room on a live node that matches and has a place that neither a member,
     // a reservation nor a live ticket holds; the place is then reserved or ticketed.
     engine::Result<std::optional<Place>> reserve_random(const services::RoomProperties& filter,
@@ -59,14 +60,16 @@ public:
     // The node that owns the room, none when it is not listed.
     engine::Result<std::optional<std::string>> owner(std::uint64_t room);
     // What the owner reports after the members changed; `released` reserved places are given
-    // up (a member arrived in each, or will not come).
+    // up (a member arrived in each, or will not come). With `owner`, only a room of that node
+    // is touched, here and below.
     engine::Result<void> update(std::uint64_t room, int members, int active, bool open,
-                                int released = 0);
-    engine::Result<void> cancel_reservation(std::uint64_t room, int count = 1);
+                                int released = 0, const std::string& owner = {});
+    engine::Result<void> cancel_reservation(std::uint64_t room, int count = 1,
+                                            const std::string& owner = {});
     // Unlists an empty room unless someone is on the way in; returns whether it was.
     engine::Result<bool> remove_if_unreserved(std::uint64_t room);
     // Unlists a room its owner disposed of, whatever is reserved in it.
-    engine::Result<void> unlist(std::uint64_t room);
+    engine::Result<void> unlist(std::uint64_t room, const std::string& owner = {});
     // Unlists every room of a node; returns how many there were.
     engine::Result<std::int64_t> drop_node(const std::string& node);
 

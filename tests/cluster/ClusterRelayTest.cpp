@@ -293,6 +293,45 @@ TEST_F(ClusterRelayTest, WhatChangesInARoomReachesTheSharedLobby) {
     EXPECT_TRUE(gone);
 }
 
+TEST_F(ClusterRelayTest, AfterRedisLostItsDataNoNodeTouchesAnotherNodesRoomOfTheSameId) {
+    auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_->url()));
+    ASSERT_TRUE(redis);
+    // Redis forgets everything; the heartbeats come back by themselves.
+    auto forget = [&] {
+        ASSERT_TRUE((*redis)->command({"FLUSHALL"}));
+        for (int i = 0; i < 200 && (*redis)->command({"EXISTS", "quorvel:node:b"})->integer == 0;
+             ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+    auto host = a_->peer("host");
+    const Json first = create(*host, 30, 3);
+    ASSERT_EQ(first["op"], "joined");
+
+    // The counter starts again, but never at an id the node has had.
+    forget();
+    auto again = a_->peer("again");
+    const Json second = create(*again, 32, 3);
+    ASSERT_EQ(second["op"], "joined") << second;
+    EXPECT_NE(second["room"], first["room"]);
+
+    // Another node may get the id of a's room...
+    forget();
+    auto b_host = b_->peer("b-host");
+    const Json on_b = create(*b_host, 31, 3);
+    ASSERT_EQ(on_b["op"], "joined");
+    EXPECT_EQ(on_b["room"], first["room"]);
+    // ... and a's room of that id changes and goes while b's stays listed as it is.
+    host->send({{"op", "close"}});
+    host->expect("room_closed");
+    host->send({{"op", "leave"}});
+    host->expect("left");
+    const Json redirect = join_random(*a_->peer(), 31, 3);
+    ASSERT_EQ(redirect["op"], "redirect") << redirect;
+    EXPECT_EQ(redirect["address"], b_->address());
+    EXPECT_EQ(join_with(*b_->peer(), redirect)["op"], "joined");
+}
+
 TEST_F(ClusterRelayTest, WithRedisLostCreatesAndRandomJoinsFailAndRunningRoomsGoOn) {
     auto host = a_->peer("host");
     ASSERT_EQ(create(*host, 7)["op"], "joined");
