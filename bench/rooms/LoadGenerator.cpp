@@ -103,6 +103,7 @@ struct Connection {
     int fd = -1;
     bool caller = false;
     bool dead = false;
+    bool forgotten = false;
     bool waiting_to_write = false;
     Template out_frame;
     std::string_view expected_tail; // what the frames this side receives end with
@@ -315,7 +316,13 @@ struct LoadGenerator::Worker {
         if (!c.dead) {
             flush(c);
         }
-        if (c.dead) {
+    }
+
+    // A connection that failed leaves the set, so that its error is not reported again and
+    // again; what it had in flight counts as lost.
+    void forget_if_dead(Connection& c) {
+        if (c.dead && !c.forgotten) {
+            c.forgotten = true;
             ::epoll_ctl(epoll, EPOLL_CTL_DEL, c.fd, nullptr);
         }
     }
@@ -337,6 +344,7 @@ struct LoadGenerator::Worker {
                     send_call(*c);
                 }
                 flush(*c);
+                forget_if_dead(*c);
             }
         }
         std::array<epoll_event, 256> events{};
@@ -356,6 +364,7 @@ struct LoadGenerator::Worker {
                 } else if ((events[i].events & EPOLLOUT) != 0) {
                     flush(c);
                 }
+                forget_if_dead(c);
             }
             replies.store(local_replies, std::memory_order_relaxed);
             if (current == stopping && !drained.load(std::memory_order_relaxed) && all_home()) {
