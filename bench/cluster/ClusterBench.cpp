@@ -39,6 +39,7 @@ struct Settings {
     int in_flight = 8;
     int client_threads = 8;
     int node_threads = 4;
+    int rooms_threads = 0; // 0: the node's own default
     int rounds = 1;
 };
 
@@ -66,6 +67,10 @@ public:
                         {"--listen", "127.0.0.1:0", "--threads",
                          std::to_string(settings.node_threads), "--rooms-message-rate",
                          "1000000000", "--remote-config", (dir / "remote-config.json").string()});
+            if (settings.rooms_threads > 0) {
+                args.insert(args.end(),
+                            {"--rooms-threads", std::to_string(settings.rooms_threads)});
+            }
             const bool clustered =
                 std::find(shared.begin(), shared.end(), "--redis") != shared.end();
             if (clustered) {
@@ -135,10 +140,12 @@ void print_row(const Row& r, const Row& floor, const Row* one_node) {
         against(r.relay.calls.per_second, floor.relay.calls.per_second, one.relay.calls.per_second),
         r.relay.calls.median_us, ratio(r.relay.calls.median_us, floor.relay.calls.median_us),
         r.relay.calls.p99_us);
-    fmt::print("               server CPU {:.0f}%, clients' CPU {:.0f}% (while relaying); lost {}, "
-               "misordered {}\n",
-               100 * r.relay.server_cpu_share, 100 * r.relay.client_cpu_share, r.relay.lost,
-               r.relay.misordered);
+    const double relayed = r.relay.calls.per_second;
+    fmt::print("               server CPU {:.0f}% ({:.2f} us a call), clients' CPU {:.0f}% (while "
+               "relaying); lost {}, misordered {}\n",
+               100 * r.relay.server_cpu_share,
+               relayed > 0 ? 1e6 * r.relay.server_cpu_share / relayed : 0.0,
+               100 * r.relay.client_cpu_share, r.relay.lost, r.relay.misordered);
 }
 
 // One round: the floors, then each set-up in turn.
@@ -186,15 +193,19 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 64));
     app.add_option("--node-threads", s.node_threads, "each node's --threads")
         ->check(CLI::Range(1, 64));
+    app.add_option("--rooms-threads", s.rooms_threads,
+                   "each node's --rooms-threads (default: the node's, one a core)")
+        ->check(CLI::Range(1, 256));
     app.add_option("--rounds", s.rounds, "rounds, each with its own floors")
         ->check(CLI::Range(1, 10));
     CLI11_PARSE(app, argc, argv);
     server::ServerLog::set_level(server::LogSeverity::Off);
 
     fmt::print("{} cores, load average {}; {} HTTP clients, {} rooms of two x {} calls out, "
-               "{} s windows, nodes with --threads {}\n",
+               "{} s windows, nodes with --threads {} --rooms-threads {}\n",
                std::thread::hardware_concurrency(), load_average(), s.clients, s.rooms, s.in_flight,
-               s.seconds, s.node_threads);
+               s.seconds, s.node_threads,
+               s.rooms_threads > 0 ? std::to_string(s.rooms_threads) : "(one a core)");
     std::string why;
     auto* postgres = testing_support::PostgresCluster::shared(&why);
     if (!postgres) {
