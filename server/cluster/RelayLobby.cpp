@@ -1,6 +1,7 @@
 #include "server/cluster/RelayLobby.h"
 
 #include "platform/protocol/RandomIds.h"
+#include "server/ServerLog.h"
 
 #include <algorithm>
 
@@ -10,9 +11,10 @@ using engine::Error;
 using engine::Result;
 
 RelayLobby::RelayLobby(std::unique_ptr<RedisClient> redis, std::string node_id,
-                       std::size_t max_waiting, std::chrono::milliseconds retry)
+                       std::size_t max_waiting, std::chrono::milliseconds retry,
+                       std::chrono::milliseconds recheck)
     : redis_(std::move(redis)), lobby_(*redis_), node_(std::move(node_id)),
-      max_waiting_(max_waiting), retry_(retry), worker_([this] { work(); }) {}
+      max_waiting_(max_waiting), retry_(retry), recheck_(recheck), worker_([this] { work(); }) {}
 
 RelayLobby::~RelayLobby() {
     stop();
@@ -53,6 +55,13 @@ void RelayLobby::report(std::uint64_t room, const Report& report) {
     {
         std::lock_guard lock(mutex_);
         reports_[room].merge(report);
+        if (report.unlisted) {
+            listings_.erase(room);
+        } else if (auto it = listings_.find(room); it != listings_.end() && report.state) {
+            it->second.members = report.state->members;
+            it->second.active = report.state->active;
+            it->second.open = report.state->open;
+        }
     }
     wake_.notify_one();
 }
@@ -66,6 +75,10 @@ void RelayLobby::add(std::string app_version, int max_players, services::RoomPro
                      return Error{id.error()};
                  }
                  highest_id_ = std::max(highest_id_, *id);
+                 {
+                     std::lock_guard lock(mutex_);
+                     listings_[*id] = {app_version, max_players, listed};
+                 }
                  done(*id);
                  return {};
              },
@@ -182,25 +195,31 @@ void RelayLobby::fail_waiting(std::unique_lock<std::mutex>& lock, const std::str
 }
 
 void RelayLobby::work() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
     bool failed = false;
+    auto next_check = Clock::now() + recheck_;
     while (!stopping_) {
-        if (requests_.empty() && (reports_.empty() || failed)) {
+        const bool check_due = Clock::now() >= next_check;
+        if (requests_.empty() && (reports_.empty() || failed) && !check_due) {
             // After a failure the reports wait `retry_`, unless a request comes first.
             auto ready = [this, &failed] {
                 return stopping_ || !requests_.empty() || (!failed && !reports_.empty());
             };
-            if (failed) {
-                wake_.wait_for(lock, retry_, ready);
-            } else {
-                wake_.wait(lock, ready);
-            }
+            wake_.wait_until(
+                lock, failed ? std::min(next_check, Clock::now() + retry_) : next_check, ready);
             failed = false;
             continue;
         }
-        if (auto flushed = flush(lock); !flushed) {
+        auto done = flush(lock);
+        if (done && check_due) {
+            next_check = Clock::now() + recheck_;
+            done = relist_missing(lock);
+        }
+        if (!done) {
             failed = true;
-            fail_waiting(lock, flushed.error());
+            next_check = std::max(next_check, Clock::now() + retry_);
+            fail_waiting(lock, done.error());
             continue;
         }
         if (requests_.empty()) {
@@ -213,10 +232,44 @@ void RelayLobby::work() {
         lock.lock();
         if (!answered) {
             failed = true;
+            next_check = std::max(next_check, Clock::now() + retry_);
             fail_waiting(lock, answered.error());
         }
     }
     fail_waiting(lock, "the server is stopping");
+}
+
+Result<void> RelayLobby::relist_missing(std::unique_lock<std::mutex>& lock) {
+    std::vector<std::uint64_t> rooms;
+    for (const auto& [room, listing] : listings_) {
+        rooms.push_back(room);
+    }
+    if (rooms.empty()) {
+        return {};
+    }
+    lock.unlock();
+    Result<void> outcome;
+    auto missing = lobby_.missing(rooms);
+    if (!missing) {
+        outcome = Error{missing.error()};
+    }
+    for (std::size_t i = 0; outcome && i < missing->size(); ++i) {
+        const std::uint64_t room = (*missing)[i];
+        lock.lock();
+        auto it = listings_.find(room);
+        // Unlisted meanwhile: disposed of here.
+        const auto listing = it == listings_.end() ? std::nullopt : std::optional(it->second);
+        lock.unlock();
+        if (listing) {
+            if (auto relisted = lobby_.relist(room, node_, *listing); !relisted) {
+                outcome = Error{relisted.error()};
+            } else if (*relisted) {
+                server::ServerLog::info("room-relisted", {{"room", room}});
+            }
+        }
+    }
+    lock.lock();
+    return outcome;
 }
 
 } // namespace cluster

@@ -27,11 +27,17 @@ namespace cluster {
 // When Redis fails, every request waiting behind the one that met the failure is answered
 // with the error at once rather than each waiting out its own timeout; at most `max_waiting`
 // requests wait at a time, more are refused at once.
+//
+// Every `recheck` it looks for rooms of this node that the lobby no longer lists, though they
+// live on here (swept by another node while this one was cut off from Redis or stalled past
+// its heartbeat, or lost with Redis's data), and lists them again under their ids
+// ("room-relisted"), so a room waiting for players is found again once the node is back.
 class RelayLobby final : public rooms::ClusterLobby {
 public:
     RelayLobby(std::unique_ptr<RedisClient> redis, std::string node_id,
                std::size_t max_waiting = 256,
-               std::chrono::milliseconds retry = std::chrono::milliseconds(500));
+               std::chrono::milliseconds retry = std::chrono::milliseconds(500),
+               std::chrono::milliseconds recheck = std::chrono::milliseconds(2000));
     ~RelayLobby() override;
     RelayLobby(const RelayLobby&) = delete;
     RelayLobby& operator=(const RelayLobby&) = delete;
@@ -73,12 +79,14 @@ private:
     engine::Result<void> flush(std::unique_lock<std::mutex>& lock);
     engine::Result<void> send(std::uint64_t room, const Report& report);
     void fail_waiting(std::unique_lock<std::mutex>& lock, const std::string& why);
+    engine::Result<void> relist_missing(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<RedisClient> redis_;
     SharedLobby lobby_;
     std::string node_;
     std::size_t max_waiting_;
     std::chrono::milliseconds retry_;
+    std::chrono::milliseconds recheck_;
     // The highest room id this node has had (the worker's only).
     std::uint64_t highest_id_ = 0;
 
@@ -86,6 +94,8 @@ private:
     std::condition_variable wake_;
     std::deque<Request> requests_;
     std::map<std::uint64_t, Report> reports_;
+    // Every room this node listed and has not unlisted, as last reported.
+    std::map<std::uint64_t, SharedLobby::Listing> listings_;
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -9,12 +9,16 @@ namespace {
 //
 // ARGV: node, app version, max players, the highest id the node has had, then the listed
 // properties' name/value pairs. A Redis that lost its data starts its counter again; the
-// floor keeps it from handing a node an id it already gives one of its rooms.
+// floor keeps it from handing a node an id it already gives one of its rooms, and an id
+// listed again meanwhile (by its node) is skipped.
 constexpr const char* add_script = R"lua(
 local id = redis.call('INCR', 'quorvel:room-seq')
 if id <= tonumber(ARGV[4]) then
   id = tonumber(ARGV[4]) + 1
   redis.call('SET', 'quorvel:room-seq', id)
+end
+while redis.call('EXISTS', 'quorvel:room:' .. id) == 1 do
+  id = redis.call('INCR', 'quorvel:room-seq')
 end
 local key = 'quorvel:room:' .. id
 redis.call('HSET', key, 'node', ARGV[1], 'app', ARGV[2], 'max', ARGV[3],
@@ -119,6 +123,28 @@ if node and ARGV[2] ~= '' and node ~= ARGV[2] then return 0 end
 redis.call('DEL', key, 'quorvel:room-tickets:' .. ARGV[1])
 redis.call('ZREM', 'quorvel:lobby', ARGV[1])
 if node then redis.call('SREM', 'quorvel:node-rooms:' .. node, ARGV[1]) end
+return 1
+)lua";
+
+// ARGV: room ids; answers those that are not listed.
+constexpr const char* missing_script = R"lua(
+local missing = {}
+for _, id in ipairs(ARGV) do
+  if redis.call('EXISTS', 'quorvel:room:' .. id) == 0 then table.insert(missing, id) end
+end
+return missing
+)lua";
+
+// ARGV: room, node, app version, max players, members, active, open, then the listed
+// properties. Lists a room again under its id unless that id is listed (by another node).
+constexpr const char* relist_script = R"lua(
+local key = 'quorvel:room:' .. ARGV[1]
+if redis.call('EXISTS', key) == 1 then return 0 end
+redis.call('HSET', key, 'node', ARGV[2], 'app', ARGV[3], 'max', ARGV[4],
+           'members', ARGV[5], 'active', ARGV[6], 'reserved', 0, 'open', ARGV[7])
+for i = 8, #ARGV, 2 do redis.call('HSET', key, 'p:' .. ARGV[i], ARGV[i + 1]) end
+redis.call('ZADD', 'quorvel:lobby', ARGV[1], ARGV[1])
+redis.call('SADD', 'quorvel:node-rooms:' .. ARGV[2], ARGV[1])
 return 1
 )lua";
 
@@ -242,6 +268,40 @@ engine::Result<void> SharedLobby::unlist(std::uint64_t room, const std::string& 
         return engine::Error{reply.error()};
     }
     return {};
+}
+
+engine::Result<std::vector<std::uint64_t>>
+SharedLobby::missing(const std::vector<std::uint64_t>& rooms) {
+    std::vector<std::string> args;
+    for (auto room : rooms) {
+        args.push_back(std::to_string(room));
+    }
+    auto reply = eval(missing_script, std::move(args));
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    std::vector<std::uint64_t> ids;
+    for (const auto& id : reply->elements) {
+        ids.push_back(std::stoull(id.text));
+    }
+    return ids;
+}
+
+engine::Result<bool> SharedLobby::relist(std::uint64_t room, const std::string& node,
+                                         const Listing& listing) {
+    std::vector<std::string> args{std::to_string(room),
+                                  node,
+                                  listing.app_version,
+                                  std::to_string(listing.max_players),
+                                  std::to_string(listing.members),
+                                  std::to_string(listing.active),
+                                  listing.open ? "1" : "0"};
+    append(args, listing.listed);
+    auto reply = eval(relist_script, std::move(args));
+    if (!reply) {
+        return engine::Error{reply.error()};
+    }
+    return reply->integer == 1;
 }
 
 engine::Result<std::int64_t> SharedLobby::drop_node(const std::string& node) {

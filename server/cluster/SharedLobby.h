@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cluster {
 
@@ -34,6 +35,15 @@ public:
         std::chrono::milliseconds lifetime{0};
     };
     enum class Redeemed { Accepted, Unknown, Closed };
+    // What the owner knows of one of its rooms, to list it again.
+    struct Listing {
+        std::string app_version;
+        int max_players = 0;
+        services::RoomProperties listed;
+        int members = 0;
+        int active = 0;
+        bool open = true;
+    };
 
     explicit SharedLobby(RedisClient& redis) : redis_(redis) {}
 
@@ -70,6 +80,13 @@ public:
     engine::Result<bool> remove_if_unreserved(std::uint64_t room);
     // Unlists a room its owner disposed of, whatever is reserved in it.
     engine::Result<void> unlist(std::uint64_t room, const std::string& owner = {});
+    // Those of the rooms that are not listed (swept while their node was cut off, or lost
+    // with Redis's data).
+    engine::Result<std::vector<std::uint64_t>> missing(const std::vector<std::uint64_t>& rooms);
+    // Lists a room of `node` again under its own id, unless that id is listed; returns whether
+    // it was.
+    engine::Result<bool> relist(std::uint64_t room, const std::string& node,
+                                const Listing& listing);
     // Unlists every room of a node; returns how many there were.
     engine::Result<std::int64_t> drop_node(const std::string& node);
 

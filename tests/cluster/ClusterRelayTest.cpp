@@ -31,7 +31,8 @@ RoomServerOptions cluster_options() {
 class TestNode {
 public:
     TestNode(const std::string& redis_url, const std::string& id,
-             RoomServerOptions options = cluster_options())
+             RoomServerOptions options = cluster_options(),
+             std::chrono::milliseconds recheck = 150ms)
         : rooms_(std::move(options)) {
         auto node = cluster::ClusterNode::start({redis_url, id, address(), 600ms});
         EXPECT_TRUE(node) << node.error();
@@ -39,8 +40,8 @@ public:
         EXPECT_TRUE(redis) << redis.error();
         if (node && redis) {
             node_ = std::move(node.value());
-            rooms_.server().set_cluster(
-                std::make_shared<cluster::RelayLobby>(std::move(redis.value()), id));
+            rooms_.server().set_cluster(std::make_shared<cluster::RelayLobby>(
+                std::move(redis.value()), id, 256, 200ms, recheck));
         }
     }
 
@@ -294,6 +295,8 @@ TEST_F(ClusterRelayTest, WhatChangesInARoomReachesTheSharedLobby) {
 }
 
 TEST_F(ClusterRelayTest, AfterRedisLostItsDataNoNodeTouchesAnotherNodesRoomOfTheSameId) {
+    // a lists nothing again by itself here, so that b can be handed the id of a's room.
+    a_ = std::make_unique<TestNode>(redis_->url(), "a", cluster_options(), 60s);
     auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_->url()));
     ASSERT_TRUE(redis);
     // Redis forgets everything; the heartbeats come back by themselves.
@@ -330,6 +333,26 @@ TEST_F(ClusterRelayTest, AfterRedisLostItsDataNoNodeTouchesAnotherNodesRoomOfThe
     ASSERT_EQ(redirect["op"], "redirect") << redirect;
     EXPECT_EQ(redirect["address"], b_->address());
     EXPECT_EQ(join_with(*b_->peer(), redirect)["op"], "joined");
+}
+
+TEST_F(ClusterRelayTest, ARoomSweptWhileItsNodeWasAwayIsListedAgain) {
+    auto host = a_->peer("host");
+    const Json created = create(*host, 40);
+    ASSERT_EQ(created["op"], "joined");
+    auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_->url()));
+    ASSERT_TRUE(redis);
+    // What another node's sweep does to a node whose heartbeat lapsed.
+    ASSERT_TRUE(cluster::SharedLobby(**redis).drop_node("a"));
+    const std::string key = "quorvel:room:" + created["room"].get<std::string>().substr(5);
+    bool listed = false;
+    for (int i = 0; i < 300 && !listed; ++i) {
+        std::this_thread::sleep_for(10ms);
+        listed = (*redis)->command({"EXISTS", key})->integer == 1;
+    }
+    ASSERT_TRUE(listed);
+    const Json redirect = join_random(*b_->peer(), 40);
+    ASSERT_EQ(redirect["op"], "redirect") << redirect;
+    EXPECT_EQ(join_with(*a_->peer(), redirect)["op"], "joined");
 }
 
 TEST_F(ClusterRelayTest, WithRedisLostCreatesAndRandomJoinsFailAndRunningRoomsGoOn) {
