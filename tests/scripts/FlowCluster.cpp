@@ -283,8 +283,13 @@ bool FlowCluster::start_postgres() {
     fs::create_directories(dir);
     const bool as_nobody = running_as_root();
     if (as_nobody) {
+        // nobody must reach its folder whatever the umask made of the folders above it.
+        std::error_code ec;
+        for (const fs::path& above : {folder_.parent_path(), folder_}) {
+            fs::permissions(above, fs::perms::others_exec, fs::perm_options::add, ec);
+        }
         const Identity user = nobody();
-        if (::chown(dir.c_str(), user.uid, user.gid) != 0) {
+        if (ec || ::chown(dir.c_str(), user.uid, user.gid) != 0) {
             failure_ = "cannot hand " + dir.string() + " to the user nobody";
             return false;
         }
