@@ -32,8 +32,8 @@ class TestNode {
 public:
     TestNode(const std::string& redis_url, const std::string& id,
              RoomServerOptions options = cluster_options(),
-             std::chrono::milliseconds recheck = 150ms)
-        : rooms_(std::move(options)) {
+             std::chrono::milliseconds recheck = 150ms, int shards = 1)
+        : rooms_(std::move(options), shards) {
         auto node = cluster::ClusterNode::start({redis_url, id, address(), 600ms});
         EXPECT_TRUE(node) << node.error();
         auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_url));
@@ -86,7 +86,9 @@ protected:
         }
         redis_ = std::make_unique<cluster::testing::RedisServer>();
         ASSERT_TRUE(redis_->running());
-        a_ = std::make_unique<TestNode>(redis_->url(), "a");
+        // a spreads its rooms over two threads, so joins there also move connections to the
+        // room's thread.
+        a_ = std::make_unique<TestNode>(redis_->url(), "a", cluster_options(), 150ms, 2);
         b_ = std::make_unique<TestNode>(redis_->url(), "b");
     }
 
@@ -292,6 +294,35 @@ TEST_F(ClusterRelayTest, WhatChangesInARoomReachesTheSharedLobby) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(gone);
+}
+
+TEST_F(ClusterRelayTest, AReportRedisDidNotTakeIsSentAgainOnceItAnswers) {
+    auto host = a_->peer("host");
+    const Json created = create(*host, 50, 3);
+    ASSERT_EQ(created["op"], "joined");
+    auto guest = a_->peer("guest");
+    ASSERT_EQ(join_random(*guest, 50, 3)["op"], "joined");
+    const std::string key = "quorvel:room:" + created["room"].get<std::string>().substr(5);
+    auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_->url()));
+    ASSERT_TRUE(redis);
+    auto members_become = [&](const char* count) {
+        for (int i = 0; i < 500; ++i) {
+            auto got = (*redis)->command({"HGET", key, "members"});
+            if (got && got->text == count) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(members_become("2"));
+
+    // Redis stops answering for longer than a command waits: the report of the leave fails.
+    ASSERT_TRUE((*redis)->command({"CLIENT", "PAUSE", "1300", "ALL"}));
+    guest->send({{"op", "leave"}});
+    guest->expect("left");
+    EXPECT_EQ(host->expect("player_left")["actor"], 2);
+    EXPECT_TRUE(members_become("1"));
 }
 
 TEST_F(ClusterRelayTest, AfterRedisLostItsDataNoNodeTouchesAnotherNodesRoomOfTheSameId) {
