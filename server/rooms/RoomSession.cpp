@@ -35,6 +35,7 @@ std::shared_ptr<RoomSession> RoomSession::adopt(RelaySocket socket, Moved moved,
     session->reader_.feed(moved.unparsed);
     session->nickname = std::move(moved.nickname);
     session->app_version = std::move(moved.app_version);
+    session->redirects = std::move(moved.redirects);
     session->limiter_ = moved.limiter;
     session->greeted_ = true;
     return session;
@@ -351,6 +352,7 @@ bool RoomSession::move_out(std::function<void(Moved)> moved) {
         out.id = self->id_;
         out.nickname = self->nickname;
         out.app_version = self->app_version;
+        out.redirects = self->redirects;
         out.limiter = self->limiter_;
         auto call = std::move(self->on_moved_);
         call(std::move(out));

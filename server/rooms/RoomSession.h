@@ -57,6 +57,7 @@ public:
         std::uint64_t id = 0;
         std::string nickname;
         std::string app_version;
+        std::deque<std::chrono::steady_clock::time_point> redirects;
         RateLimiter limiter{0, 0};
     };
 
