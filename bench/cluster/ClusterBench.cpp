@@ -1,13 +1,14 @@
 // One PostgreSQL and one Redis behind one and then two real quorvel-server nodes on loopback,
 // against floors measured in the same run: the database reads and writes a second of 64 HTTP
-// clients (split evenly over the nodes), and the rooms relay's relayed calls a second and round
-// trip with 200 rooms of two (each room created and joined on one node, the rooms split over
-// the nodes). One node on SQLite is measured too, as the capacity of a node on its own.
-// Floors: the same reads and writes on SQLite in this process, and the plain TCP relay of the
-// rooms benchmark. On one host the nodes share its cores, its PostgreSQL and its Redis; the
-// figures say what a second node adds here, not on a host of its own.
+// clients (split evenly over the nodes), then their reads with no writes, and the rooms relay's
+// relayed calls a second, round trip and CPU per call with 200 rooms of two (each room created and
+// joined on one node, the rooms split over the nodes). One node on SQLite is measured too, as the
+// capacity of a node on its own. Floors: the same reads and writes on SQLite in this process, and
+// the plain TCP relay of the rooms benchmark. On one host the nodes share its cores, its PostgreSQL
+// and its Redis; the figures say what a second node adds here, not on a host of its own.
 //
 //     quorvel_cluster_bench [--clients 64] [--seconds 3] [--rooms 200] [--rounds 1]
+//                           [--rooms-threads N]
 
 #include "bench/cluster/DatabaseLoad.h"
 #include "bench/cluster/NodeProcess.h"
