@@ -10,9 +10,9 @@
 //     quorvel_cluster_bench [--clients 64] [--seconds 3] [--rooms 200] [--rounds 1]
 //                           [--rooms-threads N]
 
-#include "bench/cluster/DatabaseLoad.h"
 #include "bench/cluster/NodeProcess.h"
 #include "bench/cluster/RelayLoad.h"
+#include "bench/server/DatabaseLoad.h"
 #include "server/ServerLog.h"
 #include "tests/cluster/RedisServer.h"
 #include "tests/server/support/PostgresCluster.h"
@@ -31,6 +31,7 @@
 namespace {
 
 using namespace cluster::bench;
+using namespace server_bench;
 
 struct Settings {
     std::string server = QUORVEL_SERVER_BINARY;
@@ -153,9 +154,10 @@ void print_row(const Row& r, const Row& floor, const Row* one_node) {
 void round(const Settings& s, int number, const std::filesystem::path& dir,
            testing_support::PostgresCluster* postgres, const cluster::testing::RedisServer* redis) {
     fmt::print("--- round {} (load average {})\n", number, load_average());
-    Row floor{"floor: SQLite in this process, plain TCP relay",
-              database_floor(dir / fmt::format("floor-{}.db", number), s.clients, s.seconds),
-              {}};
+    Row floor{
+        "floor: SQLite in this process, plain TCP relay",
+        database_direct((dir / fmt::format("floor-{}.db", number)).string(), s.clients, s.seconds),
+        {}};
     floor.relay = relay_load(*tcp_floor(), s.rooms, s.in_flight, s.client_threads, s.seconds, 0);
     print_row(floor, floor, nullptr);
     const int tag = number * 10;

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "bench/cluster/LoadFigures.h"
+#include "bench/server/LoadFigures.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace cluster::bench {
+
+using server_bench::Clock;
+using server_bench::Figures;
+using server_bench::figures;
 
 struct RelayFigures {
     Figures calls;           // relayed calls a second; round trip of a call and its answer

@@ -5,6 +5,7 @@
 #include "platform/net/NetAuth.h"
 #include "platform/net/NetDatabase.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/support/StepUntil.h"
 
 #include <chrono>
 #include <functional>
@@ -38,15 +39,7 @@ protected:
 
     // Pumps the main-thread queue until `done` holds or `patience` passes.
     bool pump_until(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            queue->run_pending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return quorvel_test::pump_until(*queue, done, patience);
     }
 
     // Runs one call that reports through a callback and returns its result, checking that

@@ -6,6 +6,7 @@
 #include "server/cluster/RelayLobby.h"
 #include "tests/cluster/RedisServer.h"
 #include "tests/rooms/RoomsTestServer.h"
+#include "tests/support/StepUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,15 +78,7 @@ protected:
     }
 
     bool pump_until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine_.main_queue()->run_pending();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return quorvel_test::pump_until(*engine_.main_queue(), done, 5s);
     }
 
     std::unique_ptr<RoomsClient> client(unsigned short port, Lines& lines) {

@@ -7,6 +7,7 @@
 #include "platform/net/rooms/NodeAddress.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/ScriptedNode.h"
+#include "tests/support/StepUntil.h"
 
 #include <chrono>
 #include <cmath>
@@ -67,15 +68,7 @@ class RoomsClientTest : public ::testing::Test {
 protected:
     // Runs the main-thread queue until `done` holds; false after five seconds.
     bool pump_until(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine_.main_queue()->run_pending();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return quorvel_test::pump_until(*engine_.main_queue(), done, 5s);
     }
 
     void pump_for(std::chrono::milliseconds span) {

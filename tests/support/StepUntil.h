@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MainThreadQueue.h"
 
 #include <chrono>
 #include <functional>
@@ -22,6 +23,21 @@ inline bool step_until(engine::Engine& engine, const std::function<bool()>& done
         std::this_thread::sleep_for(pace);
     }
     return false;
+}
+
+// Runs what other threads posted to the main-thread queue, without stepping frames, until
+// `done` holds; false once `limit` has passed.
+inline bool pump_until(engine::MainThreadQueue& queue, const std::function<bool()>& done,
+                       std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        queue.run_pending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace quorvel_test

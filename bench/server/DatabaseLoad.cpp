@@ -1,4 +1,4 @@
-#include "bench/cluster/DatabaseLoad.h"
+#include "bench/server/DatabaseLoad.h"
 
 #include "server/store/DatabaseLocation.h"
 #include "server/store/Schema.h"
@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace cluster::bench {
+namespace server_bench {
 
 namespace {
 
@@ -187,8 +187,8 @@ DatabaseFigures database_over_http(const std::vector<unsigned short>& ports, int
     });
 }
 
-DatabaseFigures database_floor(const std::filesystem::path& file, int clients, double seconds) {
-    auto opened = server::open_database(file.string());
+DatabaseFigures database_direct(const std::string& database, int clients, double seconds) {
+    auto opened = server::open_database(database);
     auto& db = *opened;
     server::migrate(db);
     server::JsonTree tree(db);
@@ -197,4 +197,4 @@ DatabaseFigures database_floor(const std::filesystem::path& file, int clients, d
     });
 }
 
-} // namespace cluster::bench
+} // namespace server_bench

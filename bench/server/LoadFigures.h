@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace cluster::bench {
+namespace server_bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,4 +33,4 @@ inline Figures figures(double count, double seconds, std::vector<double> latenci
     return {count / seconds, percentile(latencies_us, 0.5), percentile(latencies_us, 0.99)};
 }
 
-} // namespace cluster::bench
+} // namespace server_bench

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "bench/cluster/LoadFigures.h"
+#include "bench/server/LoadFigures.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace cluster::bench {
+namespace server_bench {
 
 struct ReadsWrites {
     Figures reads, writes;
@@ -28,7 +27,8 @@ struct DatabaseFigures {
 DatabaseFigures database_over_http(const std::vector<unsigned short>& ports, int clients,
                                    double seconds);
 
-// The floor: the same writes and reads on SQLite in this process, one thread a client.
-DatabaseFigures database_floor(const std::filesystem::path& file, int clients, double seconds);
+// The same writes and reads made on the database directly, in this process, one thread a
+// client: `database` is a SQLite file (the floor of the figures over HTTP) or a PostgreSQL URL.
+DatabaseFigures database_direct(const std::string& database, int clients, double seconds);
 
-} // namespace cluster::bench
+} // namespace server_bench
