@@ -10,6 +10,7 @@
 #include "server/dashboard/DashboardFigures.h"
 #include "server/dashboard/FiguresReport.h"
 #include "server/push/PushSender.h"
+#include "server/store/DatabaseCopy.h"
 #include "server/store/DatabaseLocation.h"
 #include "server/store/Schema.h"
 
@@ -197,6 +198,35 @@ int run_ads(const AdsCommand& command, const std::string& database) {
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvel-server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// Moves a node's SQLite file into an empty PostgreSQL database for several nodes to share:
+// all of it or, when anything fails, nothing.
+int copy_db(const std::string& from, const std::string& to) {
+    if (!server::is_postgres_url(to)) {
+        std::fprintf(stderr, "quorvel-server: --to wants a PostgreSQL URL, postgresql://...\n");
+        return 2;
+    }
+    if (!fs::is_regular_file(from)) {
+        std::fprintf(stderr, "quorvel-server: no database at %s\n", from.c_str());
+        return 1;
+    }
+    const auto shown = server::masked_url(to);
+    server::ServerLog::info("copy-db", {{"from", from}, {"to", shown}});
+    try {
+        auto target = server::open_database(to);
+        std::int64_t total = 0;
+        for (const auto& table : server::copy_database(from, *target)) {
+            std::printf("%s: %lld rows\n", table.table.c_str(), static_cast<long long>(table.rows));
+            total += table.rows;
+        }
+        std::printf("copied %lld rows from %s to %s\n", static_cast<long long>(total), from.c_str(),
+                    shown.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvel-server: %s; nothing copied\n", e.what());
         return 1;
     }
     return 0;
@@ -411,6 +441,18 @@ int main(int argc, char** argv) {
     push_cmd->add_option("--title", push.title, "the message's title")->required();
     push_cmd->add_option("--body", push.body, "the message's text");
 
+    std::string copy_from, copy_to;
+    auto* copy_cmd = app.add_subcommand(
+        "copy-db", "copy a stopped node's SQLite database into an empty PostgreSQL database, "
+                   "all or nothing (docs/deploying.md)");
+    copy_cmd->add_option("--from", copy_from, "the SQLite database file, opened read-only")
+        ->required();
+    copy_cmd
+        ->add_option("--to", copy_to,
+                     "the PostgreSQL URL, postgresql://USER@HOST:PORT/NAME (password from "
+                     "PGPASSWORD or PGPASSFILE rather than the command line)")
+        ->required();
+
     AdsCommand ads;
     auto* ads_cmd = app.add_subcommand("ads", "the house advertisements: add, list, enable, "
                                               "disable, report");
@@ -452,6 +494,9 @@ int main(int argc, char** argv) {
     }
     if (ads_cmd->parsed()) {
         return run_ads(ads, options.database_location());
+    }
+    if (copy_cmd->parsed()) {
+        return copy_db(copy_from, copy_to);
     }
     if (push_cmd->parsed()) {
         return send_push(operator_token_file, push);

@@ -87,6 +87,22 @@ if "$server" ads disable 9 --db "$dir/q.db" 2>"$dir/log"; then fail "disabled a 
 grep -q '"id":1,.*"active":false' "$dir/out" || fail "ad 1 still active"
 "$server" ads report --db "$dir/q.db" >"$dir/out" || fail "ads report failed"
 grep -q "per device" "$dir/out" || fail "ads report has no table"
+# Moving a SQLite file to PostgreSQL: refused without a PostgreSQL target or a file, and a
+# target that cannot be reached is named with its password masked.
+if "$server" copy-db --from "$dir/q.db" --to "$dir/other.db" 2>"$dir/log"; then
+    fail "copied to a file"
+fi
+grep -q "PostgreSQL URL" "$dir/log" || fail "no message for a copy to a file"
+if "$server" copy-db --from "$dir/missing.db" --to postgresql://127.0.0.1:1/q 2>"$dir/log"; then
+    fail "copied from no database"
+fi
+grep -q "no database at" "$dir/log" || fail "no message for a copy of no database"
+[ ! -e "$dir/missing.db" ] || fail "the copy created its source"
+if "$server" copy-db --from "$dir/q.db" --to postgresql://quorvel:hunter2@127.0.0.1:1/q \
+    >"$dir/out" 2>"$dir/log"; then fail "copied to an unreachable database"; fi
+grep -q 'cannot connect to database postgresql://quorvel:\*\*\*@127.0.0.1:1/q' "$dir/log" ||
+    fail "no masked URL for an unreachable copy target"
+if grep -q hunter2 "$dir/log" "$dir/out"; then fail "the copy target's password was shown"; fi
 # The operator's push sender needs the operator token, and says why a send failed.
 if "$server" push --server http://127.0.0.1:1 --instance x --title t 2>"$dir/log"; then
     fail "push without an operator token"
