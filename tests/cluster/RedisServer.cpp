@@ -1,13 +1,11 @@
 #include "RedisServer.h"
 
 #include "server/cluster/RedisClient.h"
+#include "tests/support/FreePort.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,22 +26,6 @@ const char* binary() {
     return nullptr;
 }
 
-// A port the kernel just handed out on loopback; redis-server binds it a moment later.
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-        port = ntohs(addr.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
-
 } // namespace
 
 bool RedisServer::available() {
@@ -55,7 +37,7 @@ RedisServer::RedisServer() {
     if (::mkdtemp(pattern)) {
         dir_ = pattern;
     }
-    // Another process may take the port between free_port() and the bind: try a few.
+    // Another process may take the port between picking it and the bind: try a few.
     for (int attempt = 0; attempt < 3 && !running(); ++attempt) {
         start();
     }
@@ -68,7 +50,7 @@ RedisServer::~RedisServer() {
 }
 
 bool RedisServer::start() {
-    port_ = free_port();
+    port_ = quorvel_test::free_loopback_port();
     std::string port = std::to_string(port_);
     std::string dir = dir_.string();
     std::vector<std::string> args{

@@ -1,5 +1,7 @@
 #include "FlowCluster.h"
 
+#include "tests/support/FreePort.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -64,25 +66,6 @@ std::string redis_binary() {
         }
     }
     return "";
-}
-
-// A port the kernel just handed out on loopback; the part binds it a moment later (a start
-// that finds it taken is tried again on another).
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
 }
 
 // Whether a redis-server answers PING on the port.
@@ -303,7 +286,7 @@ bool FlowCluster::start_postgres() {
         return false;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
-        postgres_port_ = free_port();
+        postgres_port_ = quorvel_test::free_loopback_port();
         const std::string port = std::to_string(postgres_port_);
         postgres_ = Child({bin + "/postgres", "-D", (dir / "data").string(), "-k", "", "-h",
                            "127.0.0.1", "-p", port, "-F", "-c", "max_connections=100"},
@@ -324,7 +307,7 @@ bool FlowCluster::start_redis() {
     const fs::path dir = folder_ / "redis";
     fs::create_directories(dir);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        redis_port_ = free_port();
+        redis_port_ = quorvel_test::free_loopback_port();
         redis_ =
             Child({redis_binary(), "--port", std::to_string(redis_port_), "--bind", "127.0.0.1",
                    "--save", "", "--appendonly", "no", "--dir", dir.string(), "--daemonize", "no"},
@@ -347,7 +330,7 @@ bool FlowCluster::start_node(const std::string& name) {
     const std::string redis = "redis://127.0.0.1:" + std::to_string(redis_port_);
     const fs::path values = remote_config_.empty() ? dir / "remote-config.json" : remote_config_;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int port = free_port();
+        const int port = quorvel_test::free_loopback_port();
         const std::string address = "127.0.0.1:" + std::to_string(port);
         std::error_code ignored;
         fs::remove(log, ignored);

@@ -1,14 +1,13 @@
 #include "tests/server/support/PostgresCluster.h"
 
-#include <arpa/inet.h>
+#include "tests/support/FreePort.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <random>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -30,18 +29,6 @@ std::string find_bin() {
         }
     }
     return best;
-}
-
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 } // namespace
@@ -75,7 +62,7 @@ PostgresCluster* PostgresCluster::shared(std::string* why) {
 }
 
 PostgresCluster::PostgresCluster(std::string bin, std::string dir)
-    : bin_(std::move(bin)), dir_(std::move(dir)), port_(free_port()) {
+    : bin_(std::move(bin)), dir_(std::move(dir)), port_(quorvel_test::free_loopback_port()) {
     fs::create_directories(dir_);
     if (::geteuid() == 0) {
         const passwd* nobody = ::getpwnam("nobody");
