@@ -259,8 +259,16 @@ struct ClusterSettings {
     int heartbeat_ttl_ms = 6000;
 };
 
-int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
-          [[maybe_unused]] double rooms_message_rate,
+// The rooms relay's settings from the command line.
+struct RelaySettings {
+    int threads = 1;
+    double message_rate = 120;
+    std::size_t connections_per_address = 64;
+    std::size_t rooms_per_address = 32;
+    std::size_t tickets_per_address = 10;
+};
+
+int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& relay,
           [[maybe_unused]] const ClusterSettings& cluster) {
     [[maybe_unused]] const std::string address = options.address;
     // Taken over before anything starts: a SIGTERM that comes as soon as "listening" is
@@ -297,9 +305,12 @@ int serve(server::ServerOptions options, [[maybe_unused]] int rooms_threads,
 #endif
 #ifdef QUORVEL_HAS_ROOMS
     rooms::RoomServerOptions rooms_options;
-    rooms_options.messages_per_second = rooms_message_rate;
-    rooms_options.message_burst = 2 * rooms_message_rate;
-    rooms::RoomServerThread rooms(rooms_options, rooms_threads);
+    rooms_options.messages_per_second = relay.message_rate;
+    rooms_options.message_burst = 2 * relay.message_rate;
+    rooms_options.max_connections_per_address = relay.connections_per_address;
+    rooms_options.max_rooms_per_address = relay.rooms_per_address;
+    rooms_options.max_tickets_per_address = relay.tickets_per_address;
+    rooms::RoomServerThread rooms(rooms_options, relay.threads);
     // A node of a cluster takes rooms connections only once it is in the cluster: its room ids
     // come from the shared lobby, so a room made before would not be known to the others.
     std::atomic<bool> rooms_ready{cluster.redis.empty()};
@@ -376,16 +387,31 @@ int main(int argc, char** argv) {
     app.add_option("--threads", options.threads, "HTTP worker threads")->check(CLI::Range(1, 256));
     // One shard a core: the relayed calls a second grow with the shards up to the core count
     // and measured highest there (docs/rooms.md, Threads); an idle shard costs a sleeping thread.
-    int rooms_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 256U));
-    double rooms_message_rate = 0;
+    RelaySettings relay;
+    relay.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 256U));
 #ifdef QUORVEL_HAS_ROOMS
-    // A load test lifts the rate limit to measure the relay itself; the default protects a
-    // public server from a flood.
-    rooms_message_rate = rooms::RoomServerOptions{}.messages_per_second;
-    app.add_option("--rooms-message-rate", rooms_message_rate,
+    // A load test lifts the rate limit and the bounds per address to measure the relay itself
+    // from one machine; the defaults protect a public server from a flood and from one
+    // address taking every connection, room or place.
+    const rooms::RoomServerOptions defaults;
+    relay.message_rate = defaults.messages_per_second;
+    relay.connections_per_address = defaults.max_connections_per_address;
+    relay.rooms_per_address = defaults.max_rooms_per_address;
+    relay.tickets_per_address = defaults.max_tickets_per_address;
+    app.add_option("--rooms-message-rate", relay.message_rate,
                    "frames a second one rooms client may send, with bursts of twice as many")
         ->check(CLI::Range(1.0, 1e9));
-    app.add_option("--rooms-threads", rooms_threads,
+    app.add_option("--rooms-connections-per-address", relay.connections_per_address,
+                   "rooms connections open at once from one network address")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--rooms-rooms-per-address", relay.rooms_per_address,
+                   "rooms one network address may have created and still open")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--rooms-tickets-per-address", relay.tickets_per_address,
+                   "on a node of a cluster: places in rooms of other nodes one network address "
+                   "may be sent to a minute")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--rooms-threads", relay.threads,
                    "threads of the rooms relay, apart from the HTTP workers, each with rooms of "
                    "its own (default: one a core, the fastest measured; docs/rooms.md)")
         ->check(CLI::Range(1, 256));
@@ -513,5 +539,5 @@ int main(int argc, char** argv) {
         remote_config.empty() ? db_dir / "remote-config.json" : fs::path(remote_config);
     options.token_lifetime_ms = token_days * 24LL * 3600 * 1000;
     options.fetch_window_ms = fetch_window_seconds * 1000LL;
-    return serve(std::move(options), rooms_threads, rooms_message_rate, cluster);
+    return serve(std::move(options), relay, cluster);
 }

@@ -69,6 +69,10 @@ public:
                         {"--listen", "127.0.0.1:0", "--threads",
                          std::to_string(settings.node_threads), "--rooms-message-rate",
                          "1000000000", "--remote-config", (dir / "remote-config.json").string()});
+            // The load generator's clients all connect from 127.0.0.1: the bounds per address
+            // are lifted to the node's totals, or they would be what is measured.
+            args.insert(args.end(), {"--rooms-connections-per-address", "4096",
+                                     "--rooms-rooms-per-address", "2048"});
             if (settings.rooms_threads > 0) {
                 args.insert(args.end(),
                             {"--rooms-threads", std::to_string(settings.rooms_threads)});

@@ -185,6 +185,9 @@ Result run(bool game_rules, int matches) {
     rooms::RoomServerOptions options;
     options.messages_per_second = 1e9;
     options.message_burst = 1e9;
+    // Every client connects from 127.0.0.1.
+    options.max_connections_per_address = options.max_connections;
+    options.max_rooms_per_address = options.max_rooms;
     options.game_rules = game_rules;
     rooms::RoomServerThread server(options, 1);
     rooms::RoomListener listener(

@@ -214,10 +214,14 @@ public:
     }
     ~RoomsTarget() override { listener_.reset(); }
 
+    // The rate limit is lifted to measure the relay itself, and so are the bounds per
+    // address: every client here connects from 127.0.0.1.
     static RoomServerOptions options() {
         RoomServerOptions options;
         options.messages_per_second = 1e9;
         options.message_burst = 1e9;
+        options.max_connections_per_address = options.max_connections;
+        options.max_rooms_per_address = options.max_rooms;
         return options;
     }
 

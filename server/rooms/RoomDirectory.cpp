@@ -2,6 +2,11 @@
 
 namespace rooms {
 
+RoomDirectory::RoomDirectory(const RoomServerOptions& options)
+    : addresses(options.max_connections_per_address, options.max_tickets_per_address,
+                options.ticket_window),
+      max_rooms_(options.max_rooms), max_rooms_per_address_(options.max_rooms_per_address) {}
+
 void RoomDirectory::set_shards(std::vector<Shard> shards) {
     shards_ = std::move(shards);
     loads_ = std::make_unique<Load[]>(shards_.size());
@@ -22,35 +27,61 @@ std::size_t RoomDirectory::least_loaded_shard(std::size_t start) const {
     return best;
 }
 
-std::optional<std::uint64_t> RoomDirectory::add(std::size_t shard, std::string app_version,
-                                                int max_players, services::RoomProperties listed) {
+engine::Result<std::uint64_t> RoomDirectory::add(NewRoom room) {
     std::lock_guard lock(mutex_);
     const std::uint64_t id = next_id_;
-    if (!insert(id, shard, std::move(app_version), max_players, std::move(listed))) {
-        return std::nullopt;
+    if (auto added = insert(id, std::move(room)); !added) {
+        return engine::Error{added.error()};
     }
     ++next_id_;
     return id;
 }
 
-bool RoomDirectory::add_as(std::uint64_t id, std::size_t shard, std::string app_version,
-                           int max_players, services::RoomProperties listed) {
+engine::Result<void> RoomDirectory::add_as(std::uint64_t id, NewRoom room) {
     std::lock_guard lock(mutex_);
-    return insert(id, shard, std::move(app_version), max_players, std::move(listed));
+    return insert(id, std::move(room));
 }
 
-bool RoomDirectory::insert(std::uint64_t id, std::size_t shard, std::string app_version,
-                           int max_players, services::RoomProperties listed) {
-    if (rooms_.size() >= max_rooms_ || rooms_.contains(id)) {
-        return false;
+std::optional<std::string> RoomDirectory::refuses_room(const std::string& owner) const {
+    std::lock_guard lock(mutex_);
+    return refusal(owner);
+}
+
+std::optional<std::string> RoomDirectory::refusal(const std::string& owner) const {
+    if (rooms_.size() >= max_rooms_) {
+        return "too many rooms";
     }
-    Listing& room = rooms_[id];
-    room.shard = shard;
-    room.app_version = std::move(app_version);
-    room.max_players = max_players;
-    room.listed = std::move(listed);
-    room.reserved = 1;
-    return true;
+    auto it = rooms_by_owner_.find(owner);
+    if (it != rooms_by_owner_.end() && it->second >= max_rooms_per_address_) {
+        return "too many rooms from this address";
+    }
+    return std::nullopt;
+}
+
+engine::Result<void> RoomDirectory::insert(std::uint64_t id, NewRoom room) {
+    if (auto refused = refusal(room.owner)) {
+        return engine::Error{*refused};
+    }
+    if (rooms_.contains(id)) {
+        return engine::Error{"too many rooms"};
+    }
+    ++rooms_by_owner_[room.owner];
+    Listing& listing = rooms_[id];
+    listing.shard = room.shard;
+    listing.owner = std::move(room.owner);
+    listing.app_version = std::move(room.app_version);
+    listing.max_players = room.max_players;
+    listing.listed = std::move(room.listed);
+    listing.reserved = 1;
+    return {};
+}
+
+void RoomDirectory::erase(std::map<std::uint64_t, Listing>::iterator it) {
+    auto owner = rooms_by_owner_.find(it->second.owner);
+    if (owner != rooms_by_owner_.end() && --owner->second == 0) {
+        rooms_by_owner_.erase(owner);
+    }
+    rooms_.erase(it);
 }
 
 engine::Result<RoomDirectory::Place> RoomDirectory::reserve(std::uint64_t room,
@@ -141,7 +172,7 @@ bool RoomDirectory::remove_if_unreserved(std::uint64_t room) {
     if (it->second.reserved > 0) {
         return false;
     }
-    rooms_.erase(it);
+    erase(it);
     return true;
 }
 

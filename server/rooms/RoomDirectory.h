@@ -2,7 +2,9 @@
 
 #include "platform/engine/Result.h"
 #include "platform/services/Rooms.h"
+#include "server/rooms/AddressLedger.h"
 #include "server/rooms/BatchingSocket.h"
+#include "server/rooms/RoomServerOptions.h"
 
 #include <atomic>
 #include <cstddef>
@@ -36,7 +38,7 @@ public:
         std::size_t shard = 0;
     };
 
-    explicit RoomDirectory(std::size_t max_rooms) : max_rooms_(max_rooms) {}
+    explicit RoomDirectory(const RoomServerOptions& options);
 
     // Set once, before any connection comes in.
     void set_shards(std::vector<Shard> shards);
@@ -47,14 +49,21 @@ public:
     const Shard& shard(std::size_t index) const { return shards_.at(index); }
     std::size_t shard_count() const { return shards_.size(); }
 
-    // A new room's id, listed with its creator's place reserved; none when there are
-    // max_rooms already.
-    std::optional<std::uint64_t> add(std::size_t shard, std::string app_version, int max_players,
-                                     services::RoomProperties listed);
-    // Lists a room under an id the cluster gave it, as add() does; false when there are
-    // max_rooms already.
-    bool add_as(std::uint64_t id, std::size_t shard, std::string app_version, int max_players,
-                services::RoomProperties listed);
+    // What a new room is listed with: its creator's address counts it until it goes.
+    struct NewRoom {
+        std::size_t shard = 0;
+        std::string owner;
+        std::string app_version;
+        int max_players = 0;
+        services::RoomProperties listed;
+    };
+    // A new room's id, listed with its creator's place reserved; the error is why it is
+    // refused (max_rooms in all, or max_rooms_per_address of the creator's address).
+    engine::Result<std::uint64_t> add(NewRoom room);
+    // Lists a room under an id the cluster gave it, as add() does.
+    engine::Result<void> add_as(std::uint64_t id, NewRoom room);
+    // Why a room of `owner` would be refused now, if it would.
+    std::optional<std::string> refuses_room(const std::string& owner) const;
     // A place reserved in this room for a connection of `app_version`; the error is the
     // reason a join is refused.
     engine::Result<Place> reserve(std::uint64_t room, const std::string& app_version);
@@ -86,11 +95,14 @@ public:
 
     // Connections of every shard, against the connection limit, and their ids.
     std::atomic<std::size_t> connections{0};
+    // Connections and tickets of each network address.
+    AddressLedger addresses;
     std::atomic<std::uint64_t> next_session_id{1};
 
 private:
     struct Listing {
         std::size_t shard = 0;
+        std::string owner;
         std::string app_version;
         int max_players = 0;
         services::RoomProperties listed; // the properties a random join may filter on
@@ -100,8 +112,9 @@ private:
         bool open = true;
     };
     // Under the lock.
-    bool insert(std::uint64_t id, std::size_t shard, std::string app_version, int max_players,
-                services::RoomProperties listed);
+    std::optional<std::string> refusal(const std::string& owner) const;
+    engine::Result<void> insert(std::uint64_t id, NewRoom room);
+    void erase(std::map<std::uint64_t, Listing>::iterator it);
     static bool matches(const Listing& room, const services::RoomProperties& filter,
                         int max_players, const std::string& app_version);
 
@@ -114,8 +127,10 @@ private:
     std::shared_ptr<ClusterLobby> cluster_;
     std::unique_ptr<Load[]> loads_;
     std::size_t max_rooms_;
+    std::size_t max_rooms_per_address_;
     mutable std::mutex mutex_;
     std::map<std::uint64_t, Listing> rooms_; // by id: in creation order
+    std::map<std::string, std::size_t> rooms_by_owner_;
     std::uint64_t next_id_ = 1;
 };
 

@@ -40,13 +40,19 @@ const std::map<std::string, RoomRelay::Handler>& RoomRelay::handlers() {
 }
 
 void RoomRelay::admit(RelaySocket socket,
-                      boost::beast::http::request<boost::beast::http::string_body> request) {
+                      boost::beast::http::request<boost::beast::http::string_body> request,
+                      std::string address) {
     auto session = std::make_shared<RoomSession>(std::move(socket), weak_from_this(), options_,
-                                                 directory_->next_session_id++);
+                                                 counters_, directory_->next_session_id++);
+    // Both counts take every connection, refused or not, until it ends.
     const bool full =
-        shutting_down_ || directory_->connections.fetch_add(1) >= options_.max_connections;
+        directory_->connections.fetch_add(1) >= options_.max_connections || shutting_down_;
+    const bool address_full = !directory_->addresses.entered(address);
+    session->address = std::move(address);
     sessions_[session->id()] = session;
-    session->start(std::move(request), full ? "server full" : "");
+    session->start(std::move(request), full           ? "server full"
+                                       : address_full ? "too many connections from this address"
+                                                      : "");
 }
 
 void RoomRelay::arrive(std::optional<RelaySocket> socket, RoomSession::Moved moved,
@@ -63,8 +69,8 @@ void RoomRelay::arrive(std::optional<RelaySocket> socket, RoomSession::Moved mov
             return; // nobody comes after all
         }
     }
-    auto session =
-        RoomSession::adopt(std::move(*socket), std::move(moved), weak_from_this(), options_);
+    auto session = RoomSession::adopt(std::move(*socket), std::move(moved), weak_from_this(),
+                                      options_, counters_);
     sessions_[session->id()] = session;
     if (shutting_down_) {
         session->close(websocket::close_code::going_away, "server shutting down");
@@ -115,7 +121,9 @@ void RoomRelay::hand_over(RoomSession::Moved moved, std::size_t shard, Arrival a
     if (socket) {
         directory_->entered_shard(shard);
     } else {
-        --directory_->connections; // lost on the way, like a drop before the join
+        // Lost on the way, like a drop before the join.
+        --directory_->connections;
+        directory_->addresses.left(moved.address);
     }
     boost::asio::post(target.strand, [relay = target.relay, socket = std::move(socket),
                                       moved = std::move(moved), arrival]() mutable {
@@ -194,6 +202,7 @@ void RoomRelay::on_ended(const SessionPtr& session, SessionEnd end) {
     sessions_.erase(session->id());
     directory_->left_shard(shard_);
     --directory_->connections;
+    directory_->addresses.left(session->address);
     if (shutting_down_ || session->room == 0) {
         return;
     }
@@ -269,7 +278,11 @@ Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& ms
         return {};
     }
     if (directory_->cluster()) {
-        if (!may_redirect(*session)) {
+        // The ticket is counted before the lobby is asked, so joins from many connections of
+        // one address at once cannot pass its bound; a join that sends nobody away gives it
+        // back.
+        if (!may_redirect(*session) || !directory_->addresses.take_ticket(
+                                           session->address, std::chrono::steady_clock::now())) {
             send(session, {{"op", "join_failed"}, {"reason", "too many redirects"}});
             return {};
         }
@@ -317,26 +330,28 @@ Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
     }
     RoomRequest request{*max_players, std::move(*properties), std::move(lobby_properties)};
     if (refusal.empty() && directory_->cluster()) {
-        if (directory_->size() >= options_.max_rooms) {
-            refusal = "too many rooms";
+        if (auto refused = directory_->refuses_room(session->address)) {
+            refusal = *refused;
         } else {
             create_in_cluster(session, std::move(request));
             return {};
         }
     }
-    std::optional<std::uint64_t> id;
     if (refusal.empty()) {
-        id = directory_->add(shard_, session->app_version, *max_players, request.listed());
-        if (!id) {
-            refusal = "too many rooms";
+        if (auto id = directory_->add(new_room(*session, request))) {
+            open_room(session, *id, std::move(request));
+            return {};
+        } else {
+            refusal = id.error();
         }
     }
-    if (!refusal.empty()) {
-        send(session, {{"op", "create_failed"}, {"reason", refusal}});
-        return {};
-    }
-    open_room(session, *id, std::move(request));
+    send(session, {{"op", "create_failed"}, {"reason", refusal}});
     return {};
+}
+
+RoomDirectory::NewRoom RoomRelay::new_room(const RoomSession& creator,
+                                           const RoomRequest& request) const {
+    return {shard_, creator.address, creator.app_version, request.max_players, request.listed()};
 }
 
 services::RoomProperties RoomRelay::RoomRequest::listed() const {

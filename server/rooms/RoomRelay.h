@@ -40,9 +40,11 @@ public:
     RoomRelay(Strand strand, RoomServerOptions options, std::shared_ptr<RoomDirectory> directory,
               std::size_t shard);
 
-    // Takes over a connection whose request asked for the WebSocket upgrade. On the strand.
+    // Takes over a connection from `address` whose request asked for the WebSocket upgrade.
+    // On the strand.
     void admit(RelaySocket socket,
-               boost::beast::http::request<boost::beast::http::string_body> request);
+               boost::beast::http::request<boost::beast::http::string_body> request,
+               std::string address);
     // Takes over a connection another shard moved here (none: it failed on the way). On the
     // strand.
     void arrive(std::optional<RelaySocket> socket, RoomSession::Moved moved, Arrival arrival);
@@ -53,6 +55,7 @@ public:
     void on_ended(const SessionPtr& session, SessionEnd end) override;
 
     std::size_t peak_queued_bytes() const { return peak_queued_bytes_.load(); }
+    std::uint64_t frames_parsed() const { return counters_->frames_parsed.load(); }
 
 private:
     using Json = nlohmann::json;
@@ -79,6 +82,7 @@ private:
         services::RoomProperties listed() const;
     };
     void open_room(const SessionPtr& session, std::uint64_t id, RoomRequest request);
+    RoomDirectory::NewRoom new_room(const RoomSession& creator, const RoomRequest& request) const;
 
     // On a node of a cluster the shared lobby answers creates and random joins; the client
     // reads nothing further meanwhile.
@@ -148,6 +152,7 @@ private:
     std::map<std::uint64_t, SessionPtr> sessions_;
     bool shutting_down_ = false;
     std::atomic<std::size_t> peak_queued_bytes_{0};
+    std::shared_ptr<SessionCounters> counters_ = std::make_shared<SessionCounters>();
 };
 
 } // namespace rooms

@@ -93,9 +93,8 @@ void RoomRelay::on_listed(const SessionPtr& session, RoomRequest request,
         refusal = unreachable;
     } else if (session->room != 0) {
         refusal = "already in a room";
-    } else if (!directory_->add_as(*id, shard_, session->app_version, request.max_players,
-                                   request.listed())) {
-        refusal = "too many rooms";
+    } else if (auto added = directory_->add_as(*id, new_room(*session, request)); !added) {
+        refusal = added.error();
     }
     if (refusal.empty()) {
         open_room(session, *id, std::move(request));
@@ -126,19 +125,25 @@ void RoomRelay::on_matched(const SessionPtr& session, services::RoomProperties f
         if (here) {
             directory_->cluster()->release((*match)->room, 1);
         }
+        if (!match || !*match || here) {
+            directory_->addresses.return_ticket(session->address);
+        }
         return; // a ticket nobody takes expires by itself
     }
-    if (!match || !*match) {
+    if (match && *match && !here) {
+        redirect(session, **match);
+    } else if (!match || !*match) {
+        directory_->addresses.return_ticket(session->address);
         send(session,
              {{"op", "join_failed"}, {"reason", match ? "no open room matches" : unreachable}});
-    } else if (!here) {
-        redirect(session, **match);
     } else if (auto joined = join_cluster_room(session, (*match)->room); joined) {
+        directory_->addresses.return_ticket(session->address);
         return;
     } else if (attempt < max_match_attempts) {
-        match_in_cluster(session, std::move(filter), max_players, attempt + 1);
+        match_in_cluster(session, std::move(filter), max_players, attempt + 1); // same ticket
         return;
     } else {
+        directory_->addresses.return_ticket(session->address);
         send(session, {{"op", "join_failed"}, {"reason", "no open room matches"}});
     }
     session->release_hold();

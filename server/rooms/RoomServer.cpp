@@ -17,7 +17,7 @@ RoomServer::RoomServer(boost::asio::io_context& io, RoomServerOptions options)
 
 RoomServer::RoomServer(const std::vector<boost::asio::io_context*>& shards,
                        RoomServerOptions options)
-    : directory_(std::make_shared<RoomDirectory>(options.max_rooms)) {
+    : directory_(std::make_shared<RoomDirectory>(options)) {
     std::vector<RoomDirectory::Shard> listed;
     for (std::size_t i = 0; i < shards.size(); ++i) {
         Strand strand = boost::asio::make_strand(*shards[i]);
@@ -53,6 +53,11 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
     if (ec) {
         return;
     }
+    // What the per-address bounds count by: the peer as the kernel reports it.
+    std::string address = socket.remote_endpoint(ec).address().to_string();
+    if (ec) {
+        return;
+    }
     const auto native = socket.release(ec);
     if (ec) {
         return;
@@ -66,10 +71,11 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
     // acknowledgement of the one before.
     moved.set_option(tcp::no_delay(true), ec);
     directory_->entered_shard(index);
-    boost::asio::post(shard.strand, [relay = shard.relay, moved = std::move(moved),
-                                     request = std::move(request)]() mutable {
-        relay->admit(std::move(moved), std::move(request));
-    });
+    boost::asio::post(shard.strand,
+                      [relay = shard.relay, moved = std::move(moved), request = std::move(request),
+                       address = std::move(address)]() mutable {
+                          relay->admit(std::move(moved), std::move(request), std::move(address));
+                      });
 }
 
 std::size_t RoomServer::room_count() const {
@@ -94,6 +100,18 @@ std::size_t RoomServer::peak_queued_bytes() const {
         peak = std::max(peak, shard.relay->peak_queued_bytes());
     }
     return peak;
+}
+
+std::uint64_t RoomServer::frames_parsed() const {
+    std::uint64_t total = 0;
+    for (const auto& shard : shards_) {
+        total += shard.relay->frames_parsed();
+    }
+    return total;
+}
+
+std::size_t RoomServer::address_connections(const std::string& address) const {
+    return directory_->addresses.connections(address);
 }
 
 } // namespace rooms

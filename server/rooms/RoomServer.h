@@ -45,6 +45,10 @@ public:
     std::vector<std::size_t> shard_connections() const;
     // The most that has waited to go out to any one connection: what flow control bounds.
     std::size_t peak_queued_bytes() const;
+    // Frames the connections' readers have taken apart so far, of every shard.
+    std::uint64_t frames_parsed() const;
+    // Connections open from one network address.
+    std::size_t address_connections(const std::string& address) const;
 
 private:
     struct Shard {

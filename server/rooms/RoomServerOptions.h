@@ -26,6 +26,11 @@ struct RoomServerOptions : RoomsLimits {
     std::chrono::milliseconds flow_stall_timeout{1000};
     std::size_t max_connections = 4096;
     std::size_t max_rooms = 2048;
+    // What one network address may hold of those: connections open at once, and rooms it
+    // created that are still there. Tests and benchmarks that connect many clients from one
+    // loopback address raise these for themselves.
+    std::size_t max_connections_per_address = 64;
+    std::size_t max_rooms_per_address = 32;
     // A ping goes out after this long without traffic from the client; a client silent for
     // twice as long is treated as dropped.
     std::chrono::milliseconds ping_interval{5000};
@@ -35,8 +40,15 @@ struct RoomServerOptions : RoomsLimits {
     // sent there, and how many such places one connection may hold at once.
     std::chrono::milliseconds ticket_lifetime{10000};
     std::size_t max_redirects_per_connection = 3;
+    // ... and how many places one network address may be sent to in any such window, whatever
+    // connections it uses.
+    std::size_t max_tickets_per_address = 10;
+    std::chrono::milliseconds ticket_window{60000};
     // Time allowed for the WebSocket handshake and then for the client's hello.
     std::chrono::milliseconds handshake_timeout{10000};
+    // After the relay closes a connection, or answers a client's close, it reads nothing
+    // more from it; the socket is closed hard this long after the close frame was queued.
+    std::chrono::milliseconds close_grace{1000};
     // Rooms of the game (a valid "GameMode" property) relay only the game's calls that keep
     // its rules (MatchReferee); the sender of a refused call gets an error and nobody else
     // hears of it. Calls of other names pass as they are.

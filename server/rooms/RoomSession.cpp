@@ -19,20 +19,24 @@ constexpr std::uint8_t pong_opcode = 0xA;
 } // namespace
 
 RoomSession::RoomSession(RelaySocket socket, std::weak_ptr<Events> events,
-                         const RoomServerOptions& options, std::uint64_t id,
+                         const RoomServerOptions& options,
+                         std::shared_ptr<SessionCounters> counters, std::uint64_t id,
                          std::deque<BatchingSocket::Entry> queued)
     : socket_(std::move(socket), std::move(queued)), reader_(options.max_message_bytes),
-      events_(std::move(events)), options_(options), id_(id),
+      events_(std::move(events)), options_(options), counters_(std::move(counters)), id_(id),
       limiter_(options.messages_per_second, options.message_burst),
       deadline_(socket_.socket().get_executor()), stall_timer_(socket_.socket().get_executor()),
       silence_timer_(socket_.socket().get_executor()) {}
 
 std::shared_ptr<RoomSession> RoomSession::adopt(RelaySocket socket, Moved moved,
                                                 std::weak_ptr<Events> events,
-                                                const RoomServerOptions& options) {
-    auto session = std::make_shared<RoomSession>(std::move(socket), std::move(events), options,
-                                                 moved.id, std::move(moved.socket.queue));
+                                                const RoomServerOptions& options,
+                                                std::shared_ptr<SessionCounters> counters) {
+    auto session =
+        std::make_shared<RoomSession>(std::move(socket), std::move(events), options,
+                                      std::move(counters), moved.id, std::move(moved.socket.queue));
     session->reader_.feed(moved.unparsed);
+    session->address = std::move(moved.address);
     session->nickname = std::move(moved.nickname);
     session->app_version = std::move(moved.app_version);
     session->redirects = std::move(moved.redirects);
@@ -63,7 +67,6 @@ void RoomSession::on_accept(beast::error_code ec) {
     }
     if (!refusal_.empty()) {
         close(websocket::close_code::try_again_later, refusal_);
-        read();
         return;
     }
     deadline_.expires_after(options_.handshake_timeout);
@@ -123,7 +126,7 @@ void RoomSession::mark_greeted() {
 }
 
 void RoomSession::read() {
-    if (reading_ || (ended_ && !closing_)) {
+    if (reading_ || closing_ || ended_) {
         return;
     }
     reading_ = true;
@@ -142,25 +145,28 @@ void RoomSession::on_read(beast::error_code ec, std::size_t bytes) {
         hang_up();
         return;
     }
+    if (closing_) {
+        return; // a read that was under way when the close came: its bytes are not looked at
+    }
     heard_ = true;
     reader_.commit(bytes);
-    if (discarding_) {
-        reader_.take_unparsed();
-        read();
-        return;
-    }
     if (parse()) {
         read();
     }
 }
 
 bool RoomSession::parse() {
-    while (auto event = reader_.next()) {
+    bool go_on = !closing_;
+    std::uint64_t parsed = 0;
+    while (go_on) {
+        auto event = reader_.next();
+        if (!event) {
+            break;
+        }
+        ++parsed;
         switch (event->kind) {
         case FrameReader::Kind::Text:
-            if (!handle_text(event->payload)) {
-                return false;
-            }
+            go_on = handle_text(event->payload);
             break;
         case FrameReader::Kind::Ping:
             heard_ = true;
@@ -178,21 +184,18 @@ bool RoomSession::parse() {
             fail(event->close_code, event->payload);
             break;
         }
+        // After a close, in either direction, nothing the client sent is looked at.
+        go_on = go_on && !closing_;
     }
-    if (discarding_) {
-        reader_.take_unparsed();
-    }
-    return true;
+    counters_->frames_parsed.fetch_add(parsed, std::memory_order_relaxed);
+    return go_on;
 }
 
 bool RoomSession::handle_text(std::string_view text) {
     heard_ = true;
-    if (closing_) {
-        return true; // the client's close is still to come
-    }
     if (!limiter_.try_take()) {
         close(websocket::close_code::policy_error, "message rate limit exceeded");
-        return true;
+        return false;
     }
     if (auto events = events_.lock()) {
         events->on_frame(shared_from_this(), text);
@@ -200,7 +203,10 @@ bool RoomSession::handle_text(std::string_view text) {
     if (moving_) {
         return false;
     }
-    if (!closing_ && holds_ > 0) {
+    if (closing_) {
+        return false;
+    }
+    if (holds_ > 0) {
         read_held_ = true;
         return false;
     }
@@ -208,26 +214,20 @@ bool RoomSession::handle_text(std::string_view text) {
 }
 
 void RoomSession::on_client_close(std::uint16_t code) {
-    if (!closing_) {
-        // The client's closing handshake: answer it with its code and report that it left.
-        closing_ = true;
-        socket_.drop_queued_text();
-        send_close(code, {});
-        boost::asio::post(socket_.socket().get_executor(),
-                          [self = shared_from_this()] { self->finish(SessionEnd::Left); });
-    }
-    // Both close frames are exchanged: what follows is the end of the stream.
-    discarding_ = true;
-    socket_.shutdown_after_flush();
+    // The client's closing handshake: answer it with its code and report that it left. Both
+    // close frames are exchanged: what follows is the end of the stream.
+    closing_ = true;
+    silence_timer_.cancel();
+    socket_.drop_queued_text();
+    release_waiters();
+    send_close(code, {});
+    boost::asio::post(socket_.socket().get_executor(),
+                      [self = shared_from_this()] { self->finish(SessionEnd::Left); });
 }
 
 void RoomSession::fail(std::uint16_t code, std::string_view why) {
     // A frame the protocol does not allow: nothing after it can be read with certainty.
-    if (!closing_) {
-        close(static_cast<websocket::close_code>(code), why);
-    }
-    discarding_ = true;
-    socket_.shutdown_after_flush();
+    close(static_cast<websocket::close_code>(code), why);
 }
 
 void RoomSession::send(std::shared_ptr<const std::string> frame) {
@@ -309,11 +309,7 @@ void RoomSession::close(websocket::close_code code, std::string_view reason) {
     // re-entered.
     boost::asio::post(socket_.socket().get_executor(),
                       [self = shared_from_this()] { self->finish(SessionEnd::Left); });
-    // A held read resumes, to see the client's close frame.
-    if (read_held_) {
-        read_held_ = false;
-        read();
-    }
+    read_held_ = false;
 }
 
 void RoomSession::send_close(std::uint16_t code, std::string_view reason) {
@@ -324,11 +320,15 @@ void RoomSession::send_close(std::uint16_t code, std::string_view reason) {
         payload.append(reason);
     }
     socket_.send_control(close_opcode, payload);
-    // The closing handshake has the opening one's deadline.
-    deadline_.expires_after(options_.handshake_timeout);
-    deadline_.async_wait([weak = weak_from_this()](beast::error_code ec) {
-        auto self = weak.lock();
-        if (!ec && self) {
+    socket_.shutdown_after_flush();
+    // The client's answer is not read, so that a client closed for flooding costs nothing
+    // more. The socket stays open for the grace, for the client to read the close frame (a
+    // reset right away could make its system drop it unread), and is then closed hard:
+    // whatever the client sent meanwhile is thrown away by the kernel, unread. The timer keeps
+    // the session until then.
+    deadline_.expires_after(options_.close_grace);
+    deadline_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) {
             self->hang_up();
         }
     });
@@ -350,6 +350,7 @@ bool RoomSession::move_out(std::function<void(Moved)> moved) {
         out.socket = std::move(released);
         out.unparsed = self->reader_.take_unparsed();
         out.id = self->id_;
+        out.address = self->address;
         out.nickname = self->nickname;
         out.app_version = self->app_version;
         out.redirects = self->redirects;
@@ -385,6 +386,8 @@ void RoomSession::hang_up() {
     deadline_.cancel();
     silence_timer_.cancel();
     beast::error_code ignored;
+    // A reset, not a FIN: nothing of the connection lingers in the kernel.
+    socket_.socket().set_option(boost::asio::socket_base::linger(true, 0), ignored);
     socket_.socket().close(ignored);
 }
 

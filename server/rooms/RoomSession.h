@@ -5,6 +5,7 @@
 #include "server/rooms/RateLimiter.h"
 #include "server/rooms/RoomServerOptions.h"
 
+#include <atomic>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -24,6 +25,12 @@ namespace rooms {
 // How a connection ended: the client left on purpose (it closed, or was closed for breaking
 // the rules), or it dropped (reset, end of stream, missed pings) and may come back.
 enum class SessionEnd { Left, Dropped };
+
+// What the sessions of a shard have taken apart, for tests and benchmarks: the frames their
+// readers parsed. Counted on the shard's strand, read from anywhere.
+struct SessionCounters {
+    std::atomic<std::uint64_t> frames_parsed{0};
+};
 
 // One client connection of the relay: the WebSocket handshake, the read loop with the size and
 // rate limits, an outgoing queue with a bound, keepalive pings and closing with a reason. It
@@ -55,6 +62,7 @@ public:
         BatchingSocket::Released socket;
         std::string unparsed;
         std::uint64_t id = 0;
+        std::string address;
         std::string nickname;
         std::string app_version;
         std::deque<std::chrono::steady_clock::time_point> redirects;
@@ -63,12 +71,14 @@ public:
 
     // `queued`: frames a connection that moved here had not yet written.
     RoomSession(RelaySocket socket, std::weak_ptr<Events> events, const RoomServerOptions& options,
-                std::uint64_t id, std::deque<BatchingSocket::Entry> queued = {});
+                std::shared_ptr<SessionCounters> counters, std::uint64_t id,
+                std::deque<BatchingSocket::Entry> queued = {});
     // Takes over a connection that moved out of another thread's session, its descriptor now
     // in `socket`; resume() starts it.
     static std::shared_ptr<RoomSession> adopt(RelaySocket socket, Moved moved,
                                               std::weak_ptr<Events> events,
-                                              const RoomServerOptions& options);
+                                              const RoomServerOptions& options,
+                                              std::shared_ptr<SessionCounters> counters);
 
     // Completes the handshake; with `refusal`, then closes at once with that reason.
     void start(boost::beast::http::request<boost::beast::http::string_body> request,
@@ -86,7 +96,9 @@ public:
     void wait_for(const std::shared_ptr<RoomSession>& peer);
     std::size_t queued_bytes() const { return socket_.queued_bytes(); }
     // Ends the connection with a close frame carrying `reason`; frames not yet written are
-    // dropped. The session reports SessionEnd::Left.
+    // dropped. The session reports SessionEnd::Left. Nothing more the client sends is read:
+    // the close frame goes out with the end of the stream behind it, and the socket is closed
+    // hard `close_grace` later, whatever the client does meanwhile.
     void close(boost::beast::websocket::close_code code, std::string_view reason);
     void mark_greeted();
     // While handling one of this client's frames: reads nothing further until release_hold(),
@@ -101,6 +113,7 @@ public:
     bool greeted() const { return greeted_; }
 
     // What the relay keeps about the client.
+    std::string address; // the network address the per-address bounds count it under
     std::string nickname;
     std::string app_version;
     std::uint64_t room = 0; // 0: in no room
@@ -118,11 +131,13 @@ private:
     void on_silence_check();
     void read();
     void on_read(boost::beast::error_code ec, std::size_t bytes);
-    // Handles what has been read; false when reading is to stop here.
+    // Handles what has been read; false when reading is to stop here (held, moving or
+    // closing).
     bool parse();
     bool handle_text(std::string_view text);
     void on_client_close(std::uint16_t code);
     void fail(std::uint16_t code, std::string_view why);
+    // Queues the close frame and the end of the stream after it, and reads nothing more.
     void send_close(std::uint16_t code, std::string_view reason);
     void hold_released();
     void watch_drain();
@@ -136,9 +151,10 @@ private:
     FrameReader reader_;
     std::weak_ptr<Events> events_;
     RoomServerOptions options_;
+    std::shared_ptr<SessionCounters> counters_;
     std::uint64_t id_;
     RateLimiter limiter_;
-    // The hello's deadline, then the closing handshake's.
+    // The hello's deadline, then the close's grace.
     boost::asio::steady_timer deadline_;
     boost::asio::steady_timer stall_timer_;
     boost::asio::steady_timer silence_timer_;
@@ -152,9 +168,8 @@ private:
     int holds_ = 0;
     bool read_held_ = false;
     bool reading_ = false;
+    // Closing: nothing further is read or parsed.
     bool closing_ = false;
-    // The reader failed: what comes in is discarded until the client hangs up.
-    bool discarding_ = false;
     bool ended_ = false;
     bool greeted_ = false;
     bool moving_ = false;

@@ -251,6 +251,26 @@ TEST_F(ClusterRelayTest, OneConnectionHoldsOnlyAFewPlacesOnOtherNodes) {
     EXPECT_EQ(join_random(*b_->peer(), 6, 8)["op"], "redirect");
 }
 
+TEST_F(ClusterRelayTest, OneAddressHoldsOnlyAFewPlacesOnOtherNodesWhateverItsConnections) {
+    auto host = a_->peer("host");
+    ASSERT_EQ(create(*host, 7, 16)["op"], "joined");
+    auto options = cluster_options();
+    options.max_tickets_per_address = 4;
+    TestNode c(redis_->url(), "c", options);
+    const auto greedy = [&] { return c.peer("greedy"); };
+    auto first = greedy();
+    for (std::size_t i = 0; i < options.max_redirects_per_connection; ++i) {
+        ASSERT_EQ(join_random(*first, 7, 16)["op"], "redirect");
+    }
+    ASSERT_EQ(join_random(*greedy(), 7, 16)["op"], "redirect");
+    // A fresh connection from the same address finds its address's tickets used up...
+    EXPECT_EQ(join_random(*greedy(), 7, 16)["reason"], "too many redirects");
+    // ... while another address is sent to the room's places as before.
+    auto other = std::make_unique<WirePeer>(c.port(), true, "127.0.0.2");
+    other->hello("other");
+    EXPECT_EQ(join_random(*other, 7, 16)["op"], "redirect");
+}
+
 TEST_F(ClusterRelayTest, WhatChangesInARoomReachesTheSharedLobby) {
     auto redis = cluster::RedisClient::connect(*cluster::RedisUrl::parse(redis_->url()));
     ASSERT_TRUE(redis);

@@ -378,6 +378,72 @@ TEST_F(RoomServerLimitsTest, FloodingClientIsDisconnectedAndRoomAndConnectionCou
     EXPECT_TRUE(rooms_become(0));
 }
 
+TEST_F(RoomServerLimitsTest, WhatAClosedFlooderSendsIsNotParsed) {
+    auto flooder = peer();
+    const std::uint64_t before = server_.server().frames_parsed();
+    // One write of far more frames than the burst allows: the server reads a good part of
+    // them at once, and stops taking them apart at the frame that passes the limit.
+    std::vector<Json> frames(400, Json{{"op", "nick"}, {"nick", "spam"}});
+    flooder->send_together(frames);
+    EXPECT_EQ(flooder->wait_closed().second, "message rate limit exceeded");
+    // The hello took one of the burst's ten; nine more passed and the tenth closed it.
+    EXPECT_EQ(server_.server().frames_parsed() - before, 10U);
+}
+
+// One address may not take what the server has for everyone.
+class RoomServerAddressTest : public RoomServerTest {
+protected:
+    static RoomServerOptions per_address() {
+        auto options = RoomsTestServer::fast_options();
+        options.max_connections_per_address = 2;
+        options.max_rooms_per_address = 1;
+        return options;
+    }
+    RoomServerAddressTest() : RoomServerTest(per_address()) {}
+
+    std::unique_ptr<WirePeer> peer_from(const std::string& address) {
+        auto p = std::make_unique<WirePeer>(server_.port(), true, address);
+        p->hello();
+        return p;
+    }
+
+    bool address_connections_become(const std::string& address, std::size_t count) {
+        for (int i = 0; i < 300; ++i) {
+            if (server_.server().address_connections(address) == count) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+};
+
+TEST_F(RoomServerAddressTest, OneAddressGetsItsShareOfConnectionsAndRoomsAndOthersTheRest) {
+    auto first = peer_from("127.0.0.1");
+    create(*first, 0);
+    auto second = peer_from("127.0.0.1");
+    second->send({{"op", "create"}, {"max_players", 2}});
+    EXPECT_EQ(second->expect("create_failed")["reason"], "too many rooms from this address");
+    WirePeer third(server_.port());
+    EXPECT_EQ(third.wait_closed(),
+              std::make_pair(1013, std::string("too many connections from this address")));
+
+    // Another address connects and makes a room as if the first were not there.
+    auto other = peer_from("127.0.0.2");
+    EXPECT_EQ(create(*other, 1)["actor"], 1);
+
+    // A room that goes and a connection that ends give their places back.
+    first->send({{"op", "leave"}});
+    first->expect("left");
+    ASSERT_TRUE(rooms_become(1));
+    EXPECT_EQ(create(*second, 2)["actor"], 1);
+    first->kill();
+    ASSERT_TRUE(address_connections_become("127.0.0.1", 1));
+    auto again = peer_from("127.0.0.1");
+    again->send({{"op", "join_random"}, {"filter", {{"GameMode", 2}}}, {"max_players", 2}});
+    EXPECT_EQ(again->expect("joined")["actor"], 2);
+}
+
 // A member that stops reading while another floods the room with large calls.
 class RoomServerFloodTest : public RoomServerTest {
 protected:

@@ -11,9 +11,12 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using boost::asio::ip::tcp;
 
-WirePeer::WirePeer(unsigned short port, bool reads) : ws_(io_), work_(io_.get_executor()) {
-    beast::get_lowest_layer(ws_).connect(
-        tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+WirePeer::WirePeer(unsigned short port, bool reads, const std::string& from)
+    : ws_(io_), work_(io_.get_executor()) {
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    socket.open(tcp::v4());
+    socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
     ws_.handshake("127.0.0.1", "/rooms");
     if (reads) {
         read();

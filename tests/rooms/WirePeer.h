@@ -24,8 +24,10 @@ public:
     using Json = nlohmann::json;
     static constexpr std::chrono::milliseconds patience{3000};
 
-    // A peer that never reads answers no pings, like a half-open connection.
-    explicit WirePeer(unsigned short port, bool reads = true);
+    // A peer that never reads answers no pings, like a half-open connection. `from`: the
+    // loopback address it connects from, for the server's bounds per address.
+    explicit WirePeer(unsigned short port, bool reads = true,
+                      const std::string& from = "127.0.0.1");
     ~WirePeer();
 
     void send(const Json& frame) { send_raw(frame.dump()); }
