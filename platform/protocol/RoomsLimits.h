@@ -9,8 +9,10 @@ namespace rooms {
 // is refused locally with a clear error instead of costing the connection, and accepts no more
 // than the server would ever send.
 struct RoomsLimits {
-    // Largest frame a client may send.
-    std::size_t max_message_bytes = 128 * 1024;
+    // Largest frame a client may send: a call with a string of the largest size fits, and so
+    // does, on the server, the message being read beside what waits to go out (256 KiB a
+    // connection in all).
+    std::size_t max_message_bytes = 112 * 1024;
     int max_players_per_room = 16;
     std::size_t max_properties = 8;
     std::size_t max_name_bytes = 64; // property names, call names, scene names, versions

@@ -10,6 +10,8 @@ namespace rooms {
 namespace {
 
 constexpr std::size_t min_read_bytes = 4096;
+// What the buffer has between large messages.
+constexpr std::size_t usual_bytes = 4 * min_read_bytes;
 constexpr std::size_t max_header_bytes = 14;
 constexpr std::size_t max_control_payload = 125;
 
@@ -58,9 +60,17 @@ bool valid_utf8(std::string_view text) {
 } // namespace
 
 FrameReader::FrameReader(std::size_t max_message_bytes)
-    : max_message_bytes_(max_message_bytes), buffer_(min_read_bytes * 4) {}
+    : max_message_bytes_(max_message_bytes), buffer_(usual_bytes) {}
 
 boost::asio::mutable_buffer FrameReader::prepare() {
+    if (buffer_.size() > usual_bytes && end_ - begin_ <= usual_bytes / 2) {
+        // A large message is through: its room goes back, so that what a connection holds
+        // between messages is small again.
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        std::vector<char>(buffer_.begin(), buffer_.begin() + usual_bytes).swap(buffer_);
+    }
     if (buffer_.size() - end_ < min_read_bytes) {
         reserve_from_begin(end_ - begin_ + min_read_bytes);
     }
@@ -78,6 +88,7 @@ void FrameReader::reserve_from_begin(std::size_t bytes) {
         begin_ = 0;
     }
     if (buffer_.size() < bytes) {
+        buffer_.reserve(bytes); // exactly: the message size limit bounds it
         buffer_.resize(bytes);
     }
 }
@@ -106,6 +117,9 @@ std::optional<FrameReader::Event> FrameReader::next() {
     }
     if (message_done_) {
         message_.clear();
+        if (message_.capacity() > usual_bytes) {
+            message_.shrink_to_fit();
+        }
         message_done_ = false;
     }
     for (;;) {
@@ -190,14 +204,20 @@ std::optional<FrameReader::Event> FrameReader::next() {
             }
             return Event{Kind::Text, data};
         }
-        message_.append(data);
+        if (message_.capacity() < message_.size() + data.size()) {
+            // Exactly what the message may grow to at most, not double what it has.
+            message_.reserve(std::min(max_message_bytes_, std::max(message_.size() + data.size(),
+                                                                   2 * message_.capacity())));
+        }
+        message_.insert(message_.end(), data.begin(), data.end());
         in_message_ = !fin;
         if (fin) {
-            if (!valid_utf8(message_)) {
+            const std::string_view whole(message_.data(), message_.size());
+            if (!valid_utf8(whole)) {
                 return fail(bad_payload, "text is not valid UTF-8");
             }
             message_done_ = true;
-            return Event{Kind::Text, message_};
+            return Event{Kind::Text, whole};
         }
     }
 }

@@ -40,6 +40,9 @@ public:
     // Bytes to parse before anything read later: what an earlier reader handed over.
     void feed(std::string_view bytes);
     bool mid_message() const { return in_message_; }
+    // The memory its buffers hold: at most the message size limit and one read of 16 KiB,
+    // and 16 KiB again once a large message is through.
+    std::size_t held_bytes() const { return buffer_.capacity() + message_.capacity(); }
 
 private:
     Event fail(std::uint16_t code, std::string_view why);
@@ -48,9 +51,9 @@ private:
 
     std::size_t max_message_bytes_;
     std::vector<char> buffer_;
-    std::size_t begin_ = 0; // first byte not yet parsed
-    std::size_t end_ = 0;   // end of the bytes received
-    std::string message_;   // the fragments of a message so far
+    std::size_t begin_ = 0;     // first byte not yet parsed
+    std::size_t end_ = 0;       // end of the bytes received
+    std::vector<char> message_; // the fragments of a message so far
     bool in_message_ = false;
     bool message_done_ = false;
     bool failed_ = false;

@@ -406,7 +406,12 @@ void RoomRelay::rejoin(const SessionPtr& session, std::uint64_t room_id, int act
         send(session, {{"op", "rejoin_failed"}, {"reason", "other application version"}});
         return;
     }
-    if (member->missed_too_much) {
+    // What it missed must fit in its outgoing queue behind the joined frame, which its new
+    // nickname, its flag and the master may still change by a few bytes.
+    const std::size_t joined_bytes =
+        joined_frame(*room, *member).dump().size() + options_.max_nick_bytes + 8;
+    if (member->missed_too_much ||
+        joined_bytes + member->missed_bytes > options_.max_queued_bytes) {
         send(session, {{"op", "rejoin_failed"}, {"reason", "too much was missed"}});
         remove_member(*room, actor);
         return;

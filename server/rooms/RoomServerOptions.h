@@ -17,12 +17,14 @@ struct RoomServerOptions : RoomsLimits {
     // Token bucket per client: sustained frames per second and the burst above it.
     double messages_per_second = 120.0;
     double message_burst = 240.0;
-    // Frames waiting to go out to one client; a reader this far behind is disconnected.
-    std::size_t max_queued_bytes = 1024 * 1024;
+    // Frames waiting to go out to one client; a reader this far behind is disconnected. With
+    // the message being read (max_message_bytes and one read of 16 KiB) this bounds the
+    // buffers of one connection: 256 KiB.
+    std::size_t max_queued_bytes = 128 * 1024;
     // Past this much waiting to go out to one client, the relay stops reading the clients
     // whose frames fill that queue until it is back under half; a client that stays past it
     // this long is disconnected like one over max_queued_bytes.
-    std::size_t flow_pause_bytes = 256 * 1024;
+    std::size_t flow_pause_bytes = 64 * 1024;
     std::chrono::milliseconds flow_stall_timeout{1000};
     std::size_t max_connections = 4096;
     std::size_t max_rooms = 2048;

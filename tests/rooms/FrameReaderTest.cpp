@@ -117,6 +117,47 @@ TEST(FrameReaderTest, FramesTheProtocolForbidsFailWithTheirCloseCode) {
     }
 }
 
+TEST(FrameReaderTest, LargeMessagesHoldNoMoreThanTheLimitAndGiveTheirRoomBack) {
+    constexpr std::size_t limit = 112 * 1024;
+    constexpr std::size_t one_read = 16 * 1024;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string fragments = frame(0x01, std::string(40000, 'a'));
+    for (int i = 0; i < 70; ++i) {
+        fragments += frame(0x00, std::string(1000, 'b'));
+    }
+    fragments += frame(0x80, std::string(limit - 40000 - 70 * 1000, 'c'));
+    const Case cases[] = {
+        {"one frame at the limit", frame(0x81, std::string(limit, 'x'))},
+        {"fragments up to the limit", fragments},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t step : {std::size_t{1000}, std::size_t{65536}}) {
+            FrameReader reader(limit);
+            std::size_t most = 0;
+            std::size_t messages = 0;
+            for (std::size_t at = 0; at < c.bytes.size();) {
+                auto space = reader.prepare();
+                const std::size_t n = std::min({step, space.size(), c.bytes.size() - at});
+                std::memcpy(space.data(), c.bytes.data() + at, n);
+                reader.commit(n);
+                at += n;
+                while (auto event = reader.next()) {
+                    EXPECT_EQ(event->payload.size(), limit) << c.what;
+                    ++messages;
+                }
+                most = std::max(most, reader.held_bytes());
+            }
+            EXPECT_EQ(messages, 1u) << c.what;
+            EXPECT_LE(most, limit + one_read + 14) << c.what << ", reads of " << step;
+            reader.prepare();
+            EXPECT_EQ(reader.held_bytes(), one_read) << c.what << ": its room went back";
+        }
+    }
+}
+
 TEST(FrameReaderTest, BytesReadAheadAreHandedOverBetweenMessagesAndReadFirst) {
     FrameReader first(1024);
     const std::string bytes = frame(0x81, "join") + frame(0x81, "call 1") + frame(0x01, "call ");
