@@ -5,8 +5,8 @@
 //   with the default limit each client is closed after its burst, and from then on should cost
 //   nothing: the server CPU of the closed flood is printed as a ratio to the peer's, with the
 //   frames parsed after the closes and the connections still open at the end.
-// - RelayFloodMemory: 200 rooms of two; the first member of each writes calls of 16 KiB as
-//   fast as it can, the second never reads. The growth of this process's resident memory
+// - RelayFloodMemory: 200 rooms of two; the first member of each writes calls of 16 or 58 KiB
+//   as fast as it can, the second never reads. The growth of this process's resident memory
 //   (the clients hold nothing but one frame each) is printed per connection and as a ratio to
 //   the bound per connection of docs/server.md, 256 KiB.
 #include "bench/rooms/RawConnection.h"
@@ -190,6 +190,7 @@ void RelayClosedFlood(benchmark::State& state) {
 }
 
 void RelayFloodMemory(benchmark::State& state) {
+    const auto call_bytes = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         RoomServerOptions options;
         options.messages_per_second = 1e9;
@@ -218,7 +219,7 @@ void RelayFloodMemory(benchmark::State& state) {
         const std::string call = Json{{"op", "rpc"},
                                       {"view", 1},
                                       {"name", "Flood"},
-                                      {"args", {1, std::string(16384, 'x')}}}
+                                      {"args", {1, std::string(call_bytes, 'x')}}}
                                      .dump();
         const std::string frames = repeated_frames(call, 65536);
         double peak = connected;
@@ -227,12 +228,12 @@ void RelayFloodMemory(benchmark::State& state) {
         peak = std::max(peak, resident_bytes());
         const double per_connection = (peak - connected) / (2.0 * flooders);
         state.counters["rss_growth_per_connection"] = per_connection;
-        fmt::print("{} rooms, one member flooding 16 KiB calls for {} s, the other never "
+        fmt::print("{} rooms, one member flooding calls of {} KiB for {} s, the other never "
                    "reading: resident memory {:.1f} MB before connecting, {:.1f} MB connected, "
                    "peak {:.1f} MB; growth {:.0f} KiB per connection ({:.2f}x the bound of 256 "
                    "KiB), {:.0f} KiB per flooding connection; {:.0f} MB written; most queued for "
                    "one connection {} bytes\n",
-                   flooders, std::chrono::duration<double>(flood_window).count(),
+                   flooders, call_bytes / 1024, std::chrono::duration<double>(flood_window).count(),
                    before_connecting / 1e6, connected / 1e6, peak / 1e6, per_connection / 1024,
                    per_connection / bound_per_connection, 2 * per_connection / 1024,
                    static_cast<double>(written) / 1e6, relay.server().peak_queued_bytes());
@@ -246,7 +247,12 @@ void RelayFloodMemory(benchmark::State& state) {
 }
 
 BENCHMARK(RelayClosedFlood)->Iterations(1)->UseRealTime();
-BENCHMARK(RelayFloodMemory)->Iterations(1)->UseRealTime();
+BENCHMARK(RelayFloodMemory)
+    ->ArgName("call_bytes")
+    ->Arg(16384)
+    ->Arg(60000)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 } // namespace rooms::bench
