@@ -85,7 +85,8 @@ server::LogSeverity severity_named(const std::string& name) {
     return server::LogSeverity::Info;
 }
 
-// Runs `print` on the database, which must exist (a report never creates one).
+// Runs `print` on the database, which must exist (a report never creates one). It is opened
+// read-only: beside a running server a reader must leave the server's files to it.
 template <typename Print>
 int with_database(const std::string& database, Print print) {
     if (!server::is_postgres_url(database) && !fs::exists(database)) {
@@ -93,8 +94,8 @@ int with_database(const std::string& database, Print print) {
         return 1;
     }
     try {
-        auto db = server::open_database(database);
-        server::migrate(*db);
+        auto db = server::open_database(database, server::OpenMode::ReadOnly);
+        server::require_current_schema(*db);
         std::fputs(print(*db).c_str(), stdout);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvel-server: %s\n", e.what());
@@ -173,7 +174,21 @@ int add_ads(server::Database& db, const fs::path& file) {
     return 0;
 }
 
+// The inventory and its report only read; the changes write through SQLite's own locking,
+// waiting for a running server's writes (both on one database at once are safe).
 int run_ads(const AdsCommand& command, const std::string& database) {
+    if (command.report->parsed()) {
+        return with_database(database, server::AdService::report);
+    }
+    if (command.list->parsed()) {
+        return with_database(database, [](server::Database& db) {
+            std::string out;
+            for (const auto& ad : server::AdService::list(db)) {
+                out += ad.to_json().dump() + "\n";
+            }
+            return out;
+        });
+    }
     try {
         auto opened = server::open_database(database);
         auto& db = *opened;
@@ -181,20 +196,10 @@ int run_ads(const AdsCommand& command, const std::string& database) {
         if (command.add->parsed()) {
             return add_ads(db, command.file);
         }
-        if (command.enable->parsed() || command.disable->parsed()) {
-            if (!server::AdService::set_active(db, command.id, command.enable->parsed())) {
-                std::fprintf(stderr, "quorvel-server: no advertisement %lld\n",
-                             static_cast<long long>(command.id));
-                return 1;
-            }
-            return 0;
-        }
-        if (command.report->parsed()) {
-            std::fputs(server::AdService::report(db).c_str(), stdout);
-            return 0;
-        }
-        for (const auto& ad : server::AdService::list(db)) {
-            std::printf("%s\n", ad.to_json().dump().c_str());
+        if (!server::AdService::set_active(db, command.id, command.enable->parsed())) {
+            std::fprintf(stderr, "quorvel-server: no advertisement %lld\n",
+                         static_cast<long long>(command.id));
+            return 1;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvel-server: %s\n", e.what());

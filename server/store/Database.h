@@ -17,6 +17,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether a new connection may write.
+enum class OpenMode { ReadWrite, ReadOnly };
+
 // Which SQL a connection speaks, for the few statements that must differ.
 enum class Dialect { Sqlite, Postgres };
 

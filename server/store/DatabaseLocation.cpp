@@ -25,11 +25,15 @@ std::string masked_url(std::string_view location) {
     return std::regex_replace(out, setting, "$1***");
 }
 
-std::unique_ptr<Database> open_database(const std::string& location) {
+std::unique_ptr<Database> open_database(const std::string& location, OpenMode mode) {
     if (is_postgres_url(location)) {
-        return std::make_unique<PostgresDb>(location);
+        auto db = std::make_unique<PostgresDb>(location);
+        if (mode == OpenMode::ReadOnly) {
+            db->make_read_only();
+        }
+        return db;
     }
-    return std::make_unique<SqliteDb>(location);
+    return std::make_unique<SqliteDb>(location, mode);
 }
 
 } // namespace server

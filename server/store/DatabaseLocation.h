@@ -16,7 +16,9 @@ bool is_postgres_url(std::string_view location);
 // `password=` setting is replaced by "***".
 std::string masked_url(std::string_view location);
 
-// A new connection to `location`; throws StorageError when it cannot be opened.
-std::unique_ptr<Database> open_database(const std::string& location);
+// A new connection to `location`; throws StorageError when it cannot be opened. ReadOnly
+// neither creates nor writes anything, so it is safe beside a running server.
+std::unique_ptr<Database> open_database(const std::string& location,
+                                        OpenMode mode = OpenMode::ReadWrite);
 
 } // namespace server

@@ -172,13 +172,15 @@ std::string for_postgres(std::size_t index) {
     return sql + postgres_additions[index];
 }
 
-int current_version(Database& db) {
+int current_version(Database& db, bool may_create = true) {
     if (db.dialect() == Dialect::Sqlite) {
         auto stmt = db.prepare("PRAGMA user_version");
         stmt.step();
         return static_cast<int>(stmt.integer(0));
     }
-    db.exec("CREATE TABLE IF NOT EXISTS schema_version(version BIGINT NOT NULL)");
+    if (may_create) {
+        db.exec("CREATE TABLE IF NOT EXISTS schema_version(version BIGINT NOT NULL)");
+    }
     auto stmt = db.prepare("SELECT version FROM schema_version");
     return stmt.step() ? static_cast<int>(stmt.integer(0)) : 0;
 }
@@ -217,6 +219,21 @@ int migrate(Database& db) {
                                                 : for_postgres(index));
         record_version(db, version + 1);
         tx.commit();
+    }
+}
+
+void require_current_schema(Database& db) {
+    auto lock = db.lock();
+    int version = 0;
+    try {
+        version = current_version(db, false);
+    } catch (const StorageError&) {
+        version = 0; // no version table yet: a database no server has started on
+    }
+    if (version != schema_version()) {
+        throw StorageError("the database has schema version " + std::to_string(version) +
+                           ", this server reads " + std::to_string(schema_version()) +
+                           (version < schema_version() ? "; start the server on it once" : ""));
     }
 }
 

@@ -9,6 +9,9 @@ namespace server {
 // schema_version table). A database written by a newer server (a higher version than this one
 // knows) is refused rather than guessed at.
 int migrate(Database& db);
+// Throws, without writing, unless the database has this server's schema (a read-only
+// connection cannot migrate one).
+void require_current_schema(Database& db);
 int schema_version();
 
 } // namespace server

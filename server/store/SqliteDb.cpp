@@ -1,9 +1,7 @@
 #include "server/store/SqliteDb.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace server {
 
@@ -14,25 +12,20 @@ namespace {
 }
 
 // The database holds accounts and players' records: readable by its owner only. SQLite gives
-// its journal and WAL files the mode of the database file, so creating that one 0600 (and
-// tightening one left readable by an older version) covers them all.
+// its journal and WAL files the mode of the database file, so tightening that one (new, it is
+// still empty) covers them all; companions left readable by an older version are tightened too.
+// Only by path: opening and closing a descriptor of the file here would drop every POSIX lock
+// this process holds on it, SQLite's own, and another process's connection would then take the
+// live WAL for its own to checkpoint and remove.
 void keep_owner_only(const std::filesystem::path& path) {
     if (path.empty() || path == ":memory:") {
         return;
     }
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return; // sqlite3_open_v2 reports why
-    }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) {
-        ::fchmod(fd, info.st_mode & 0700);
-    }
-    ::close(fd);
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        auto companion = path.string() + suffix;
-        if (::stat(companion.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
-            ::chmod(companion.c_str(), info.st_mode & 0700);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        auto file = path.string() + suffix;
+        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+            ::chmod(file.c_str(), info.st_mode & 0700);
         }
     }
 }
@@ -100,9 +93,10 @@ private:
 
 } // namespace
 
-SqliteDb::SqliteDb(const std::filesystem::path& path) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    keep_owner_only(path);
+SqliteDb::SqliteDb(const std::filesystem::path& path, OpenMode mode) {
+    const bool read_only = mode == OpenMode::ReadOnly;
+    int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -110,6 +104,14 @@ SqliteDb::SqliteDb(const std::filesystem::path& path) {
         throw SqliteError("cannot open database " + path.string() + ": " + why);
     }
     sqlite3_busy_timeout(db_, 5000);
+    if (read_only) {
+        // A reader beside a running server leaves the WAL to it, even if it were the last to
+        // close.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        exec("PRAGMA query_only = ON");
+        return;
+    }
+    keep_owner_only(path);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");

@@ -21,10 +21,11 @@ public:
 };
 
 // A SQLite database file opened in WAL mode: the embedded default, one writer at a time
-// through BEGIN IMMEDIATE.
+// through BEGIN IMMEDIATE. Opened ReadOnly, it must exist and is only read (the operator's
+// reports beside a running server).
 class SqliteDb : public Database {
 public:
-    explicit SqliteDb(const std::filesystem::path& path);
+    explicit SqliteDb(const std::filesystem::path& path, OpenMode mode = OpenMode::ReadWrite);
     ~SqliteDb() override;
 
     Dialect dialect() const override { return Dialect::Sqlite; }
