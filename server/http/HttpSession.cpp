@@ -1,5 +1,6 @@
 #include "server/http/HttpSession.h"
 
+#include "platform/engine/Picture.h"
 #include "server/ServerLog.h"
 
 #include <algorithm>
@@ -24,6 +25,12 @@ std::string address_of(const boost::asio::ip::tcp::socket& socket) {
     boost::system::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
     return ec ? std::string("unknown") : endpoint.address().to_string();
+}
+
+// A WebSocket client's key is 16 random bytes in Base64 (24 characters, padded).
+bool is_websocket_key(beast::string_view key) {
+    auto bytes = engine::base64_decode(std::string_view(key.data(), key.size()));
+    return bytes && bytes->size() == 16 && engine::base64_encode(*bytes) == key;
 }
 
 } // namespace
@@ -90,6 +97,12 @@ bool HttpSession::try_upgrade(HttpServer::Request& request) {
     if (it == shared_->upgrades.end()) {
         return false;
     }
+    if (!is_websocket_key(request[http::field::sec_websocket_key])) {
+        refuse({426, "upgrade-required",
+                "a WebSocket upgrade needs a Sec-WebSocket-Key of 16 "
+                "bytes in Base64"});
+        return true;
+    }
     stream_.expires_never();
     ticket_.reset(); // the upgrade handler's own limits take over
     it->second(std::move(stream_), reader_.release());
@@ -146,6 +159,10 @@ void HttpSession::refuse(const RequestReader::Refusal& refusal) {
     response.set(http::field::server, "quorvel-server");
     response.set(http::field::content_type, "application/json");
     response.set(http::field::connection, "close");
+    if (refusal.status == 426) {
+        response.set(http::field::upgrade, "websocket");
+        response.set(http::field::sec_websocket_version, "13");
+    }
     response.body() = result.body.dump();
     response.prepare_payload();
     send(std::move(response), true);

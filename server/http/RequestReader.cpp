@@ -4,6 +4,7 @@
 
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 
 namespace server {
 
@@ -13,9 +14,34 @@ void RequestReader::next() {
     parser_.emplace();
     parser_->body_limit(limits_.max_body);
     parser_->header_limit(static_cast<std::uint32_t>(limits_.max_header));
-    parser_->eager(true);
+    // One element at a time until the header section is checked, so that nothing of a body
+    // is read under a framing the server does not understand.
+    parser_->eager(false);
+    header_.reset();
     bytes_ = 0;
 }
+
+namespace {
+
+// Whether the Transfer-Encoding fields (if any) name the chunked coding alone: any other coding
+// would leave the body's end to a guess that a proxy in front may make otherwise.
+bool transfer_coding_understood(const HttpServer::Request& request) {
+    auto [first, last] = request.equal_range(http::field::transfer_encoding);
+    if (first == last) {
+        return true;
+    }
+    int codings = 0;
+    bool chunked = false;
+    for (auto it = first; it != last; ++it) {
+        for (auto coding : http::token_list(it->value())) {
+            ++codings;
+            chunked = boost::beast::iequals(coding, "chunked");
+        }
+    }
+    return codings == 1 && chunked;
+}
+
+} // namespace
 
 RequestReader::State RequestReader::parse(boost::beast::flat_buffer& buffer) {
     try {
@@ -38,6 +64,13 @@ RequestReader::State RequestReader::parse_some(boost::beast::flat_buffer& buffer
         if (ec == http::error::need_more) {
             break;
         }
+        if (!ec && !header_ && parser_->is_header_done()) {
+            if (!transfer_coding_understood(parser_->get())) {
+                return refuse(400, "bad-request", "only the chunked transfer coding is understood");
+            }
+            header_ = parser_->get().base();
+            parser_->eager(true);
+        }
         if (ec) {
             ServerLog::write(LogSeverity::Debug, "bad-http", {{"reason", ec.message()}});
             if (ec == http::error::body_limit || ec == http::error::header_limit ||
@@ -48,6 +81,11 @@ RequestReader::State RequestReader::parse_some(boost::beast::flat_buffer& buffer
         }
     }
     if (parser_->is_done()) {
+        if (parser_->chunked()) {
+            // A chunked body's trailer fields were merged among the header's; they are dropped,
+            // so a field (a bearer token) counts only where every hop sees it.
+            parser_->get().base() = std::move(*header_);
+        }
         return State::Done;
     }
     if (buffer.size() >= buffer.max_size()) {

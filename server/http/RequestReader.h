@@ -48,6 +48,7 @@ private:
 
     HttpLimits limits_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::optional<HttpServer::Request::header_type> header_; // the header section, once checked
     std::size_t bytes_ = 0; // read for this request, framing included
     Refusal refusal_;
 };

@@ -332,6 +332,23 @@ TEST(ServerApi, UpgradeRequestsForARegisteredPathAreHandedOver) {
     EXPECT_EQ(seen_target, "/ws?room=1");
     EXPECT_TRUE(no_delay); // small frames leave at once, not after a delayed acknowledgement
 
+    // A key that is not 16 bytes in Base64 is no WebSocket client's: refused before the handler.
+    seen_target.clear();
+    for (const std::string key :
+         {"", "c2hvcnQ=", "dGhlIHNhbXBsZSBub25jZQ",
+          "dGhlIHNhbXBsZSBub25jZR==", "dGhlIHNhbXBsZSBub25jZQ==dGhl", "dGhlIHNhbXBsZSBub25j*Q=="}) {
+        auto refused = testing_support::send_raw(
+            port, "GET /ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                  "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: " +
+                      key + "\r\n\r\n");
+        EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 426") << key << ": " << refused;
+        auto body =
+            nlohmann::json::parse(refused.substr(refused.find("\r\n\r\n") + 4), nullptr, false);
+        EXPECT_EQ(body.value("/error/code"_json_pointer, std::string{}), "upgrade-required")
+            << refused;
+    }
+    EXPECT_EQ(seen_target, "");
+
     EXPECT_EQ(call(port, "GET", "/ws").error_code(), "not-found"); // no upgrade: plain HTTP
     auto elsewhere = testing_support::send_raw(
         port,

@@ -1,6 +1,7 @@
 // A bounded fuzzing run without libFuzzer: seed requests and random mutations of them (a fixed
 // seed, so a failure repeats) go through the fuzz target, each either whole or in small pieces.
 // The seeds cover chunked bodies, chunk extensions, trailers up to and past the read buffer,
+// transfer codings other than chunked, a token only in a trailer,
 // and bodies with more keys or elements than a body may hold. Arguments: [iterations].
 
 #include <cstdint>
@@ -66,6 +67,14 @@ const std::vector<std::string> seeds = {
     chunked("/v1/config/fetch", "4;ext=1;q=\"v\"\r\n{\"cl\r\nb\r\nient_id\":\"c\"}\r\n", ""),
     chunked("/v1/health", "", "X: " + std::string(4000, 'a') + "\r\n"),
     chunked("/v1/health", "", "X: " + std::string(5000, 'a') + "\r\n"),
+    // Framing the server refuses: codings other than chunked alone, a request hidden in a
+    // body without length, a token only in the trailer.
+    "POST /v1/health HTTP/1.1\r\nTransfer-Encoding: bogus\r\n\r\nGET /v1/health HTTP/1.1\r\n\r\n",
+    "POST /v1/health HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+    "POST /v1/health HTTP/1.1\r\nTransfer-Encoding: chunked, gzip\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+    "POST /v1/health HTTP/1.1\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"
+    "\r\n0\r\n\r\n",
+    chunked("/v1/auth/me", "", "Authorization: Bearer abc\r\n"),
     request("/v1/db/set", many_keys(900), "Authorization: bearer abc\r\n"),
     request("/v1/db/set", many_keys(1100)),
     request("/v1/games/players", many_elements(3000)),

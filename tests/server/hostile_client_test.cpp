@@ -205,6 +205,40 @@ TEST(HostileRequests, IdleConnectionsPerAddressAreBounded) {
     EXPECT_TRUE(served);
 }
 
+TEST(HostileRequests, OnlyTheChunkedCodingFramesABodyAndTrailersCarryNoAuthority) {
+    TestServer srv;
+    const std::string smuggled = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const std::string coding :
+         {"bogus", "gzip", "chunked, gzip", "gzip, chunked", "chunked, chunked",
+          "chunked\r\n"
+          "Transfer-Encoding: gzip"}) {
+        // A body whose end the server would have to guess is never read as the next request.
+        auto answer = attack(srv.port(),
+                             "POST /v1/health HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " + coding +
+                                 "\r\n\r\n" + smuggled);
+        EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request") << coding << ": " << answer;
+        EXPECT_NE(answer.find("Connection: close"), std::string::npos) << coding;
+        EXPECT_EQ(answer.find("\"ok\""), std::string::npos) << coding << ": " << answer;
+    }
+    auto upper =
+        attack(srv.port(), "POST /v1/config/fetch HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+                           "Chunked\r\n\r\n11\r\n{\"client_id\":\"c\"}\r\n0\r\n\r\n");
+    EXPECT_EQ(status_line(upper), "HTTP/1.1 200 OK") << upper;
+
+    // A bearer token only in the trailer signs no one in; the header's still does.
+    const std::string token = post(srv.port(), "/v1/auth/anonymous", Json::object()).body["token"];
+    auto in_trailer =
+        attack(srv.port(), "GET /v1/auth/me HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+                           "chunked\r\n\r\n0\r\nAuthorization: Bearer " +
+                               token + "\r\n\r\n");
+    EXPECT_EQ(status_line(in_trailer), "HTTP/1.1 401 Unauthorized") << in_trailer;
+    auto in_header =
+        attack(srv.port(), "GET /v1/auth/me HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+                               "\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               "0\r\nAuthorization: Bearer other\r\n\r\n");
+    EXPECT_EQ(status_line(in_header), "HTTP/1.1 200 OK") << in_header;
+}
+
 TEST(HostileRequests, TheAuthSchemeIsReadWithoutLetterCase) {
     TestServer srv;
     auto token = post(srv.port(), "/v1/auth/anonymous", Json::object()).body["token"];

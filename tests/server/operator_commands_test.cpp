@@ -114,9 +114,12 @@ private:
             const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-            nlohmann::ordered_json event{{"service", "analytics"}, {"kind", "event"},
-                                         {"name", "stream"},       {"id", id},
-                                         {"time", now},            {"device", "device-one"},
+            nlohmann::ordered_json event{{"service", "analytics"},
+                                         {"kind", "event"},
+                                         {"name", "stream"},
+                                         {"id", id},
+                                         {"time", now},
+                                         {"device", "device-one"},
                                          {"session", "launch-one"}};
             auto reply = post(port_, "/v1/analytics/events", {{"events", {event}}}, token_);
             if (reply.status == 200 && reply.body.value("stored", 0) == 1) {
@@ -156,8 +159,8 @@ TEST(OperatorCommands, BesideARunningServerTheyLoseNoAcknowledgedWriteWhenItIsKi
     ASSERT_TRUE(std::regex_search(text, port, listening)) << text;
     const auto server_port = static_cast<unsigned short>(std::stoi(port[1]));
 
-    auto signed_up =
-        post(server_port, "/v1/auth/signup", {{"email", "op@example.com"}, {"password", "secret1"}});
+    auto signed_up = post(server_port, "/v1/auth/signup",
+                          {{"email", "op@example.com"}, {"password", "secret1"}});
     ASSERT_EQ(signed_up.status, 200) << signed_up.body.dump();
     EventStream stream(server_port, signed_up.body["token"]);
     stream.await_more(3);
