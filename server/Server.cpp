@@ -37,16 +37,6 @@ engine::Result<AccessRules> load_rules(const std::filesystem::path& file) {
     return rules;
 }
 
-// The operator's check of the push channel's sends; none when the settings hold no token.
-PushService::OperatorCheck operator_check(const ServerOptions& options) {
-    if (!options.operator_token) {
-        return {};
-    }
-    return [token = *options.operator_token](std::string_view presented) {
-        return token.matches(presented);
-    };
-}
-
 } // namespace
 
 // Storage and services, built in dependency order and torn down in reverse.
@@ -68,12 +58,14 @@ struct Server::Parts {
           remote_config(options.remote_config, throttle, options.clock, options.fetch_throttle,
                         {options.fetch_limit, options.fetch_window_ms}),
           analytics(db, options.clock, options.limits.analytics_per_address),
-          dashboard(options.operator_token, readers, options.clock,
-                    options.limits.failed_operator_tokens_per_address),
+          operator_gate(options.operator_token, options.clock,
+                        options.limits.failed_operator_tokens_per_address),
+          dashboard(operator_gate, readers, options.clock),
           ads(db, options.clock, options.limits.ads_per_address),
-          push(db, options.clock, options.limits.push_receive_per_address, operator_check(options)),
+          push(db, options.clock, options.limits.push_receive_per_address, operator_gate),
           social(db, options.clock, options.limits.social_activations_per_address) {
         migrate(db);
+        router.set_clock(options.clock);
         add_routes();
     }
 
@@ -91,6 +83,7 @@ struct Server::Parts {
     DatabaseService database;
     RemoteConfigService remote_config;
     AnalyticsService analytics;
+    OperatorGate operator_gate;
     Dashboard dashboard;
     AdService ads;
     PushService push;

@@ -67,17 +67,11 @@ bool is_form(const HttpServer::Request& request) {
 
 } // namespace
 
-Dashboard::Dashboard(std::optional<OperatorToken> token, ReaderPool& readers, Clock clock,
-                     WindowRule failures_per_address)
-    : token_(std::move(token)), readers_(readers), clock_(std::move(clock)),
-      failures_(failures_per_address) {
-    if (token_) {
-        cookie_value_ = token_->derived("quorvel dashboard cookie");
-    }
-}
+Dashboard::Dashboard(OperatorGate& gate, ReaderPool& readers, Clock clock)
+    : gate_(gate), readers_(readers), clock_(std::move(clock)) {}
 
 Response Dashboard::handle(const HttpServer::Request& request, const std::string& address) {
-    if (!token_) {
+    if (!gate_.configured()) {
         return refusal(http::status::not_found, "No dashboard",
                        "This server has no operator token, so it has no dashboard. Start it "
                        "with --operator-token-file to open one.");
@@ -92,17 +86,20 @@ Response Dashboard::handle(const HttpServer::Request& request, const std::string
         auto form = form_fields(request.body());
         given = form.count("token") ? form["token"] : given;
     }
-    if (failures_.blocked_until(address, clock_())) {
-        return refusal(http::status::too_many_requests, "Too many wrong tokens",
-                       "This address gave too many wrong operator tokens. Try again later.");
+    if (auto until = gate_.locked_until(address)) {
+        auto response =
+            refusal(http::status::too_many_requests, "Too many wrong tokens",
+                    "This address gave too many wrong operator tokens. Try again later.");
+        response.set(http::field::retry_after,
+                     std::to_string(retry_after_seconds(*until, clock_())));
+        return response;
     }
-    switch (proof_of(request, given)) {
+    switch (proof_of(request, given, address)) {
     case Proof::None:
         return refusal(http::status::forbidden, "Operator token needed",
                        "The dashboard is for the server's operator: give the operator token.",
                        NextStep::GiveToken);
     case Proof::Wrong:
-        failures_.record(address, clock_());
         return refusal(http::status::forbidden, "Wrong operator token",
                        "That is not this server's operator token.", NextStep::GiveToken);
     case Proof::Token:
@@ -116,17 +113,29 @@ Response Dashboard::handle(const HttpServer::Request& request, const std::string
 
 // What the request offers as the operator's proof, in this order: a token given in the form
 // or the query, a bearer token, the cookie.
-Dashboard::Proof Dashboard::proof_of(const HttpServer::Request& request,
-                                     const std::string& given) const {
+// A wrong token or a forged session counts toward the address's lockout; an expired session
+// only asks for the token again.
+Dashboard::Proof Dashboard::proof_of(const HttpServer::Request& request, const std::string& given,
+                                     const std::string& address) const {
     auto bearer = RequestReader::bearer_token(request);
     if (!given.empty() || !bearer.empty()) {
-        return token_->matches(given.empty() ? bearer : given) ? Proof::Token : Proof::Wrong;
+        return gate_.admit(given.empty() ? bearer : given, address, path) ? Proof::Token
+                                                                          : Proof::Wrong;
     }
     auto value = cookie(request, cookie_name);
     if (value.empty()) {
         return Proof::None;
     }
-    return same_secret(value, cookie_value_) ? Proof::Cookie : Proof::Wrong;
+    switch (gate_.session(value)) {
+    case OperatorGate::Session::Valid:
+        return Proof::Cookie;
+    case OperatorGate::Session::Expired:
+        return Proof::None;
+    case OperatorGate::Session::Forged:
+        break;
+    }
+    gate_.refuse(address, path);
+    return Proof::Wrong;
 }
 
 // The token leaves the address at once: the browser is sent on to the page with the cookie.
@@ -136,8 +145,8 @@ Response Dashboard::admitted_by_form(const std::string& from, const std::string&
     response.set(http::field::location,
                  range ? fmt::format("{}?from={}&to={}", path, range->from(), range->to()) : path);
     response.set(http::field::set_cookie,
-                 fmt::format("{}={}; Path={}; HttpOnly; SameSite=Strict; Max-Age=43200",
-                             cookie_name, cookie_value_, path));
+                 fmt::format("{}={}; Path={}; HttpOnly; SameSite=Strict; Max-Age={}", cookie_name,
+                             gate_.issue_session(), path, OperatorGate::session_ms / 1000));
     return response;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/protocol/JsonLimits.h"
 #include "server/ServerLog.h"
 #include "server/http/ApiError.h"
+#include "server/limits/WindowLimit.h"
 #include "server/store/Database.h"
 
 namespace server {
@@ -60,6 +61,9 @@ ApiResponse ApiRouter::dispatch(const Handler& handler, const ApiRequest& reques
     } catch (const ApiError& e) {
         auto answer = error(e.status(), e.code(), e.what());
         answer.body["error"].update(e.detail());
+        if (auto until = e.detail().find("throttled_until"); until != e.detail().end()) {
+            answer.retry_after_s = retry_after_seconds(until->get<std::int64_t>(), clock_());
+        }
         return answer;
     } catch (const nlohmann::json::exception& e) {
         return error(400, "bad-request", std::string("malformed request: ") + e.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/Clock.h"
 #include "server/http/ApiCall.h"
 
 #include <functional>
@@ -24,6 +25,7 @@ struct ApiRequest {
 struct ApiResponse {
     int status = 200;
     nlohmann::ordered_json body;
+    std::int64_t retry_after_s = 0; // of a 429: the Retry-After header
 };
 
 // Maps "METHOD /path" to handlers. Parses the body (an object, or empty for {}), resolves the
@@ -36,6 +38,8 @@ public:
     using TokenResolver = std::function<std::optional<Caller>(const std::string& token)>;
 
     void set_token_resolver(TokenResolver resolver) { resolver_ = std::move(resolver); }
+    // The clock that a throttled answer's Retry-After is counted on.
+    void set_clock(Clock clock) { clock_ = std::move(clock); }
     void add(const std::string& method, const std::string& path, Handler handler);
     ApiResponse handle(const ApiRequest& request) const;
 
@@ -47,6 +51,7 @@ private:
 
     std::map<std::pair<std::string, std::string>, Handler> routes_;
     TokenResolver resolver_;
+    Clock clock_ = system_now_ms;
 };
 
 } // namespace server

@@ -146,6 +146,9 @@ void HttpSession::answer(const HttpServer::Request& request) {
     Response response{static_cast<http::status>(result.status), request.version()};
     response.set(http::field::server, "quorvel-server");
     response.set(http::field::content_type, "application/json");
+    if (result.retry_after_s > 0) {
+        response.set(http::field::retry_after, std::to_string(result.retry_after_s));
+    }
     response.keep_alive(request.keep_alive());
     response.body() = result.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     response.prepare_payload();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,6 +15,11 @@ struct WindowRule {
     int limit;
     std::int64_t window_ms;
 };
+
+// The whole seconds to wait until `until_ms`, at least 1: a Retry-After value.
+inline std::int64_t retry_after_seconds(std::int64_t until_ms, std::int64_t now_ms) {
+    return std::max<std::int64_t>(1, (until_ms - now_ms + 999) / 1000);
+}
 
 // Counts events per key (a user, an account's address, a network address) and refuses the
 // ones past the rule. A refusal learns the time at which the oldest counted event leaves the

@@ -60,17 +60,6 @@ bool OperatorToken::matches(std::string_view presented) const {
     return sodium_memcmp(hash.data(), hash_.data(), hash.size()) == 0;
 }
 
-std::string OperatorToken::derived(std::string_view purpose) const {
-    Hash out{};
-    crypto_generichash(out.data(), out.size(),
-                       reinterpret_cast<const unsigned char*>(purpose.data()), purpose.size(),
-                       hash_.data(), hash_.size());
-    std::string hex(out.size() * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), out.data(), out.size());
-    hex.pop_back();
-    return hex;
-}
-
 bool same_secret(std::string_view a, std::string_view b) {
     auto ha = OperatorToken::hash_of(a);
     auto hb = OperatorToken::hash_of(b);

@@ -24,9 +24,6 @@ public:
     static engine::Result<OperatorToken> from_file(const std::filesystem::path& file);
 
     bool matches(std::string_view presented) const;
-    // A value derived from the token for one purpose (64 hexadecimal digits), such as the
-    // dashboard's cookie: it proves the token was given without being the token.
-    std::string derived(std::string_view purpose) const;
 
 private:
     using Hash = std::array<unsigned char, 32>;

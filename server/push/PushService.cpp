@@ -80,14 +80,17 @@ Json PushService::receive(const ApiCall& call) {
 }
 
 Json PushService::send(const ApiCall& call) {
-    if (!is_operator_) {
+    if (!gate_.configured()) {
         throw ApiError(404, "not-found", "this server has no operator token set");
     }
-    // Guessing the operator token is paced like collecting messages.
-    if (auto until = per_address_.admit(call.caller().address, clock_())) {
+    const auto& address = call.caller().address;
+    if (auto until = gate_.locked_until(address)) {
+        throw throttled("too many wrong operator tokens", *until);
+    }
+    if (auto until = per_address_.admit(address, clock_())) {
         throw throttled("sending messages too often", *until);
     }
-    if (!is_operator_(call.string_field("operator_token", 1024))) {
+    if (!gate_.admit(call.string_field("operator_token", 1024), address, "/v1/push/send")) {
         throw ApiError(403, "permission-denied", "not the operator token");
     }
     auto token = call.string_field("instance_token", 256);

@@ -3,9 +3,9 @@
 #include "server/Clock.h"
 #include "server/http/ApiCall.h"
 #include "server/limits/WindowLimit.h"
+#include "server/operator/OperatorGate.h"
 #include "server/store/Database.h"
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -28,12 +28,9 @@ public:
     static constexpr std::size_t max_title = 256;
     static constexpr std::size_t max_body = 4096;
 
-    // Whether a presented text is the operator token; unset when the server has none.
-    using OperatorCheck = std::function<bool(std::string_view)>;
-
-    PushService(Database& db, Clock clock, WindowRule per_address, OperatorCheck is_operator)
-        : db_(db), clock_(std::move(clock)), per_address_(per_address),
-          is_operator_(std::move(is_operator)) {}
+    // Sends need the operator token, checked by the gate the dashboard shares.
+    PushService(Database& db, Clock clock, WindowRule per_address, OperatorGate& gate)
+        : db_(db), clock_(std::move(clock)), per_address_(per_address), gate_(gate) {}
 
     nlohmann::ordered_json register_instance(const ApiCall& call);
     nlohmann::ordered_json receive(const ApiCall& call);
@@ -43,7 +40,7 @@ private:
     Database& db_;
     Clock clock_;
     WindowLimit per_address_;
-    OperatorCheck is_operator_;
+    OperatorGate& gate_;
 };
 
 } // namespace server

@@ -6,6 +6,7 @@
 #include "server/dashboard/DateRange.h"
 #include "server/dashboard/FiguresReport.h"
 #include "server/dashboard/FormFields.h"
+#include "server/operator/OperatorGate.h"
 #include "tests/server/support/DashboardSeed.h"
 #include "tests/server/support/PageRequest.h"
 
@@ -184,17 +185,83 @@ TEST(Dashboard, OnlyTheOperatorTokenOpensThePage) {
     EXPECT_EQ(log.find(operator_token), std::string::npos) << log;
 }
 
-TEST(Dashboard, AnAddressThatGuessesIsShutOutForAWhile) {
+TEST(Dashboard, AnAddressThatGuessesHereOrOnPushSendsIsShutOutForAWhileAndLogged) {
     DashboardSeed seeded;
     auto port = seeded.server.port();
-    for (int i = 0; i < 10; ++i) {
+    std::mutex log_mutex;
+    std::string log;
+    server::ServerLog::set_level(server::LogSeverity::Info);
+    server::ServerLog::set_sink([&](const std::string& line) {
+        std::lock_guard lock(log_mutex);
+        log += line + "\n";
+    });
+    auto push_send = [&](const std::string& token) {
+        const std::string body = nlohmann::json{
+            {"operator_token", token},
+            {"instance_token", "nobody"},
+            {"title", "t"}}.dump();
+        return testing_support::http_request(
+            port, "POST /v1/push/send HTTP/1.1\r\nHost: t\r\nConnection: close\r\n"
+                  "Content-Length: " +
+                      std::to_string(body.size()) + "\r\n\r\n" + body);
+    };
+    // Wrong tokens count toward one lockout whichever way they come.
+    for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(http_get(port, "/dashboard?token=guess-number-" + std::to_string(i)).status, 403);
+        ASSERT_EQ(push_send("push-guess-number-" + std::to_string(i)).status, 403);
     }
     const auto bearer = "Authorization: Bearer " + operator_token;
-    EXPECT_EQ(http_get(port, "/dashboard?token=guess-eleven").status, 429);
+    auto locked = http_get(port, "/dashboard?token=guess-eleven");
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_EQ(locked.header("Retry-After"), "900") << "the oldest guess leaves in 15 minutes";
     EXPECT_EQ(http_get(port, "/dashboard", bearer).status, 429); // even the right token
+    auto pushed = push_send(operator_token);
+    EXPECT_EQ(pushed.status, 429);
+    EXPECT_EQ(pushed.header("Retry-After"), "900");
     seeded.server.advance_clock(15 * 60 * 1000);
     EXPECT_EQ(http_get(port, "/dashboard", bearer).status, 200);
+
+    server::ServerLog::set_sink({});
+    server::ServerLog::set_level(server::LogSeverity::Off);
+    std::lock_guard lock(log_mutex);
+    const std::regex refused(
+        R"re("event":"operator-token-refused","address":"127.0.0.1","route":"(/dashboard|/v1/push/send)")re");
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), refused),
+                            std::sregex_iterator()),
+              10)
+        << log;
+    EXPECT_NE(
+        log.find(R"("event":"operator-locked-out","address":"127.0.0.1","route":"/v1/push/send")"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("guess-number"), std::string::npos) << log;
+    EXPECT_EQ(log.find(operator_token), std::string::npos) << log;
+}
+
+TEST(Dashboard, ASessionLastsTwelveHoursAndOneServerRunOnly) {
+    DashboardSeed seeded;
+    auto session = [&] {
+        auto given = http_get(seeded.server.port(), "/dashboard?token=" + operator_token);
+        auto cookie = given.header("Set-Cookie");
+        EXPECT_NE(cookie.find("Max-Age=43200"), std::string::npos) << cookie;
+        return "Cookie: " + cookie.substr(0, cookie.find(';'));
+    };
+    auto first = session();
+    EXPECT_EQ(http_get(seeded.server.port(), "/dashboard", first).status, 200);
+    // Its issue time is signed: moved on, it is no session.
+    auto moved = first;
+    moved.replace(moved.find('=') + 1, 1, moved[moved.find('=') + 1] == '9' ? "8" : "9");
+    EXPECT_EQ(http_get(seeded.server.port(), "/dashboard", moved).status, 403);
+    seeded.server.advance_clock(server::OperatorGate::session_ms - 1000);
+    EXPECT_EQ(http_get(seeded.server.port(), "/dashboard", first).status, 200);
+    seeded.server.advance_clock(1000);
+    auto expired = http_get(seeded.server.port(), "/dashboard", first);
+    EXPECT_EQ(expired.status, 403);
+    EXPECT_NE(expired.body.find("Operator token needed"), std::string::npos);
+
+    auto fresh = session();
+    seeded.server.restart();
+    EXPECT_EQ(http_get(seeded.server.port(), "/dashboard", fresh).status, 403);
 }
 
 TEST(Dashboard, AServerWithoutOperatorTokenHasNoDashboard) {
@@ -277,7 +344,6 @@ TEST(OperatorToken, IsReadCheckedAndComparedWhole) {
     EXPECT_TRUE(token->matches(operator_token));
     EXPECT_FALSE(token->matches(operator_token.substr(1)));
     EXPECT_FALSE(token->matches(operator_token + " "));
-    EXPECT_NE(token->derived("a"), token->derived("b"));
 }
 
 } // namespace
