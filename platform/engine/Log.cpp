@@ -1,6 +1,7 @@
 #include "platform/engine/Log.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/PrintableText.h"
 
 #include <algorithm>
 #include <iostream>
@@ -16,8 +17,10 @@ void LogHub::remove_sink(int id) {
     std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
 }
 
+// Lines carry text from elsewhere (players' names from the network): escaped, so none can move
+// a terminal's cursor or forge a line of the log.
 void LogHub::write(LogLevel level, std::string_view text) {
-    std::string line(text);
+    std::string line = printable(text);
     if (sinks_.empty()) {
         const char* prefix = level == LogLevel::Warning ? "warning: "
                              : level == LogLevel::Error ? "error: "
@@ -36,7 +39,7 @@ void write_current(LogLevel level, std::string_view text) {
     if (Engine* e = Engine::current_or_null()) {
         e->log().write(level, text);
     } else {
-        std::cerr << text << '\n';
+        std::cerr << printable(text) << '\n';
     }
 }
 } // namespace

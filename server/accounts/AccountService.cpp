@@ -1,5 +1,6 @@
 #include "server/accounts/AccountService.h"
 
+#include "platform/engine/PrintableText.h"
 #include "server/ServerLog.h"
 #include "server/http/ApiError.h"
 
@@ -89,6 +90,9 @@ nlohmann::ordered_json AccountService::sign_up(const ApiCall& call) {
     auto email = checked_email(call.string_field("email", 254));
     auto password = call.string_field("password", 1024);
     auto display_name = call.optional_string("display_name", 128);
+    if (engine::has_control_character(display_name)) {
+        throw bad_request("the display name holds a control character");
+    }
     if (utf8_length(password) < min_password_length) {
         throw ApiError(400, "weak-password", "Password should be at least 6 characters");
     }

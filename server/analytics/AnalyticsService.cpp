@@ -1,5 +1,6 @@
 #include "server/analytics/AnalyticsService.h"
 
+#include "platform/engine/PrintableText.h"
 #include "server/http/ApiError.h"
 
 #include <algorithm>
@@ -28,6 +29,10 @@ std::string text_of(const Json& event, const char* key, std::size_t index) {
     auto it = event.find(key);
     if (it == event.end() || !it->is_string() || it->get_ref<const std::string&>().size() > 1024) {
         throw bad_request("event " + std::to_string(index) + " needs a text \"" + key + "\"");
+    }
+    if (engine::has_control_character(it->get_ref<const std::string&>())) {
+        throw bad_request("event " + std::to_string(index) + " field \"" + key +
+                          "\" holds a control character");
     }
     return it->get<std::string>();
 }
@@ -102,6 +107,12 @@ Row checked_event(const Json& event, std::size_t index) {
             throw bad_request("event " + std::to_string(index) + " field \"" + key +
                               "\" must be a text or a whole number");
         }
+        if (engine::has_control_character(key) ||
+            (value.is_string() &&
+             engine::has_control_character(value.get_ref<const std::string&>()))) {
+            throw bad_request("event " + std::to_string(index) + " field \"" +
+                              engine::printable(key) + "\" holds a control character");
+        }
     }
     row.detail = detail.dump();
     return row;
@@ -174,15 +185,17 @@ std::string AnalyticsService::report(Database& db) {
         db.prepare("SELECT day, service, kind, name, COUNT(*) FROM events "
                    "GROUP BY day, service, kind, name ORDER BY day, service, kind, name");
     while (per_day.step()) {
-        out += fmt::format("{}  {:<14} {:<11} {:<48} {:>8}\n", per_day.text(0), per_day.text(1),
-                           per_day.text(2), per_day.text(3), per_day.integer(4));
+        out += fmt::format("{}  {:<14} {:<11} {:<48} {:>8}\n", per_day.text(0),
+                           engine::printable(per_day.text(1)), engine::printable(per_day.text(2)),
+                           engine::printable(per_day.text(3)), per_day.integer(4));
     }
     out += "\nEvents in total\n";
     auto total = db.prepare("SELECT service, kind, name, COUNT(*) FROM events "
                             "GROUP BY service, kind, name ORDER BY COUNT(*) DESC, name");
     while (total.step()) {
-        out += fmt::format("{:<14} {:<11} {:<48} {:>8}\n", total.text(0), total.text(1),
-                           total.text(2), total.integer(3));
+        out += fmt::format("{:<14} {:<11} {:<48} {:>8}\n", engine::printable(total.text(0)),
+                           engine::printable(total.text(1)), engine::printable(total.text(2)),
+                           total.integer(3));
     }
     return out;
 }

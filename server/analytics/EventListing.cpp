@@ -1,5 +1,7 @@
 #include "server/analytics/EventListing.h"
 
+#include "platform/engine/PrintableText.h"
+
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -51,8 +53,10 @@ std::string list_events(Database& db) {
     while (rows.step()) {
         auto number = sessions.emplace(rows.text(0), sessions.size() + 1).first->second;
         auto detail = Json::parse(rows.text(4), nullptr, false);
+        // Names and parameters come from clients: escaped, so none can move the operator's
+        // terminal or forge a line.
         out += "session " + std::to_string(number) + " " +
-               printed(rows.text(1), rows.text(2), rows.text(3), detail) + "\n";
+               engine::printable(printed(rows.text(1), rows.text(2), rows.text(3), detail)) + "\n";
     }
     return out;
 }

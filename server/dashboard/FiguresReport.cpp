@@ -1,5 +1,7 @@
 #include "server/dashboard/FiguresReport.h"
 
+#include "platform/engine/PrintableText.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 
@@ -7,18 +9,20 @@ namespace server {
 
 namespace {
 
+// Labels come from clients: escaped, so none can move the operator's terminal or forge a line.
 std::string table(const Figure& figure) {
     std::size_t label_width = 8;
     for (const auto& row : figure.rows) {
-        label_width = std::max(label_width, row.label.size());
+        label_width = std::max(label_width, engine::printable(row.label).size());
     }
     std::string out = fmt::format("{:<{}}", "", label_width);
     for (const auto& column : figure.columns) {
-        out += fmt::format("  {:>{}}", column, std::max<std::size_t>(column.size(), 8));
+        out += fmt::format("  {:>{}}", engine::printable(column),
+                           std::max<std::size_t>(column.size(), 8));
     }
     out += "\n";
     for (const auto& row : figure.rows) {
-        out += fmt::format("{:<{}}", row.label, label_width);
+        out += fmt::format("{:<{}}", engine::printable(row.label), label_width);
         for (std::size_t i = 0; i < figure.columns.size(); ++i) {
             out += fmt::format("  {:>{}}", row.values.at(i),
                                std::max<std::size_t>(figure.columns[i].size(), 8));
@@ -31,7 +35,7 @@ std::string table(const Figure& figure) {
 // A CSV field: quoted when it holds a separator, a quote or a line break, and kept from being
 // read as a formula by a spreadsheet (labels come from clients).
 std::string csv_field(const std::string& text) {
-    std::string field = text;
+    std::string field = engine::printable(text);
     if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string::npos) {
         field.insert(field.begin(), '\'');
     }

@@ -1,5 +1,6 @@
 #include "server/games/GameServicesService.h"
 
+#include "platform/engine/PrintableText.h"
 #include "server/accounts/Secrets.h"
 #include "server/http/ApiError.h"
 #include "server/tree/TreePath.h"
@@ -21,6 +22,9 @@ std::string checked_id(const ApiCall& call, const char* field) {
 
 std::string display_name_of(const ApiCall& call) {
     auto name = call.optional_string("display_name", 64);
+    if (engine::has_control_character(name)) {
+        throw bad_request("the display name holds a control character");
+    }
     return name.empty() ? "Player" : name;
 }
 

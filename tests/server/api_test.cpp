@@ -60,6 +60,12 @@ TEST(ServerApi, MalformedRequestsGetClearErrorsAndChangeNothing) {
         {"bad path", "POST", "/v1/db/set", R"({"path": "Debug/users/..", "value": 2})", token, 400,
          "invalid-path"},
         {"sign-out without token", "POST", "/v1/auth/signout", "{}", "", 401, "unauthenticated"},
+        {"a control character in a name", "POST", "/v1/auth/signup",
+         R"({"email": "b@example.com", "password": "secret1", "display_name": "\u001b[2Jme"})", "",
+         400, "bad-request"},
+        {"a control character in a player's name", "POST", "/v1/games/signin",
+         R"({"device_secret": "0123456789abcdef0", "display_name": "bell\u0007"})", "", 400,
+         "bad-request"},
     };
     for (const auto& c : cases) {
         auto reply = call(srv.port(), c.method, c.target, c.body, c.token);
@@ -388,7 +394,12 @@ TEST(ServerApi, AnalyticsEventsSentAgainAreStoredOnceWithTheirTimeDeviceAndSessi
                                             {"id", "has space 123"},
                                             {"device", std::string(65, 'd')},
                                             {"session", 7},
-                                            {"time", "yesterday"}}) {
+                                            {"time", "yesterday"},
+                                            {"name", "bell\a"},
+                                            {"name", "wipe\x1b[2J"},
+                                            {"name", "two\r\nlines"},
+                                            {"kind", "event\n"},
+                                            {"parameter", "c1 \xc2\x9b"}}) {
         Json one = event("bbbbbbbb01", received);
         one[bad.field] = bad.value;
         EXPECT_EQ(post(srv.port(), "/v1/analytics/events", Json{{"events", {one}}}, token).status,

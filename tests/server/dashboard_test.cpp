@@ -2,6 +2,8 @@
 // the report, who may open the page, and what a hostile store or address cannot do to it.
 
 #include "server/ServerLog.h"
+#include "server/analytics/AnalyticsService.h"
+#include "server/analytics/EventListing.h"
 #include "server/dashboard/DashboardFigures.h"
 #include "server/dashboard/DateRange.h"
 #include "server/dashboard/FiguresReport.h"
@@ -290,6 +292,43 @@ TEST(Dashboard, TextFromTheStoreIsEscapedInPageAndCsv) {
     EXPECT_EQ(page.header("Content-Security-Policy").find("script"), std::string::npos);
     auto csv = server::figures_as_csv(figures_of(seeded.server));
     EXPECT_NE(csv.find("achievements,\"'=cmd,\"\"x\"\"\",players,1"), std::string::npos) << csv;
+}
+
+// Stored before names were checked at intake, control characters still never reach the
+// operator's terminal raw.
+TEST(OperatorOutput, EscapesControlCharactersOfStoredNames) {
+    DashboardSeed seeded;
+    auto opened = seeded.server.open_db();
+    auto& db = *opened;
+    db.prepare("INSERT INTO achievements VALUES('p', ?, ?)")
+        .bind(1, "bell\a\x1b[2J")
+        .bind(2, seeded.server.now_ms())
+        .run();
+    db.prepare("INSERT INTO events(received_at, day, service, kind, name, detail, event_id, time, "
+               "device, session) VALUES(?, '2027-01-15', 'analytics', 'event', ?, ?, "
+               "'ctrl000001', ?, 'd', 's')")
+        .bind(1, seeded.server.now_ms())
+        .bind(2, "fake\r\nsession 9 event: forged")
+        .bind(3, R"({"parameter":"p\u001b","value":"v\u0007"})")
+        .bind(4, seeded.server.now_ms())
+        .run();
+    auto range = server::DateRange::parse("", "", seeded.server.now_ms());
+    auto figures = server::dashboard_figures(db, *range);
+    for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
+             {"report", server::figures_as_text(figures, *range)},
+             {"csv", server::figures_as_csv(figures)},
+             {"events per day", server::AnalyticsService::report(db)},
+             {"events", server::list_events(db)}}) {
+        for (char control : {'\a', '\x1b', '\r'}) {
+            EXPECT_EQ(text.find(control), std::string::npos) << what << ": " << text;
+        }
+        EXPECT_EQ(text.find("\nsession 9"), std::string::npos) << what;
+    }
+    EXPECT_NE(server::list_events(db).find("fake\\x0d\\x0asession 9 event: forged p\\x1b=v\\x07"),
+              std::string::npos)
+        << server::list_events(db);
+    EXPECT_NE(server::figures_as_text(figures, *range).find("bell\\x07\\x1b[2J"),
+              std::string::npos);
 }
 
 TEST(DateRange, IsReadAndBounded) {
