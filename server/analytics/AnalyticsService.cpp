@@ -160,11 +160,18 @@ Json AnalyticsService::receive(const ApiCall& call) {
     auto insert = db_.prepare(
         "INSERT INTO events(received_at, day, service, kind, name, detail, event_id, "
         "time, device, session) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    const auto account = call.caller().user_id ? "user:" + *call.caller().user_id
+                                               : "player:" + *call.caller().games_player;
     std::int64_t stored = 0;
-    for (const auto& row : rows) {
+    for (auto& row : rows) {
         auto time = filed_time(row.envelope, now);
+        const auto day = day_of(time);
+        if (!row.envelope.device.empty() && !credited(account, day, row.envelope.device)) {
+            row.envelope.device.clear();
+            row.envelope.session.clear();
+        }
         insert.reset();
-        insert.bind(1, now).bind(2, day_of(time)).bind(3, row.service).bind(4, row.kind);
+        insert.bind(1, now).bind(2, day).bind(3, row.service).bind(4, row.kind);
         insert.bind(5, row.name).bind(6, row.detail);
         if (row.envelope.id) {
             insert.bind(7, *row.envelope.id);
@@ -176,6 +183,31 @@ Json AnalyticsService::receive(const ApiCall& call) {
     }
     tx.commit();
     return {{"stored", stored}, {"duplicates", static_cast<std::int64_t>(rows.size()) - stored}};
+}
+
+// Whether `device` counts as one of the account's devices on `day`: one of those already
+// credited, or a new one while there is room. The caller holds the writing transaction.
+bool AnalyticsService::credited(const std::string& account, const std::string& day,
+                                const std::string& device) {
+    auto known = db_.prepare("SELECT 1 FROM account_devices WHERE account = ? AND day = ? AND "
+                             "device = ?");
+    known.bind(1, account).bind(2, day).bind(3, device);
+    if (known.step()) {
+        return true;
+    }
+    known.reset();
+    auto count = db_.prepare("SELECT COUNT(*) FROM account_devices WHERE account = ? AND day = ?");
+    count.bind(1, account).bind(2, day).step();
+    if (count.integer(0) >= max_devices_per_day) {
+        return false;
+    }
+    count.reset();
+    db_.prepare("INSERT INTO account_devices(account, day, device) VALUES(?, ?, ?)")
+        .bind(1, account)
+        .bind(2, day)
+        .bind(3, device)
+        .run();
+    return true;
 }
 
 std::string AnalyticsService::report(Database& db) {

@@ -24,9 +24,15 @@ namespace server {
 // on the id is all this costs, nothing is kept in memory. A batch with any malformed event is
 // refused whole. Only callers with a token (a signed-in
 // account or a game-services player) may send, and each address only so often.
+//
+// The figures count devices (daily players, sessions): a token could name any number of
+// invented ones. So each account or player is credited with at most `max_devices_per_day`
+// devices a day (recorded in `account_devices`); the events of any further device are stored
+// without their device and session, and no figure counts them as a player.
 class AnalyticsService {
 public:
     static constexpr std::size_t max_batch = 200;
+    static constexpr std::int64_t max_devices_per_day = 5;
 
     AnalyticsService(Database& db, Clock clock, WindowRule per_address)
         : db_(db), clock_(std::move(clock)), per_address_(per_address) {}
@@ -37,6 +43,8 @@ public:
     static std::string report(Database& db);
 
 private:
+    bool credited(const std::string& account, const std::string& day, const std::string& device);
+
     Database& db_;
     Clock clock_;
     WindowLimit per_address_;

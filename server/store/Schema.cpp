@@ -8,7 +8,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 5> migrations{
+constexpr std::array<const char*, 6> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -137,13 +137,21 @@ constexpr std::array<const char*, 5> migrations{
         app_version TEXT NOT NULL);
     CREATE INDEX social_activations_time ON social_activations(time);
     )sql",
+    // The devices each account's events named each day, as far as the figures count them.
+    R"sql(
+    CREATE TABLE account_devices(
+        account TEXT NOT NULL,
+        day TEXT NOT NULL,
+        device TEXT NOT NULL,
+        PRIMARY KEY(account, day, device));
+    )sql",
 };
 
 // Tables whose services break ties by the order rows were added (SQLite's rowid) get that
 // order as a column of the same name on PostgreSQL, which has no rowid.
 // The dashboard reads JSON that clients wrote, which may not be JSON at all: json_or_null
 // stands for SQLite's json_valid() check.
-constexpr std::array<const char*, 5> postgres_additions{
+constexpr std::array<const char*, 6> postgres_additions{
     R"sql(
     ALTER TABLE tokens ADD COLUMN rowid BIGINT GENERATED ALWAYS AS IDENTITY;
     CREATE FUNCTION json_or_null(text) RETURNS jsonb LANGUAGE plpgsql IMMUTABLE AS $$
@@ -157,6 +165,7 @@ constexpr std::array<const char*, 5> postgres_additions{
     "",
     "",
     "ALTER TABLE push_instances ADD COLUMN rowid BIGINT GENERATED ALWAYS AS IDENTITY;",
+    "",
 };
 
 // The migrations as PostgreSQL takes them: 64-bit integers (times are milliseconds), ids that

@@ -294,6 +294,39 @@ TEST(Dashboard, TextFromTheStoreIsEscapedInPageAndCsv) {
     EXPECT_NE(csv.find("achievements,\"'=cmd,\"\"x\"\"\",players,1"), std::string::npos) << csv;
 }
 
+TEST(DashboardFigures, CountAFewDevicesPerAccountADayAtMost) {
+    TestServer srv;
+    auto anonymous = [&] {
+        return testing_support::post(srv.port(), "/v1/auth/anonymous", nlohmann::json::object())
+            .body["token"]
+            .get<std::string>();
+    };
+    auto send = [&](const std::string& token, const std::string& prefix, int devices) {
+        nlohmann::ordered_json events = nlohmann::ordered_json::array();
+        for (int i = 0; i < devices; ++i) {
+            const auto device = prefix + "-device-" + std::to_string(i);
+            events.push_back({{"service", "analytics"},
+                              {"kind", "event"},
+                              {"name", "tick"},
+                              {"time", srv.now_ms()},
+                              {"device", device},
+                              {"session", device + "-launch"}});
+        }
+        auto reply =
+            testing_support::post(srv.port(), "/v1/analytics/events", {{"events", events}}, token);
+        EXPECT_EQ(reply.body["stored"], devices) << reply.body.dump(); // none is refused
+    };
+    const auto inflating = anonymous();
+    send(inflating, "invented", 12);
+    send(inflating, "invented", 3); // devices already counted are still counted
+    send(anonymous(), "honest", 2);
+    auto today = values_of(figure_named(figures_of(srv), "players")).at("2027-01-15");
+    EXPECT_EQ(today, std::vector<std::int64_t>{server::AnalyticsService::max_devices_per_day + 2});
+    auto sessions = values_of(figure_named(figures_of(srv), "sessions")).at("2027-01-15");
+    EXPECT_EQ(sessions,
+              std::vector<std::int64_t>{server::AnalyticsService::max_devices_per_day + 2});
+}
+
 // Stored before names were checked at intake, control characters still never reach the
 // operator's terminal raw.
 TEST(OperatorOutput, EscapesControlCharactersOfStoredNames) {
