@@ -21,9 +21,9 @@ using testing_support::post;
 using testing_support::TempDir;
 using testing_support::TestServer;
 
-// The schema's tables: accounts (3), game services (4), analytics (1), ads (3), push and social
+// The schema's tables: accounts (3), game services (4), analytics (2), ads (3), push and social
 // (3).
-constexpr std::size_t every_table = 14;
+constexpr std::size_t every_table = 15;
 
 int user_version(server::Database& db) {
     auto stmt = db.prepare("PRAGMA user_version");
