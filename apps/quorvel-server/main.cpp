@@ -19,6 +19,7 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -262,6 +263,7 @@ struct ClusterSettings {
     std::string node_id;
     std::string node_address;
     int heartbeat_ttl_ms = 6000;
+    int start_wait_s = 30; // how long a start waits for Redis to answer
 };
 
 // The rooms relay's settings from the command line.
@@ -272,6 +274,36 @@ struct RelaySettings {
     std::size_t rooms_per_address = 32;
     std::size_t tickets_per_address = 10;
 };
+
+#ifdef QUORVEL_HAS_CLUSTER
+// The node's first connection to Redis. Nodes and Redis may start in any order (a service
+// manager starts them together), so a Redis that does not answer yet is asked again, 100 ms
+// doubling up to 2 s, for `wait` at most, each wait logged as "redis-waiting".
+engine::Result<std::unique_ptr<cluster::RedisClient>> connect_at_start(const std::string& text,
+                                                                       std::chrono::seconds wait) {
+    auto url = cluster::RedisUrl::parse(text);
+    if (!url) {
+        return engine::Error{url.error()};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(100);
+    for (int attempt = 1;; ++attempt) {
+        auto redis = cluster::RedisClient::connect(*url);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (redis || left <= std::chrono::milliseconds::zero()) {
+            return redis;
+        }
+        pause = std::min(pause, left);
+        server::ServerLog::warning("redis-waiting", {{"attempt", attempt},
+                                                     {"retry_in_ms", pause.count()},
+                                                     {"gives_up_in_ms", left.count()},
+                                                     {"reason", redis.error()}});
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(2000));
+    }
+}
+#endif
 
 int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& relay,
           [[maybe_unused]] const ClusterSettings& cluster) {
@@ -284,10 +316,7 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
     // The remote-configuration fetches are counted for the whole cluster, on a connection of
     // their own (they come from the HTTP workers, the heartbeat from its own thread).
     if (!cluster.redis.empty()) {
-        auto url = cluster::RedisUrl::parse(cluster.redis);
-        auto redis =
-            url ? cluster::RedisClient::connect(*url)
-                : engine::Result<std::unique_ptr<cluster::RedisClient>>(engine::Error{url.error()});
+        auto redis = connect_at_start(cluster.redis, std::chrono::seconds(cluster.start_wait_s));
         if (!redis) {
             server::ServerLog::error("start-failed", {{"reason", redis.error()}});
             return 1;
@@ -444,6 +473,10 @@ int main(int argc, char** argv) {
     app.add_option("--heartbeat-ttl-ms", cluster.heartbeat_ttl_ms,
                    "how long after its last heartbeat a silent node counts as gone")
         ->check(CLI::Range(300, 600000));
+    app.add_option("--redis-start-wait", cluster.start_wait_s,
+                   "seconds a start waits for Redis to answer, asking again with backoff "
+                   "(nodes and Redis may start in any order)")
+        ->check(CLI::Range(0, 3600));
 #endif
 
     std::string operator_token_file;

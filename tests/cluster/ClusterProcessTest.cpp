@@ -3,6 +3,7 @@
 // node and to the lobby, then the node restarted.
 #include "RedisServer.h"
 #include "tests/rooms/WirePeer.h"
+#include "tests/support/FreePort.h"
 
 #include <chrono>
 #include <csignal>
@@ -37,8 +38,10 @@ std::string read_all(const std::filesystem::path& file) {
 // One node: quorvel-server on a free loopback port, its log in a file; SIGKILL at the end.
 class ServerProcess {
 public:
+    // Joined (with its port known) when the constructor returns, unless told not to wait.
+    enum class Wait { Joined, Nothing };
     ServerProcess(const std::filesystem::path& dir, const std::string& id,
-                  const std::string& redis_url)
+                  const std::string& redis_url, Wait wait = Wait::Joined)
         : log_(dir / (id + "-" + std::to_string(++runs_) + ".log")) {
         std::vector<std::string> args{QUORVEL_SERVER_BINARY,
                                       "--listen",
@@ -66,14 +69,22 @@ public:
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&files);
+        if (wait == Wait::Joined) {
+            await_joined();
+        }
+    }
+    // Whether it joined the cluster within a few seconds; its port is then known.
+    bool await_joined() {
         const std::regex listening(R"("event":"listening".*"port":([0-9]+))");
         std::smatch port;
-        if (await("\"event\":\"cluster-joined\"")) {
-            const std::string text = read_all(log_);
-            if (std::regex_search(text, port, listening)) {
-                port_ = static_cast<unsigned short>(std::stoi(port[1]));
-            }
+        if (!await("\"event\":\"cluster-joined\"")) {
+            return false;
         }
+        const std::string text = read_all(log_);
+        if (std::regex_search(text, port, listening)) {
+            port_ = static_cast<unsigned short>(std::stoi(port[1]));
+        }
+        return port_ != 0;
     }
     ~ServerProcess() { kill(); }
 
@@ -212,6 +223,25 @@ TEST_F(ClusterProcessTest, AKilledNodeTakesItsMatchWithItWhileTheOtherNodeGoesOn
     EXPECT_EQ(redirect["address"], a->address());
     auto back = join_anywhere(b, 13, "back", answer);
     EXPECT_EQ(answer["reason"], "no open room matches"); // the old room stays gone
+}
+
+TEST_F(ClusterProcessTest, ANodeStartedBeforeItsRedisWaitsForItAndJoins) {
+    redis_.reset(); // this test's Redis starts after the node
+    const int port = quorvel_test::free_loopback_port();
+    ServerProcess early(dir_, "early", "redis://127.0.0.1:" + std::to_string(port),
+                        ServerProcess::Wait::Nothing);
+    ASSERT_TRUE(early.await("\"event\":\"redis-waiting\""));
+    cluster::testing::RedisServer late(port);
+    ASSERT_TRUE(late.running());
+    ASSERT_TRUE(early.await_joined());
+    ServerProcess other(dir_, "other", late.url());
+    ASSERT_NE(other.port(), 0);
+    // Both in one cluster: a room made on one is found from the other.
+    auto host = early.peer("host");
+    ASSERT_EQ(create(*host, 7)["op"], "joined");
+    Json answer;
+    auto guest = join_anywhere(other, 7, "guest", answer);
+    EXPECT_EQ(answer["op"], "joined") << answer.dump();
 }
 
 } // namespace

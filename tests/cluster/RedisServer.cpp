@@ -32,7 +32,7 @@ bool RedisServer::available() {
     return binary() != nullptr;
 }
 
-RedisServer::RedisServer() {
+RedisServer::RedisServer(int port) : requested_port_(port) {
     char pattern[] = "/tmp/quorvel-redis-XXXXXX";
     if (::mkdtemp(pattern)) {
         dir_ = pattern;
@@ -50,7 +50,7 @@ RedisServer::~RedisServer() {
 }
 
 bool RedisServer::start() {
-    port_ = quorvel_test::free_loopback_port();
+    port_ = requested_port_ ? requested_port_ : quorvel_test::free_loopback_port();
     std::string port = std::to_string(port_);
     std::string dir = dir_.string();
     std::vector<std::string> args{

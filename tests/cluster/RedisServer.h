@@ -12,7 +12,8 @@ class RedisServer {
 public:
     // Whether redis-server is installed; tests skip without it.
     static bool available();
-    RedisServer();
+    // On `port` when given (a test starting it after its clients), else on a free one.
+    explicit RedisServer(int port = 0);
     ~RedisServer();
     RedisServer(const RedisServer&) = delete;
     RedisServer& operator=(const RedisServer&) = delete;
@@ -29,6 +30,7 @@ private:
     std::filesystem::path dir_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int requested_port_ = 0;
 };
 
 } // namespace cluster::testing

@@ -19,12 +19,13 @@ await() {
     fail "no $2 in $1"
 }
 
-if "$server" --listen 127.0.0.1:0 --db "$dir/u.db" --redis 'redis://:hunter2@127.0.0.1:1' \
+if "$server" --listen 127.0.0.1:0 --db "$dir/u.db" --redis 'redis://:hunter2@127.0.0.1:1' --redis-start-wait 1 \
     2>"$dir/unreachable.log"; then
     fail "started without its Redis"
 fi
 grep -q 'cannot reach Redis at redis://\*\*\*@127.0.0.1:1' "$dir/unreachable.log" ||
     fail "no clear message for an unreachable Redis"
+grep -q '"event":"redis-waiting"' "$dir/unreachable.log" || fail "no word of waiting for Redis"
 ! grep -q hunter2 "$dir/unreachable.log" || fail "the password was logged"
 
 redis=$(command -v redis-server || true)
