@@ -109,7 +109,7 @@ void reklama_interstitial::HandleOnAdOpened() {
     ads_request = false;
     log_event("Interstitial_" + interstitial_name + "_show");
     SHOW_interstitial_VALUE += 1;
-    Log::info(object_name() + ": REQ: " + std::to_string(REQ_interstitial_VALUE) +
+    Log::info(object_name() + ": \n REQ: " + std::to_string(REQ_interstitial_VALUE) +
               " || FILL: " + std::to_string(FILL_interstitial_VALUE) +
               " || SHOW: " + std::to_string(SHOW_interstitial_VALUE));
     report(services::AdAction::Show);

@@ -136,7 +136,7 @@ void reward_ads::HandleRewardBasedVideoOpened() {
     Log::info("HandleRewardBasedVideoOpened event received");
     reward_ad_is_ready = false;
     SHOW_rewards_VALUE += 1;
-    Log::info("REWARDS: REQ: " + std::to_string(REQ_rewards_VALUE) +
+    Log::info("REWARDS: \n REQ: " + std::to_string(REQ_rewards_VALUE) +
               " || FILL: " + std::to_string(FILL_rewards_VALUE) +
               " || SHOW: " + std::to_string(SHOW_rewards_VALUE));
 }

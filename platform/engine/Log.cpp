@@ -18,9 +18,10 @@ void LogHub::remove_sink(int id) {
 }
 
 // Lines carry text from elsewhere (players' names from the network): escaped, so none can move
-// a terminal's cursor or forge a line of the log.
+// a terminal's cursor. Line breaks stay (the game writes a few lines of several); names cannot
+// hold one, for the server and the relay refuse control characters in them.
 void LogHub::write(LogLevel level, std::string_view text) {
-    std::string line = printable(text);
+    std::string line = printable(text, true);
     if (sinks_.empty()) {
         const char* prefix = level == LogLevel::Warning ? "warning: "
                              : level == LogLevel::Error ? "error: "
@@ -39,7 +40,7 @@ void write_current(LogLevel level, std::string_view text) {
     if (Engine* e = Engine::current_or_null()) {
         e->log().write(level, text);
     } else {
-        std::cerr << printable(text) << '\n';
+        std::cerr << printable(text, true) << '\n';
     }
 }
 } // namespace

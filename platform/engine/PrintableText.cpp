@@ -48,13 +48,13 @@ bool has_control_character(std::string_view text) {
     return false;
 }
 
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text, bool keep_line_breaks) {
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80 && !is_c0_or_del(c)) {
+        if ((c < 0x80 && !is_c0_or_del(c)) || (c == '\n' && keep_line_breaks)) {
             out += static_cast<char>(c);
             ++i;
         } else if (auto length = c >= 0x80 ? printable_sequence(text, i) : 0; length > 0) {

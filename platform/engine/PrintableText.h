@@ -11,7 +11,8 @@ namespace engine {
 bool has_control_character(std::string_view text);
 
 // `text` made safe to print on a terminal or in a log: printable ASCII and valid UTF-8 other
-// than the C1 controls are kept; every other byte becomes \xNN.
-std::string printable(std::string_view text);
+// than the C1 controls are kept; every other byte becomes \xNN, line breaks too unless
+// `keep_line_breaks` (the game's own log has a few lines of several).
+std::string printable(std::string_view text, bool keep_line_breaks = false);
 
 } // namespace engine

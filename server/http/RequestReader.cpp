@@ -17,6 +17,7 @@ void RequestReader::next() {
     // One element at a time until the header section is checked, so that nothing of a body
     // is read under a framing the server does not understand.
     parser_->eager(false);
+    header_checked_ = false;
     header_.reset();
     bytes_ = 0;
 }
@@ -64,11 +65,14 @@ RequestReader::State RequestReader::parse_some(boost::beast::flat_buffer& buffer
         if (ec == http::error::need_more) {
             break;
         }
-        if (!ec && !header_ && parser_->is_header_done()) {
+        if (!ec && !header_checked_ && parser_->is_header_done()) {
             if (!transfer_coding_understood(parser_->get())) {
                 return refuse(400, "bad-request", "only the chunked transfer coding is understood");
             }
-            header_ = parser_->get().base();
+            if (parser_->chunked()) {
+                header_ = parser_->get().base();
+            }
+            header_checked_ = true;
             parser_->eager(true);
         }
         if (ec) {
@@ -81,7 +85,7 @@ RequestReader::State RequestReader::parse_some(boost::beast::flat_buffer& buffer
         }
     }
     if (parser_->is_done()) {
-        if (parser_->chunked()) {
+        if (header_) {
             // A chunked body's trailer fields were merged among the header's; they are dropped,
             // so a field (a bearer token) counts only where every hop sees it.
             parser_->get().base() = std::move(*header_);

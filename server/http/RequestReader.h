@@ -48,7 +48,8 @@ private:
 
     HttpLimits limits_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-    std::optional<HttpServer::Request::header_type> header_; // the header section, once checked
+    bool header_checked_ = false;
+    std::optional<HttpServer::Request::header_type> header_; // of a chunked request
     std::size_t bytes_ = 0; // read for this request, framing included
     Refusal refusal_;
 };

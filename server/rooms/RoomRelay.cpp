@@ -1,5 +1,6 @@
 #include "server/rooms/RoomRelay.h"
 
+#include "platform/engine/PrintableText.h"
 #include "platform/protocol/CallFrame.h"
 #include "platform/protocol/RandomIds.h"
 #include "platform/protocol/RoomsFields.h"
@@ -225,7 +226,7 @@ Result<void> RoomRelay::on_hello(const SessionPtr& session, const json& msg) {
     }
     auto app = text_field(msg, "app", options_.max_name_bytes);
     auto version = text_field(msg, "version", options_.max_name_bytes);
-    auto nick = text_field(msg, "nick", options_.max_nick_bytes, false, true);
+    auto nick = nick_field(msg, false);
     for (const auto* field : {&app, &version, &nick}) {
         if (!*field) {
             return Error{field->error()};
@@ -244,8 +245,17 @@ Result<void> RoomRelay::on_hello(const SessionPtr& session, const json& msg) {
     return {};
 }
 
+// A nickname is shown to other players and written to their logs: no control characters.
+Result<std::string> RoomRelay::nick_field(const json& msg, bool required) const {
+    auto nick = text_field(msg, "nick", options_.max_nick_bytes, required, true);
+    if (nick && engine::has_control_character(*nick)) {
+        return Error{"'nick' holds a control character"};
+    }
+    return nick;
+}
+
 Result<void> RoomRelay::on_nick(const SessionPtr& session, const json& msg) {
-    auto nick = text_field(msg, "nick", options_.max_nick_bytes, true, true);
+    auto nick = nick_field(msg, true);
     if (!nick) {
         return Error{nick.error()};
     }

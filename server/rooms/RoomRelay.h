@@ -64,6 +64,7 @@ private:
 
     engine::Result<void> on_hello(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_nick(const SessionPtr& session, const Json& msg);
+    engine::Result<std::string> nick_field(const Json& msg, bool required) const;
     engine::Result<void> on_join_random(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_create(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_rejoin(const SessionPtr& session, const Json& msg);

@@ -40,9 +40,9 @@ TEST_F(GameLog, EscapesEveryLine) {
     std::vector<std::string> lines;
     engine_.log().add_sink(
         [&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    engine::Log::info("joined: \x1b]0;owned\a\nfake line");
+    engine::Log::info("joined: \x1b]0;owned\a\nsecond line");
     ASSERT_EQ(lines.size(), 1U);
-    EXPECT_EQ(lines[0], "joined: \\x1b]0;owned\\x07\\x0afake line");
+    EXPECT_EQ(lines[0], "joined: \\x1b]0;owned\\x07\nsecond line");
 }
 
 } // namespace

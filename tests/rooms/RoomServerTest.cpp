@@ -202,6 +202,8 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheSendersConnectionWithAReason) 
          "32-bit"},
         {"call without a name", R"({"op":"rpc","view":1,"args":[]})", false, "'name'"},
         {"second hello", R"({"op":"hello","app":"quorvel","version":"1"})", false, "twice"},
+        {"a nick that moves the terminal", R"({"op":"nick","nick":"me\u001b[2J"})", false,
+         "'nick' holds a control character"},
         {"binary frame", "{}", true, "binary"},
         {"frame over the size limit", std::string(200000, ' '), false, ""},
     };
