@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -278,9 +279,11 @@ struct RelaySettings {
 #ifdef QUORVEL_HAS_CLUSTER
 // The node's first connection to Redis. Nodes and Redis may start in any order (a service
 // manager starts them together), so a Redis that does not answer yet is asked again, 100 ms
-// doubling up to 2 s, for `wait` at most, each wait logged as "redis-waiting".
-engine::Result<std::unique_ptr<cluster::RedisClient>> connect_at_start(const std::string& text,
-                                                                       std::chrono::seconds wait) {
+// doubling up to 2 s, for `wait` at most, each wait logged as "redis-waiting". `pause` waits
+// and says whether a stop was asked for meanwhile, which ends the waiting.
+engine::Result<std::unique_ptr<cluster::RedisClient>>
+connect_at_start(const std::string& text, std::chrono::seconds wait,
+                 const std::function<bool(std::chrono::milliseconds)>& pause_or_stop) {
     auto url = cluster::RedisUrl::parse(text);
     if (!url) {
         return engine::Error{url.error()};
@@ -299,7 +302,9 @@ engine::Result<std::unique_ptr<cluster::RedisClient>> connect_at_start(const std
                                                      {"retry_in_ms", pause.count()},
                                                      {"gives_up_in_ms", left.count()},
                                                      {"reason", redis.error()}});
-        std::this_thread::sleep_for(pause);
+        if (pause_or_stop(pause)) {
+            return redis;
+        }
         pause = std::min(pause * 2, std::chrono::milliseconds(2000));
     }
 }
@@ -312,11 +317,23 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
     // logged (a supervisor, a test) is then a clean stop, not the default kill.
     boost::asio::io_context signals_io;
     boost::asio::signal_set signals(signals_io, SIGINT, SIGTERM);
+    bool stopping = false;
+    signals.async_wait([&stopping](const boost::system::error_code&, int signal) {
+        server::ServerLog::info("shutdown", {{"signal", signal}});
+        stopping = true;
+    });
 #ifdef QUORVEL_HAS_CLUSTER
     // The remote-configuration fetches are counted for the whole cluster, on a connection of
     // their own (they come from the HTTP workers, the heartbeat from its own thread).
     if (!cluster.redis.empty()) {
-        auto redis = connect_at_start(cluster.redis, std::chrono::seconds(cluster.start_wait_s));
+        auto redis = connect_at_start(cluster.redis, std::chrono::seconds(cluster.start_wait_s),
+                                      [&](std::chrono::milliseconds pause) {
+                                          signals_io.run_for(pause);
+                                          return stopping;
+                                      });
+        if (!redis && stopping) {
+            return 0; // stopped while waiting: nothing had started
+        }
         if (!redis) {
             server::ServerLog::error("start-failed", {{"reason", redis.error()}});
             return 1;
@@ -386,9 +403,6 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
 #endif
     }
 #endif
-    signals.async_wait([](const boost::system::error_code&, int signal) {
-        server::ServerLog::info("shutdown", {{"signal", signal}});
-    });
     signals_io.run();
     srv.stop();
     return 0;

@@ -27,6 +27,15 @@ grep -q 'cannot reach Redis at redis://\*\*\*@127.0.0.1:1' "$dir/unreachable.log
     fail "no clear message for an unreachable Redis"
 grep -q '"event":"redis-waiting"' "$dir/unreachable.log" || fail "no word of waiting for Redis"
 ! grep -q hunter2 "$dir/unreachable.log" || fail "the password was logged"
+# A stop asked for while it waits for Redis ends the wait at once, cleanly.
+"$server" --listen 127.0.0.1:0 --db "$dir/w.db" --redis redis://127.0.0.1:1 --redis-start-wait 600 \
+    2>"$dir/waiting.log" &
+waiting=$!
+pids+=($waiting)
+await "$dir/waiting.log" '"event":"redis-waiting"'
+kill -TERM "$waiting"
+wait "$waiting" || fail "exit status $? after SIGTERM while waiting for Redis"
+grep -q '"event":"shutdown"' "$dir/waiting.log" || fail "no shutdown while waiting for Redis"
 
 redis=$(command -v redis-server || true)
 if [ -z "$redis" ]; then
