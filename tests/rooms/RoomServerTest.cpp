@@ -380,7 +380,20 @@ TEST_F(RoomServerLimitsTest, FloodingClientIsDisconnectedAndRoomAndConnectionCou
     EXPECT_TRUE(rooms_become(0));
 }
 
-TEST_F(RoomServerLimitsTest, WhatAClosedFlooderSendsIsNotParsed) {
+// A burst that never refills while the test runs: what is parsed does not depend on how fast a
+// loaded machine lets the server read.
+class RoomServerClosedFlooderTest : public RoomServerTest {
+protected:
+    static RoomServerOptions no_refill() {
+        auto options = RoomsTestServer::fast_options();
+        options.messages_per_second = 0.001;
+        options.message_burst = 10;
+        return options;
+    }
+    RoomServerClosedFlooderTest() : RoomServerTest(no_refill()) {}
+};
+
+TEST_F(RoomServerClosedFlooderTest, WhatAClosedFlooderSendsIsNotParsed) {
     auto flooder = peer();
     const std::uint64_t before = server_.server().frames_parsed();
     // One write of far more frames than the burst allows: the server reads a good part of
