@@ -74,6 +74,7 @@ void Game_Engine::start() {
     start_routine(PreloadLevel());
     current_session = Prefs::get_int("sessions_number");
     Log::info("[AI] - " + std::to_string(G::ai_mistake_percent));
+    played_level_ = G::select_level;
     if (G::select_level == G::current_level + 1) {
         G::progress = true;
         Log::info("PROGRESS MODE");
@@ -126,6 +127,12 @@ void Game_Engine::set_opponent_turn(bool value) {
 }
 
 int Game_Engine::put_block_player(engine::Button& bt) {
+    // Against the computer a press while it thinks is no move: two fingers or a fast double
+    // click reach the cells before the next frame locks them.
+    if (settings.against_computer && rules.opponent_turn && !rules.end_game) {
+        Log::info("not your turn: the press is ignored");
+        return 0;
+    }
     Log::info("PLAYER PUT !!");
     rules.first_moves -= 1;
     if (rules.end_game) {
@@ -135,6 +142,11 @@ int Game_Engine::put_block_player(engine::Button& bt) {
     int y = 0;
     if (!parse_cell_name(bt.game_object().name(), x, y) || !rules.board.inside(x, y)) {
         Log::error("cell '" + bt.game_object().name() + "' is not a row:column of this board");
+        return 0;
+    }
+    // A second press on a cell taken in this same frame is no move either.
+    if (rules.board.at(x, y) != 0) {
+        Log::info("cell " + std::to_string(x) + ":" + std::to_string(y) + " is taken");
         return 0;
     }
     place_mark(x, y, rules.opponent_turn ? ai : human, false);
@@ -214,6 +226,7 @@ void Game_Engine::enable_button_boards(bool value) {
 void Game_Engine::check_win() {
     Match_Decision decision = rules.decide();
     if (decision.line_side != 0) {
+        add_to_total(decision.line_side);
         // Between two people either side's line ends the match with the win routine.
         bool lost = settings.against_computer && decision.line_side == ai;
         start_routine(lost ? lose_delay() : win_delay());
@@ -230,6 +243,15 @@ void Game_Engine::check_win() {
     }
     match_ended.raise();
     start_routine(draw_delay());
+}
+
+// The score totals of the quick-game and two-player panels: a line adds one to its side's.
+void Game_Engine::add_to_total(int side) {
+    const bool circles = side == human;
+    const char* key = settings.against_computer ? (circles ? "Pscore" : "Cscore")
+                      : circles                 ? "MultiPlayerOneScore"
+                                                : "MultiPlayerTwoScore";
+    Prefs::set_int(key, Prefs::get_int(key) + 1);
 }
 
 void Game_Engine::undo_move_click() {
@@ -291,11 +313,21 @@ void Game_Engine::undo_allowance() {
 }
 
 void Game_Engine::play_again() {
+    // A won level is played again as it was, not the level after it.
+    if (settings.adventure && rules.state == "win") {
+        G::select_level = played_level_;
+        G::progress = G::select_level >= G::current_level + 1;
+    }
+    leave_end_card();
+}
+
+void Game_Engine::next_level() {
+    leave_end_card();
+}
+
+void Game_Engine::leave_end_card() {
     if (stats) {
         stats->save_all_statistic();
-    }
-    if (settings.adventure) {
-        check_skin_unlock();
     }
     engine::hide_panel(win_ui);
     engine::hide_panel(lose_ui);
@@ -389,10 +421,13 @@ engine::Routine Game_Engine::win_delay() {
 
     result_shown.raise();
     engine::show_panel(win_ui);
-    if (GameObject* label = engine::SceneManager::find("play_again_text_var")) {
-        if (auto* text = label->get_component<engine::Text>()) {
-            text->text = services::translate(settings.adventure ? "NEXT LEVEL" : "NEXT");
-        }
+    // NEXT LEVEL is the way on from a won level; any other win has play again alone.
+    if (win_ui) {
+        win_ui->visit([this](GameObject& o) {
+            if (o.name() == "next_level_bt") {
+                o.set_active(settings.adventure);
+            }
+        });
     }
     show_end_panel(win_ui, "win_animation");
     if (win_ui) {
@@ -409,8 +444,12 @@ engine::Routine Game_Engine::win_delay() {
         services::Services::analytics().log_event("game_levels_finished", "level",
                                                   std::int64_t{G::current_level + 1});
     }
+    // A gift level's skin is the player's as soon as it is won, however the card is left.
+    if (settings.adventure) {
+        check_skin_unlock();
+    }
     if (stats) {
-        stats->save_all_statistic();
+        stats->save_after_match();
     }
 }
 
@@ -438,7 +477,7 @@ engine::Routine Game_Engine::lose_delay() {
     Log::info("LOSE");
     show_end_panel(lose_ui, "lose_animation");
     if (stats) {
-        stats->save_all_statistic();
+        stats->save_after_match();
     }
 }
 
@@ -452,7 +491,7 @@ engine::Routine Game_Engine::draw_delay() {
         stats->number_all_played_rounds += 1;
         stats->before_round_win = false;
         stats->number_win_rounds_in_the_row = 0;
-        stats->save_all_statistic();
+        stats->save_after_match();
     }
 }
 
@@ -486,8 +525,18 @@ void Game_Engine::try_skin(int id) {
         reward->show_reward_ad();
         return;
     }
+    // Only a video on its way is worth waiting for.
+    if (!reward || !reward->reward_ad_req) {
+        tell_no_video();
+        return;
+    }
     engine::show_panel(reward_ui);
     start_routine(reward_ads_loading(++reward_wait_));
+}
+
+void Game_Engine::tell_no_video() {
+    Log::info("NO REWARD VIDEO: none is loaded");
+    engine::show_panel(no_video_ui);
 }
 
 void Game_Engine::cancel_reward_wait() {
@@ -511,6 +560,7 @@ engine::Routine Game_Engine::reward_ads_loading(int wait) {
     }
     Log::info("NO REWARD VIDEO: the wait is over");
     engine::hide_panel(reward_ui);
+    engine::show_panel(no_video_ui);
 }
 
 } // namespace match

@@ -86,6 +86,8 @@ public:
     engine::GameObject* settings_ui = nullptr;
     engine::GameObject* info_ui = nullptr;
     engine::GameObject* reward_ui = nullptr;
+    // "No video right now": a video was asked for and none is loaded or on its way.
+    engine::GameObject* no_video_ui = nullptr;
     engine::GameObject* top_menu_ui = nullptr;
     engine::GameObject* event_system = nullptr;
 
@@ -100,7 +102,10 @@ public:
     void enable_button_boards(bool value);
     bool cells_enabled() const { return cells_enabled_; }
     void undo_move_click();
+    // The end card's ways on: the same match again (a won level replayed), or the next
+    // level after a won one. Both show the skin a won gift level unlocked first.
     void play_again();
+    void next_level();
     engine::Routine PreloadLevel();
 
     // The computer's move.
@@ -122,6 +127,8 @@ public:
     void check_skin_unlock();
     void skin_unlock_panel_in();
     void try_skin(int id);
+    // Tells the player at once that no video can be shown now.
+    void tell_no_video();
     // The waiting panel's CANCEL (and the back key): the wait ends and no trial starts.
     void cancel_reward_wait();
     // How long the game waits for a video before giving up.
@@ -134,8 +141,12 @@ private:
     void undo_allowance();
     void adapt_difficulty(bool won);
     void show_end_panel(engine::GameObject* panel, const std::string& animation_state);
+    void leave_end_card();
+    void add_to_total(int side);
 
     bool cells_enabled_ = true;
+    // The level this match plays (`select_level` moves on when it is won).
+    int played_level_ = 0;
 };
 
 } // namespace match

@@ -109,11 +109,18 @@ const std::vector<Game_Statistic::Achievement>& Game_Statistic::achievements() {
 
 // Thresholds are met only by exact equality: a counter that passed one between two checks has
 // missed it for good.
+bool Game_Statistic::reported(const Achievement& a) {
+    return Prefs::get_int("achievement_" + a.name) == 1;
+}
+
+// A counter may pass a threshold between two checks (several matches in a row, a restored
+// record): reaching it is enough, and the report goes out once.
 void Game_Statistic::check_achivements() {
     for (const Achievement& a : achievements()) {
-        if (this->*a.counter != a.threshold) {
+        if (this->*a.counter < a.threshold || reported(a)) {
             continue;
         }
+        Prefs::set_int("achievement_" + a.name, 1);
         if (GPG) {
             GPG->add_achivements(game_services::ids::achievement(a.name));
         }
@@ -121,6 +128,13 @@ void Game_Statistic::check_achivements() {
                                                   "AchivementsName", a.name);
     }
     save_all_statistic();
+}
+
+void Game_Statistic::save_after_match() {
+    save_all_statistic();
+    if (game_services::Play_Game_Services::isLogin) {
+        check_achivements();
+    }
 }
 
 } // namespace match

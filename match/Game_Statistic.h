@@ -44,8 +44,12 @@ public:
     void save_all_statistic();
     void save_to_leaderboard();
     void check_date();
-    // Unlocks every achievement whose counter stands exactly at its threshold, then saves.
+    // Unlocks every achievement whose counter has reached its threshold and that was not
+    // reported before ("achievement_" + its name holds 1 once it was), then saves.
     void check_achivements();
+    // The end of a match: saves, and checks the achievements while signed in to the game
+    // services (else the menu checks them once signed in).
+    void save_after_match();
 
     // The achievements in the order they are checked: name and the counter value it needs.
     struct Achievement {
@@ -54,6 +58,7 @@ public:
         int threshold;
     };
     static const std::vector<Achievement>& achievements();
+    static bool reported(const Achievement& a);
 
 protected:
     void singleton_awake() override;

@@ -11,9 +11,10 @@ class Match_Screen {
 public:
     virtual ~Match_Screen() = default;
 
-    // Notes on the controller (skin_unlocked) whether finishing this level unlocks a skin.
+    // When a level is won: stores the skin it unlocks, if any, and notes it on the controller
+    // (skin_unlocked).
     virtual void check_skin_unlock() = 0;
-    // Stores the skin unlocked by the finished level and opens its panel.
+    // Opens the panel of the skin the won level unlocked.
     virtual void skin_unlock_panel_in() = 0;
     // After a match: the queued popups, or the next match when there are none.
     virtual void show_popups() = 0;

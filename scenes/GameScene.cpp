@@ -257,6 +257,15 @@ void build_game_scene() {
                     ge.reward_ui, "reward_cancel_bt", [&ge] { ge.cancel_reward_wait(); },
                     {0.0F, -300.0F}, {400.0F, 140.0F}, "CANCEL"))
         ->set_tag(engine::Input::back_tag);
+    ge.no_video_ui = screen_panel(canvas, "no_video_ui");
+    look(kit::label(ge.no_video_ui, "no_video_txt", "No video right now"), part::label)
+        ->rect()
+        .size = {1000.0F, 80.0F};
+    skin_button(kit::button(
+                    ge.no_video_ui, "no_video_ok_bt",
+                    [&ge] { engine::hide_panel(ge.no_video_ui); }, {0.0F, -300.0F},
+                    {400.0F, 140.0F}, "OK"))
+        ->set_tag(engine::Input::back_tag);
     se.game_ui = ge.game_ui;
     se.selector_ui = ge.selector_ui;
     se.top_menu_ui = ge.top_menu_ui;

@@ -1,5 +1,7 @@
 #include "ui/EmailSignInPrefab.h"
 
+#include "ui/AccountName.h"
+
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -16,6 +18,9 @@
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
 
+#include "platform/services/AuthRefusal.h"
+
+#include <ctime>
 #include <fmt/format.h>
 
 namespace ui {
@@ -57,11 +62,53 @@ void EmailSignInPrefab::refresh_account() {
         return;
     }
     const std::string email = PlayerData::UserEmailAdress.value_or("");
-    const std::string name = PlayerData::PlayerName.value_or("");
+    const std::string name = account_name();
+    // Only an e-mail account can be signed out of: a guest has nothing to sign in again with.
+    if (LogOutButton) {
+        LogOutButton->game_object().set_active(!email.empty());
+    }
     AccountLabel->text = !email.empty() ? services::translate("Signed in as ") + email
                          : PlayerData::UserID && !PlayerData::UserID->empty()
                              ? name + services::translate(" (guest account)")
                              : name + services::translate(" (this device only)");
+}
+
+std::string EmailSignInPrefab::refusal_message(const std::string& error) {
+    using Reason = services::AuthRefusal::Reason;
+    services::AuthRefusal refusal = services::AuthRefusal::read(error);
+    switch (refusal.reason) {
+    case Reason::invalid_email:
+        return services::translate("This e-mail address is not valid");
+    case Reason::email_in_use:
+        return services::translate("This e-mail address is already in use");
+    case Reason::weak_password:
+        return services::translate("Your password should have minimum 6 characters");
+    case Reason::wrong_credentials:
+        return services::translate("Wrong e-mail or password");
+    case Reason::too_many_tries: {
+        std::string at = "--:--";
+        if (refusal.retry_at_ms > 0) {
+            // Rounded up to the next minute: a try at the time shown is taken.
+            std::time_t when = static_cast<std::time_t>((refusal.retry_at_ms + 59999) / 60000 * 60);
+            std::tm local{};
+            if (localtime_r(&when, &local)) {
+                at = fmt::format("{:02}:{:02}", local.tm_hour, local.tm_min);
+            }
+        }
+        return services::translate("Too many tries - try again at ") + at;
+    }
+    case Reason::unreachable:
+        return services::translate("The server cannot be reached");
+    case Reason::other:
+        break;
+    }
+    return services::translate("Something go wrong. Please check internet connection");
+}
+
+void EmailSignInPrefab::tell(const std::string& message) {
+    if (FeedbackLabel) {
+        FeedbackLabel->text = message;
+    }
 }
 
 // The password is needed for one request only; it is not kept in the panel after it.
@@ -129,10 +176,7 @@ void EmailSignInPrefab::request_sign_up(bool previous_removed) {
                 if (previous_removed && PlayerManager::exists()) {
                     PlayerManager::Instance()->SaveGameData();
                 }
-                if (FeedbackLabel) {
-                    FeedbackLabel->text =
-                        services::translate("Your password should have minimum 6 characters");
-                }
+                tell(refusal_message(user.error()));
                 ButtonsCheck(true);
                 return;
             }
@@ -188,6 +232,7 @@ void EmailSignInPrefab::request_sign_in() {
         guarded([this](engine::Result<services::AuthUser> user) {
             if (!user) {
                 Log::error("SignInWithEmailAndPasswordAsync encountered an error: " + user.error());
+                tell(refusal_message(user.error()));
                 ButtonsCheck(true);
                 return;
             }

@@ -50,6 +50,9 @@ public:
     void RestoreAccountFromFirebase();
     void ButtonsCheck(bool status);
 
+    // What the player is told of a refused sign-up or sign-in (the service's failure text).
+    static std::string refusal_message(const std::string& error);
+
     void on_enable() override;
     void start() override;
     void on_disable() override;
@@ -64,6 +67,7 @@ private:
     void start_over();
     void refresh_account();
     void forget_password();
+    void tell(const std::string& message);
     template <class F>
     auto guarded(F f);
 

@@ -16,7 +16,9 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
+#include "player/PlayerManager.h"
 #include "services/Play_Game_Services.h"
+#include "ui/AccountName.h"
 #include "ui/RemoteValues.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/notice_panel.h"
@@ -53,6 +55,8 @@ engine::Result<int> skin_index(const std::string& text) {
 
 void Menu_Engine::start() {
     icon_token_ = OnGooglePlayIconDownloadComplete.add([this] { update_name_and_icon(); });
+    // A sign-up or sign-in on the account panel renames the player in the top bar at once.
+    record_token_ = player::PlayerManager::playerCreated.add([this] { update_name_and_icon(); });
     ads = ads::AdMob_Engine::Instance();
     if (ads->reward) {
         ads->reward->download_reward_ad();
@@ -80,6 +84,7 @@ void Menu_Engine::start() {
 
 void Menu_Engine::on_destroy() {
     OnGooglePlayIconDownloadComplete.remove(icon_token_);
+    player::PlayerManager::playerCreated.remove(record_token_);
     // The banner belongs to the menu: it never covers the board of a match.
     if (ads::AdMob_Engine::exists()) {
         ads::AdMob_Engine::Instance()->remove_baner();
@@ -255,8 +260,7 @@ void Menu_Engine::relogin() {
 // drawn portrait.
 void Menu_Engine::update_name_and_icon() {
     if (player_name_txt) {
-        player_name_txt->text = signed_in() ? game_services::Play_Game_Services::get_player_name()
-                                            : player::PlayerData::PlayerName.value_or("");
+        player_name_txt->text = account_name();
     }
     if (player_icon_img) {
         engine::Image* source = GPG && GPG->czy_ikona_gotowa() ? GPG->get_player_image() : nullptr;

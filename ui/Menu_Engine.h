@@ -96,6 +96,7 @@ private:
     void tell_signed_out(const std::string& what);
 
     int icon_token_ = 0;
+    int record_token_ = 0;
 };
 
 } // namespace ui

@@ -252,13 +252,6 @@ void Skins_Engine::update() {
             undo_bt_reward->set_active(false);
         }
     }
-    // The refill button takes a press only while a video is ready to pay for it.
-    ads::reward_ads* reward = GE->ads ? GE->ads->reward : nullptr;
-    if (reward && undo_bt_reward) {
-        if (auto* b = undo_bt_reward->get_component<engine::Button>()) {
-            b->interactable = reward->reward_ad_is_ready;
-        }
-    }
 }
 
 void Skins_Engine::on_match_ended() {
@@ -282,6 +275,8 @@ void Skins_Engine::on_result_shown() {
                                          : look.draw_clip);
 }
 
+// Decided when the gift level is won: the skin is the player's from then on, whichever way
+// they leave the end card; its panel opens on the way to the next match.
 void Skins_Engine::check_skin_unlock() {
     auto* info = Unlocked_skin_info::Instance();
     if (!info || !GE) {
@@ -294,6 +289,8 @@ void Skins_Engine::check_skin_unlock() {
                 !Unlocked_skin_info::is_unlocked(skin_index)) {
                 GE->skin_unlocked = true;
                 Log::info("NEW SKIN UNLOCKED");
+                info->skin_unlocked_id = skin_index;
+                store_unlock(skin_index);
             }
         }
     } catch (const std::exception& e) {
@@ -304,14 +301,8 @@ void Skins_Engine::check_skin_unlock() {
 
 void Skins_Engine::skin_unlock_panel_in() {
     auto* info = Unlocked_skin_info::Instance();
-    if (!info) {
-        return;
-    }
-    for (std::size_t i = 0; i < info->level.size(); ++i) {
-        if (G::current_level == info->level[i] + 1) {
-            info->skin_unlocked_id = static_cast<int>(i) + 1;
-            unlocking_new_skin(info->skin_unlocked_id); // stores it, opens the panel
-        }
+    if (info && info->skin_unlocked_id > 0) {
+        open_unlock_panel();
     }
 }
 
@@ -469,9 +460,12 @@ void Skins_Engine::attach_handlers() {
     on_press(undo_bt, [this] { GE->undo_move_click(); });
     on_press(undo_bt_reward, [this] {
         click_sound();
-        if (auto* reward = ads::AdMob_Engine::Instance()->reward) {
+        auto* reward = ads::AdMob_Engine::Instance()->reward;
+        if (reward && reward->reward_ad_is_ready) {
             reward->id = 0;
             reward->show_reward_ad();
+        } else {
+            GE->tell_no_video();
         }
     });
 }
@@ -602,17 +596,22 @@ void Skins_Engine::select(int id) {
     }
 }
 
-void Skins_Engine::unlocking_new_skin(int id) {
+bool Skins_Engine::store_unlock(int id) {
     if (!skins || !theme_holder::contains(id)) {
         Log::error("skin " + std::to_string(id) + " is not in the skin list");
-        return;
+        return false;
     }
     skin& s = (*skins)[static_cast<std::size_t>(id)];
     s.load_me();
     if (s.is_unlocked) {
-        return;
+        return false;
     }
     s.unlock_me();
+    services::Services::analytics().log_event("theme_unlocked", "name", s.asset_name);
+    return true;
+}
+
+void Skins_Engine::open_unlock_panel() {
     if (GE) {
         engine::hide_panel(win_ui);
         engine::hide_panel(top_menu_ui);
@@ -629,7 +628,12 @@ void Skins_Engine::unlocking_new_skin(int id) {
     if (Audio) {
         Audio->Play_Sound(current().unlock_new_skin_clip);
     }
-    services::Services::analytics().log_event("theme_unlocked", "name", s.asset_name);
+}
+
+void Skins_Engine::unlocking_new_skin(int id) {
+    if (store_unlock(id)) {
+        open_unlock_panel();
+    }
 }
 
 engine::Routine Skins_Engine::level_up_delay() {

@@ -114,7 +114,11 @@ public:
     void change_skin(engine::GameObject& item);
     void save_skin_id();
     void load_skin_id();
+    // Stores skin `id` as unlocked and opens its panel; nothing when it already was.
     void unlocking_new_skin(int id);
+    // The two halves: true when the skin was locked until now.
+    bool store_unlock(int id);
+    void open_unlock_panel();
     engine::Routine level_up_delay();
     engine::Routine smooth_music_change();
     void create_win_line_image();

@@ -40,6 +40,12 @@ void prefab_actions::Play_Again_Click() {
     }
 }
 
+void prefab_actions::Next_Level_Click() {
+    if (auto* ge = game()) {
+        ge->next_level();
+    }
+}
+
 void prefab_actions::restart_current_scene() {
     engine::SceneManager::load_scene_async(engine::SceneManager::active_scene().name());
 }
@@ -117,6 +123,8 @@ void prefab_actions::Undo_Reward_Click() {
     if (reward && reward->reward_ad_is_ready) {
         reward->id = 0;
         reward->show_reward_ad();
+    } else if (auto* ge = game()) {
+        ge->tell_no_video();
     }
 }
 

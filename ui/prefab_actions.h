@@ -23,6 +23,8 @@ public:
 
     void start() override;
 
+    // NEXT LEVEL on a won level's card: the level after it.
+    void Next_Level_Click();
     void Play_Again_Click();
     void restart_current_scene();
     // Closes the rules panel `obj`.

@@ -95,29 +95,34 @@ std::string cell_sprite(const skin_style& st) {
     return s + (s.back() == ':' ? "" : ",") + "inset=0.05";
 }
 
-// An end-of-match card: its title, the line under it, play again and the menu.
+// An end-of-match card: its title, then its buttons stacked under it (NEXT LEVEL on the win
+// card in level play, PLAY AGAIN, MENU).
 engine::Prefab end_panel(const std::string& name, const std::string& title, Color title_color,
-                         const skin_style& st, const std::string& font, bool with_next_label) {
+                         const skin_style& st, const std::string& font, bool with_next) {
     engine::RectTransform r;
     stretch(r);
     return {name, r, [=](GameObject& o) {
                 o.add_component<prefab_actions>();
-                GameObject* card = child(o, "card", {0.0F, 0.0F}, {860.0F, 980.0F});
+                GameObject* card =
+                    child(o, "card", {0.0F, 0.0F}, {860.0F, with_next ? 930.0F : 740.0F});
                 image(*card, "rounded:r=0.08", st.panel);
-                GameObject* t = child(*card, "title", {0.0F, 300.0F}, {800.0F, 160.0F});
+                card->add_component<engine::VerticalLayoutGroup>().spacing = 40.0F;
+                GameObject* t = child(*card, "title", {}, {800.0F, 160.0F});
                 text(*t, title, 110.0F, title_color, font);
-                if (with_next_label) {
+                if (with_next) {
                     // The win card also ends two-person matches: it names the winning side.
                     t->add_component<end_title>();
-                    GameObject* next =
-                        child(*card, "play_again_text_var", {0.0F, 120.0F}, {800.0F, 90.0F});
-                    text(*next, "NEXT", 56.0F, st.text, font);
-                    // It reads as a way on, so it is one: the next match (the next level after
-                    // a won level), as play again.
-                    next->add_component<engine::Button>().add_listener(
-                        [next] { actions_of(*next).Play_Again_Click(); });
+                    // In level play the way on to the next level; the controller shows it.
+                    GameObject* next = child(*card, "next_level_bt", {}, {520.0F, 150.0F});
+                    // Counted as the win card's way on, as play again was before it.
+                    make_button(*next, st, font, "NEXT LEVEL", 60.0F, [](GameObject& b) {
+                        match::analitycs::PlayAgain(match::analitycs::Result::Win);
+                        actions_of(b).Next_Level_Click();
+                    });
+                    next->find_child("label")->set_name("play_again_text_var");
+                    next->set_active(false);
                 }
-                GameObject* again = child(*card, "play_again_bt", {0.0F, -90.0F}, {520.0F, 150.0F});
+                GameObject* again = child(*card, "play_again_bt", {}, {520.0F, 150.0F});
                 auto result = name == "win_panel"    ? match::analitycs::Result::Win
                               : name == "lose_panel" ? match::analitycs::Result::Lose
                                                      : match::analitycs::Result::Draw;
@@ -125,7 +130,7 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
                     match::analitycs::PlayAgain(result);
                     actions_of(b).Play_Again_Click();
                 });
-                GameObject* menu = child(*card, "menu_bt", {0.0F, -290.0F}, {520.0F, 150.0F});
+                GameObject* menu = child(*card, "menu_bt", {}, {520.0F, 150.0F});
                 make_button(*menu, st, font, "MENU", 60.0F,
                             [](GameObject& b) { actions_of(b).Back_To_Menu_Click(); });
                 menu->set_tag(engine::Input::back_tag);

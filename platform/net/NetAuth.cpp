@@ -1,5 +1,7 @@
 #include "platform/net/NetAuth.h"
 
+#include "platform/services/AuthRefusal.h"
+
 namespace net {
 
 namespace {
@@ -12,6 +14,36 @@ engine::Result<services::AuthUser> user_from(const nlohmann::ordered_json& body)
     } catch (const nlohmann::json::exception&) {
         return engine::Error{"the server's sign-in answer is malformed"};
     }
+}
+
+// A refusal keeps the server's code (and, when throttled, from when it takes a new try), so
+// that the player is told the real reason; a reply that never came is "unreachable".
+engine::Result<nlohmann::ordered_json> sign_in_answer(engine::Result<HttpReply> reply) {
+    if (!reply) {
+        return engine::Error{services::AuthRefusal::text("unreachable", reply.error())};
+    }
+    const auto& body = reply->body;
+    if (reply->status >= 200 && reply->status < 300) {
+        return std::move(reply->body);
+    }
+    if (!body.is_object() || !body.contains("error") || !body["error"].is_object()) {
+        return api_result(std::move(reply));
+    }
+    const auto& error = body["error"];
+    auto string_of = [&error](const char* key) {
+        auto it = error.find(key);
+        return it != error.end() && it->is_string() ? it->get<std::string>() : std::string{};
+    };
+    std::string code = string_of("code");
+    std::string message = string_of("message");
+    std::int64_t until = 0;
+    if (auto it = error.find("throttled_until"); it != error.end() && it->is_number_integer()) {
+        until = it->get<std::int64_t>();
+    }
+    if (code.empty()) {
+        return api_result(std::move(reply));
+    }
+    return engine::Error{services::AuthRefusal::text(code, message, until)};
 }
 
 } // namespace
@@ -61,7 +93,7 @@ void NetAuth::sign_in(const std::string& target, const nlohmann::ordered_json& b
         "POST", target, body, {},
         [queue = context_.queue, session = session_,
          done = std::move(done)](engine::Result<HttpReply> reply) mutable {
-            auto answer = api_result(std::move(reply));
+            auto answer = sign_in_answer(std::move(reply));
             engine::Result<services::AuthUser> user =
                 answer ? user_from(*answer) : engine::Error{answer.error()};
             if (user && answer->contains("token") && (*answer)["token"].is_string()) {

@@ -74,23 +74,27 @@ TEST_F(StatisticsTest, DailyStreakGrowsOnTheNextDayAndRestartsAcrossTheYearEnd) 
     EXPECT_EQ(streak, 0);
 }
 
-TEST_F(StatisticsTest, AchievementsUnlockOnlyAtTheirExactThresholdsInTableOrder) {
+// A count that passed a threshold between two checks (15 matches played, a streak of 4)
+// still unlocks its achievement, in table order; each is reported once, across restarts.
+TEST_F(StatisticsTest, AchievementsUnlockOnceTheirThresholdsAreReachedInTableOrder) {
     start_on(50, [](match::Game_Statistic& s) {
-        s.number_all_played_rounds = 10;
-        s.number_win_rounds_in_the_row = 3;
+        s.number_all_played_rounds = 15;
+        s.number_win_rounds_in_the_row = 4;
         s.check_achivements();
     });
     EXPECT_EQ(events_->events,
               (std::vector<std::string>{"level_up AchivementsName=Play10Rounds",
                                         "level_up AchivementsName=Win3RoundsInTheRow"}));
     events_->events.clear();
-    start_on(50, [](match::Game_Statistic& s) {
-        EXPECT_EQ(s.number_all_played_rounds, 10); // saved by the check
-        s.number_all_played_rounds = 11;
-        s.number_win_rounds_in_the_row = 4;
+    start_on(50, [this](match::Game_Statistic& s) {
+        EXPECT_EQ(s.number_all_played_rounds, 15); // saved by the check
+        s.number_win_rounds_in_the_row = 0;
+        s.check_achivements();
+        EXPECT_TRUE(events_->events.empty());
+        s.number_all_played_rounds = 20;
         s.check_achivements();
     });
-    EXPECT_TRUE(events_->events.empty());
+    EXPECT_EQ(events_->events, (std::vector<std::string>{"level_up AchivementsName=Play20Rounds"}));
 }
 
 // Records what reaches the game services.

@@ -1,5 +1,6 @@
 // Accounts and the JSON database through the game's clients, against the real server.
 
+#include "platform/services/AuthRefusal.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/DeviceId.h"
 #include "tests/net/ClientFixture.h"
@@ -44,7 +45,7 @@ TEST_F(AccountsAndDatabase, EmailSignUpSignInAndSignOut) {
 
     auto refused = sign_up(auth, "player@example.com", "12345");
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "Password should be at least 6 characters");
+    EXPECT_EQ(refused.error(), "weak-password: Password should be at least 6 characters");
     EXPECT_FALSE(auth.current_user());
 
     auto created = sign_up(auth, "player@example.com", "123456");
@@ -54,7 +55,16 @@ TEST_F(AccountsAndDatabase, EmailSignUpSignInAndSignOut) {
 
     EXPECT_TRUE(await<Result<void>>([&](auto done) { auth.sign_out(done); }));
     EXPECT_FALSE(auth.current_user());
-    EXPECT_FALSE(sign_in(auth, "player@example.com", "1234567"));
+    auto wrong = sign_in(auth, "player@example.com", "1234567");
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(services::AuthRefusal::read(wrong.error()).reason,
+              services::AuthRefusal::Reason::wrong_credentials);
+    using Reason = services::AuthRefusal::Reason;
+    EXPECT_EQ(services::AuthRefusal::read(sign_up(auth, "not an address", "123456").error()).reason,
+              Reason::invalid_email);
+    EXPECT_EQ(
+        services::AuthRefusal::read(sign_up(auth, "player@example.com", "123456").error()).reason,
+        Reason::email_in_use);
     auto again = sign_in(auth, "player@example.com", "123456");
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->user_id, created->user_id);
@@ -153,6 +163,8 @@ TEST_F(AccountsAndDatabase, AnUnreachableServerIsAnErrorNotAHang) {
     auto result = anonymous(auth);
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().find("could not"), std::string::npos) << result.error();
+    EXPECT_EQ(services::AuthRefusal::read(result.error()).reason,
+              services::AuthRefusal::Reason::unreachable);
 }
 
 } // namespace

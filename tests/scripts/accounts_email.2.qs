@@ -1,6 +1,6 @@
 #! device second
 # A second device starts as a guest of its own, then signs in to the account: a wrong password
-# is refused without a message on the panel; the right one brings the account's record here.
+# is refused with its reason on the panel; the right one brings the account's record here.
 start
 wait 4
 player

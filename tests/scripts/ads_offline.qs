@@ -1,5 +1,5 @@
 # Offline nothing loads: once the game's server has gone, no rewarded video is asked for, the
-# refill button stays dead, a skin trial waits for a video that never comes and grants nothing,
+# refill button and a skin trial say at once that there is no video and grant nothing,
 # and no advertisement covers the screen.
 set aiMode false
 prefs set rate_uishowing 1
@@ -25,6 +25,9 @@ tap undo_bt
 frames 2
 active undo_bt_reward
 tap undo_bt_reward
+wait 0.6
+tap no_video_ok_bt
+wait 0.6
 tap change_theme_bt
 frames 2
 tap Canvas/skins_ui/skin_holder/#1/try_bt

@@ -1,6 +1,6 @@
 # One player's whole session, checked at the backend: the events the game makes reach the
 # server once each, in order, although the server is down for part of it. First start, with
-# the server up: the menu, level 1 won, play again, level 2 lost.
+# the server up: the menu, level 1 won, the next level, level 2 lost.
 #! server
 start
 wait 4
@@ -19,7 +19,7 @@ put 2 2 x
 tap 0:2
 wait 1.5
 active win_ui
-tap play_again_bt
+tap next_level_bt
 wait 2
 # Level 2, lost to a computer that makes no mistakes and completes its row.
 set very_easy_levels 0

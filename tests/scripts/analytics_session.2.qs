@@ -17,7 +17,7 @@ tap change_theme_bt
 wait 0.6
 tap Canvas/skins_ui/skin_holder/#1/try_bt
 wait 0.6
-active reward_ui
+active no_video_ui
 back
 wait 0.6
 back

@@ -20,7 +20,7 @@ wait 2.5
 active win_ui
 text play_again_text_var
 snap panel 0 0 1080 1920
-click 540 840          # NEXT LEVEL
+tap next_level_bt
 frames 2
 scene
 get select_level

@@ -1,5 +1,6 @@
 # Error rates outside 1..100 (a bad remote value, a custom game) never break the computer:
-# the rate is clamped where it divides.
+# the rate is clamped where it divides. Three taps in one frame are one move: the player's
+# circle, then the computer's one cross.
 set ai_mistake_percent 0
 load Game
 frames 1
@@ -9,6 +10,7 @@ tap 0:0
 tap 0:1
 tap 0:2
 wait 1
+board
 set ai_mistake_percent 150
 load Game
 frames 1
@@ -17,4 +19,5 @@ tap 2:0
 tap 2:1
 tap 2:2
 wait 1
+board
 get ai_mistake_percent

@@ -1,5 +1,5 @@
-# Completing level 5 (index 4, the first gift level) unlocks skin 1 when play again is pressed,
-# once: after losing the next level play again unlocks nothing more.
+# Completing level 5 (index 4, the first gift level) unlocks skin 1 at the win, and its panel
+# opens on the way to the next level, once: after losing that level play again goes on.
 set adventure true
 set current_level 4
 set select_level 5
@@ -16,7 +16,7 @@ put 4 4 x
 tap 0:3
 wait 2   # the win panel comes in 1.3 s after the win, then fades in
 get current_level
-tap play_again_bt
+tap next_level_bt
 active skin_unlocked_ui
 prefs get skin_Neon
 # The next level, lost to a careful computer that opens in the centre and completes its row.

@@ -21,4 +21,4 @@ wait 1.25
 active win_ui
 wait 0.05
 active win_ui
-text play_again_text_var
+visible next_level_bt   # no next level after a match between two people

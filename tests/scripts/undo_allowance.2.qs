@@ -1,5 +1,5 @@
 # After a restart the spent allowance is still spent: the next match starts with the refill
-# button, and undo does nothing.
+# button, which says there is no video, and undo does nothing.
 set aiMode false
 load Game
 frames 1

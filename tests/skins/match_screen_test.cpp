@@ -1,5 +1,7 @@
 // The match screen dressed by the skins controller: cell and mark sizes, the turn selector, the
 // marks-in-a-row illustration, unlocking, and the sound settings.
+#include "ads/AdMob_Engine.h"
+#include "ads/reward_ads.h"
 #include "match/GameConstants.h"
 #include "match/Game_Engine.h"
 #include "match/Game_Statistic.h"
@@ -20,6 +22,9 @@
 #include "ui/theme_holder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -268,6 +273,85 @@ TEST_F(MatchScreen, ThinkingIndicatorShowsWhileTheComputerMoves) {
     ASSERT_TRUE(game().rules.opponent_turn);
     EXPECT_FALSE(
         engine::SceneManager::find("ai_thinking")->find_child("aithink")->active_in_hierarchy());
+}
+
+// Presses that reach the cells in the frame of the player's move (a double click, two fingers)
+// or while the computer thinks make no second mark: one circle, then the computer's one cross.
+TEST_F(MatchScreen, OneMarkPerTurnWhateverTheNumberOfPresses) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> presses; // all in one frame; the first is the player's move
+    };
+    const std::vector<Case> cases = {
+        {"one press", {"0:0"}},
+        {"two on one cell", {"0:0", "0:0"}},
+        {"two on empty cells", {"0:0", "2:2"}},
+        {"three on empty cells", {"0:0", "0:1", "0:2"}},
+        {"three, one on the taken cell", {"0:0", "0:0", "2:0"}},
+        {"the computer's cell, then two", {"1:1", "0:0", "0:2"}},
+    };
+    G::aiMode = true;
+    G::ai_mistake_percent = 10; // the computer opens, in the centre
+    auto count = [this](int mark) {
+        int n = 0;
+        const match::Board& b = game().rules.board;
+        for (int x = 0; x < b.size(); ++x) {
+            for (int y = 0; y < b.size(); ++y) {
+                n += b.at(x, y) == mark ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        G::before_win_line_size = 3; // no rules panel
+        start(3, 3);
+        frames(100);
+        ASSERT_FALSE(game().rules.opponent_turn);
+        ASSERT_EQ(count(match::Board::cross), 1);
+        for (const std::string& cell : c.presses) {
+            engine::Input::tap(*engine::SceneManager::find_path(cell));
+        }
+        EXPECT_EQ(count(match::Board::circle), 1);
+        EXPECT_EQ(count(match::Board::cross), 1);
+        ASSERT_TRUE(game().rules.opponent_turn);
+        // While the computer thinks the cells take no press at all.
+        frames(2);
+        EXPECT_FALSE(engine::Input::tap(*engine::SceneManager::find_path("2:1")));
+        frames(60);
+        ASSERT_FALSE(game().rules.opponent_turn);
+        EXPECT_EQ(count(match::Board::circle), 1);
+        EXPECT_EQ(count(match::Board::cross), 2);
+    }
+}
+
+// A skin trial waits only for a video on its way, and says when there is none: at once, or
+// once the wait is over; a cancelled wait says nothing later.
+TEST_F(MatchScreen, ATrialWaitsOnlyForAVideoOnItsWay) {
+    start(3, 3);
+    ads::reward_ads* reward = ads::AdMob_Engine::Instance()->reward;
+    ASSERT_NE(reward, nullptr);
+    reward->reward_ad_is_ready = false;
+    reward->reward_ad_req = false;
+    game().try_skin(1);
+    EXPECT_TRUE(game().no_video_ui->active_self());
+    EXPECT_FALSE(game().reward_ui->active_self());
+    game().no_video_ui->set_active(false);
+
+    reward->reward_ad_req = true;
+    game().try_skin(1);
+    EXPECT_TRUE(game().reward_ui->active_self());
+    EXPECT_FALSE(game().no_video_ui->active_self());
+    frames(60 * 16);
+    EXPECT_FALSE(game().reward_ui->active_self());
+    EXPECT_TRUE(game().no_video_ui->active_self());
+    game().no_video_ui->set_active(false);
+
+    game().try_skin(1);
+    game().cancel_reward_wait();
+    frames(60 * 16);
+    EXPECT_FALSE(game().no_video_ui->active_self());
+    reward->reward_ad_req = false;
 }
 
 } // namespace
