@@ -449,7 +449,7 @@ engine::Routine Game_Engine::win_delay() {
         check_skin_unlock();
     }
     if (stats) {
-        stats->save_after_match();
+        stats->check_achivements(); // and saves
     }
 }
 
@@ -477,7 +477,7 @@ engine::Routine Game_Engine::lose_delay() {
     Log::info("LOSE");
     show_end_panel(lose_ui, "lose_animation");
     if (stats) {
-        stats->save_after_match();
+        stats->check_achivements(); // and saves
     }
 }
 
@@ -491,7 +491,7 @@ engine::Routine Game_Engine::draw_delay() {
         stats->number_all_played_rounds += 1;
         stats->before_round_win = false;
         stats->number_win_rounds_in_the_row = 0;
-        stats->save_after_match();
+        stats->check_achivements(); // and saves
     }
 }
 

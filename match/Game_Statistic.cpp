@@ -114,10 +114,12 @@ bool Game_Statistic::reported(const Achievement& a) {
 }
 
 // A counter may pass a threshold between two checks (several matches in a row, a restored
-// record): reaching it is enough, and the report goes out once.
+// record): reaching it is enough, and the report goes out once. Only a check while signed in
+// to the game services reports: until then the unlock waits.
 void Game_Statistic::check_achivements() {
     for (const Achievement& a : achievements()) {
-        if (this->*a.counter < a.threshold || reported(a)) {
+        if (!game_services::Play_Game_Services::isLogin || this->*a.counter < a.threshold ||
+            reported(a)) {
             continue;
         }
         Prefs::set_int("achievement_" + a.name, 1);
@@ -128,13 +130,6 @@ void Game_Statistic::check_achivements() {
                                                   "AchivementsName", a.name);
     }
     save_all_statistic();
-}
-
-void Game_Statistic::save_after_match() {
-    save_all_statistic();
-    if (game_services::Play_Game_Services::isLogin) {
-        check_achivements();
-    }
 }
 
 } // namespace match

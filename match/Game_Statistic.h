@@ -44,12 +44,10 @@ public:
     void save_all_statistic();
     void save_to_leaderboard();
     void check_date();
-    // Unlocks every achievement whose counter has reached its threshold and that was not
-    // reported before ("achievement_" + its name holds 1 once it was), then saves.
+    // While signed in to the game services, unlocks every achievement whose counter has
+    // reached its threshold and that was not reported before ("achievement_" + its name holds
+    // 1 once it was); then saves.
     void check_achivements();
-    // The end of a match: saves, and checks the achievements while signed in to the game
-    // services (else the menu checks them once signed in).
-    void save_after_match();
 
     // The achievements in the order they are checked: name and the counter value it needs.
     struct Achievement {

@@ -262,9 +262,8 @@ void build_game_scene() {
         ->rect()
         .size = {1000.0F, 80.0F};
     skin_button(kit::button(
-                    ge.no_video_ui, "no_video_ok_bt",
-                    [&ge] { engine::hide_panel(ge.no_video_ui); }, {0.0F, -300.0F},
-                    {400.0F, 140.0F}, "OK"))
+                    ge.no_video_ui, "no_video_ok_bt", [&ge] { engine::hide_panel(ge.no_video_ui); },
+                    {0.0F, -300.0F}, {400.0F, 140.0F}, "OK"))
         ->set_tag(engine::Input::back_tag);
     se.game_ui = ge.game_ui;
     se.selector_ui = ge.selector_ui;

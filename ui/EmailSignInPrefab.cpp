@@ -1,7 +1,5 @@
 #include "ui/EmailSignInPrefab.h"
 
-#include "ui/AccountName.h"
-
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -9,6 +7,7 @@
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/AuthRefusal.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "player/AnonLogInManager.h"
@@ -17,8 +16,7 @@
 #include "player/LocalSaveLoadManager.h"
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
-
-#include "platform/services/AuthRefusal.h"
+#include "ui/AccountName.h"
 
 #include <ctime>
 #include <fmt/format.h>

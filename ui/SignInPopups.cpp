@@ -64,7 +64,7 @@ engine::InputField* input_field(GameObject* parent, const std::string& name,
                                   : engine::InputField::ContentType::Standard;
     field.placeholder = placeholder;
     field.text_component = text_line(o, "text", "", {}, 44.0F);
-    field.placeholder_component = text_line(o, "placeholder", placeholder, {}, 40.0F, part::track);
+    field.placeholder_component = text_line(o, "placeholder", placeholder, {}, 40.0F, part::hint);
     return &field;
 }
 

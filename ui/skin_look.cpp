@@ -16,6 +16,9 @@ using engine::GameObject;
 
 namespace {
 
+// A hint reads as one, lighter than what is typed, and still at 4.5:1 on its card.
+constexpr float hint_opacity = 0.75F;
+
 Color with_alpha(Color c, float a) {
     c.a = a;
     return c;
@@ -58,7 +61,8 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
         paint(o, st.background_pattern + ":c2=" + sprite_colour(st.background2), st.background);
         break;
     case part::screen:
-        paint(o, "rect", with_alpha(st.background, 0.97F));
+        // Opaque: the screen below must not show through between the panel's fields.
+        paint(o, "rect", st.background);
         ink(o, st.text, font);
         break;
     case part::veil:
@@ -120,6 +124,9 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
         break;
     case part::track:
         paint(o, "rounded:r=0.5", with_alpha(st.text, 0.3F));
+        break;
+    case part::hint:
+        ink(o, with_alpha(st.text, hint_opacity), font);
         break;
     case part::shade:
         tint(o, with_alpha(st.text, 0.1F));

@@ -13,7 +13,7 @@ class skin_look : public engine::Component {
 public:
     enum class part {
         background,  // the screen's patterned backdrop
-        screen,      // a panel over the whole screen: the backdrop's colour, nearly opaque
+        screen,      // a panel over the whole screen: the backdrop's colour, opaque
         veil,        // a see-through dimming over a screen behind a card
         bar,         // a strip over the backdrop (the menu's top bar)
         card,        // a rounded plate in the panel colour
@@ -29,6 +29,7 @@ public:
         shade,       // a faint picture in the text colour (the background's creatures)
         haze,        // a see-through picture in the panel colour (clouds)
         track,       // a slider's track: the text colour, faint
+        hint,        // a text input's hint: the text colour faded, still legible on its card
         fill,        // the part of a slider's track up to its value, in the button colour
         knob,        // a slider's handle, in the button colour
         portrait,    // a player's picture: the drawn portrait in the text colour, a picture

@@ -77,6 +77,7 @@ TEST_F(StatisticsTest, DailyStreakGrowsOnTheNextDayAndRestartsAcrossTheYearEnd) 
 // A count that passed a threshold between two checks (15 matches played, a streak of 4)
 // still unlocks its achievement, in table order; each is reported once, across restarts.
 TEST_F(StatisticsTest, AchievementsUnlockOnceTheirThresholdsAreReachedInTableOrder) {
+    game_services::Play_Game_Services::isLogin = true;
     start_on(50, [](match::Game_Statistic& s) {
         s.number_all_played_rounds = 15;
         s.number_win_rounds_in_the_row = 4;
@@ -94,6 +95,7 @@ TEST_F(StatisticsTest, AchievementsUnlockOnceTheirThresholdsAreReachedInTableOrd
         s.number_all_played_rounds = 20;
         s.check_achivements();
     });
+    game_services::Play_Game_Services::isLogin = false;
     EXPECT_EQ(events_->events, (std::vector<std::string>{"level_up AchivementsName=Play20Rounds"}));
 }
 

@@ -1,8 +1,8 @@
 // Accounts and the JSON database through the game's clients, against the real server.
 
-#include "platform/services/AuthRefusal.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/DeviceId.h"
+#include "platform/services/AuthRefusal.h"
 #include "tests/net/ClientFixture.h"
 
 #include <gtest/gtest.h>

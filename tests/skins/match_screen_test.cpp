@@ -22,7 +22,6 @@
 #include "ui/theme_holder.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

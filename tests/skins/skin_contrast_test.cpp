@@ -63,6 +63,14 @@ const std::vector<Pair>& pairs() {
          4.5F},
         {"button text on button", [](const S& s) { return s.button_text; },
          [](const S& s) { return s.button; }, 4.5F},
+        // A text input's hint, faded on its card (and typed text, at full strength, beside it).
+        {"hint on card",
+         [](const S& s) {
+             Color hint = s.text;
+             hint.a = 0.75F;
+             return over(hint, s.panel);
+         },
+         [](const S& s) { return s.panel; }, 4.5F},
         // Side-coloured titles ("CIRCLES WIN!", "NEW SKIN!") on a card.
         {"circle text on panel", [](const S& s) { return s.circle; },
          [](const S& s) { return s.panel; }, 4.5F},

@@ -91,8 +91,8 @@ PlayerPicturePanel& build_player_picture_panel(GameObject* canvas, Transitions t
     input.placeholder = "/home/you/picture.png";
     input.character_limit = 1024;
     input.text_component = text_line(field, "text", "", {}, {860.0F, 100.0F}, 36.0F);
-    input.placeholder_component = text_line(field, "placeholder", input.placeholder, {},
-                                            {860.0F, 100.0F}, 36.0F, part::track);
+    input.placeholder_component =
+        text_line(field, "placeholder", input.placeholder, {}, {860.0F, 100.0F}, 36.0F, part::hint);
     screen->path = &input;
     screen->feedback = text_line(panel, "picture_feedback", "", {0.0F, -150.0F}, {1000.0F, 70.0F},
                                  36.0F, part::cross);
