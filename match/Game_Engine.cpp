@@ -435,8 +435,7 @@ engine::Routine Game_Engine::win_delay() {
             ps->play();
         }
     }
-    engine::hide_panel(selector_ui);
-    engine::hide_panel(game_ui);
+    engine::hide_panel(selector_ui); // the final board stays in sight above the card
     G::select_level += 1;
     if (settings.adventure && settings.against_computer && G::progress) {
         G::current_level += 1;
@@ -472,8 +471,7 @@ engine::Routine Game_Engine::lose_delay() {
     co_await engine::wait_seconds(1.3);
 
     result_shown.raise();
-    engine::hide_panel(selector_ui);
-    engine::hide_panel(game_ui);
+    engine::hide_panel(selector_ui); // the final board stays in sight above the card
     Log::info("LOSE");
     show_end_panel(lose_ui, "lose_animation");
     if (stats) {
@@ -485,8 +483,7 @@ engine::Routine Game_Engine::draw_delay() {
     co_await engine::wait_seconds(1.3);
     result_shown.raise();
     show_end_panel(draw_ui, "draw_animation");
-    engine::hide_panel(selector_ui);
-    engine::hide_panel(game_ui);
+    engine::hide_panel(selector_ui); // the final board stays in sight above the card
     if (stats) {
         stats->number_all_played_rounds += 1;
         stats->before_round_win = false;

@@ -262,8 +262,14 @@ void Skins_Engine::on_match_ended() {
     }
 }
 
-// The end panel comes with the music turned down and the result's own sound.
+// The end panel comes with the music turned down and the result's own sound, over the final
+// board, which moves up out of the card's way, and with the score totals and the win streak.
 void Skins_Engine::on_result_shown() {
+    if (game_ui) {
+        game_ui->rect().position = {0.0F, 440.0F};
+        game_ui->rect().scale = {0.5F, 0.5F};
+    }
+    show_totals();
     if (!Audio) {
         return;
     }
@@ -273,6 +279,35 @@ void Skins_Engine::on_result_shown() {
     Audio->play_effect(state == "win"    ? look.win_clip
                        : state == "lose" ? look.lose_clip
                                          : look.draw_clip);
+}
+
+void Skins_Engine::show_totals() {
+    const bool two_people = !GE->settings.against_computer;
+    const int first = Prefs::get_int(two_people ? "MultiPlayerOneScore" : "Pscore");
+    const int second = Prefs::get_int(two_people ? "MultiPlayerTwoScore" : "Cscore");
+    const std::string totals = services::translate(two_people ? "PLAYER 1" : "YOU") + "  " +
+                               std::to_string(first) + " : " + std::to_string(second) + "  " +
+                               services::translate(two_people ? "PLAYER 2" : "COMPUTER");
+    // Against the computer: the wins in a row, this one included (the counter leaves out the
+    // first win of a row).
+    auto* stats = match::Game_Statistic::Instance();
+    const int streak =
+        stats && stats->before_round_win ? stats->number_win_rounds_in_the_row + 1 : 0;
+    const std::string streak_line = services::translate("WINS IN A ROW: ") + std::to_string(streak);
+    for (GameObject* panel : {GE->win_ui, GE->lose_ui, GE->draw_ui}) {
+        if (!panel) {
+            continue;
+        }
+        panel->visit([&](GameObject& o) {
+            auto* text = o.get_component<engine::Text>();
+            if (o.name() == "totals_txt" && text) {
+                text->text = totals;
+            } else if (o.name() == "streak_txt" && text) {
+                text->text = streak_line;
+                o.set_active(!two_people);
+            }
+        });
+    }
 }
 
 // Decided when the gift level is won: the skin is the player's from then on, whichever way

@@ -118,6 +118,8 @@ public:
     void unlocking_new_skin(int id);
     // The two halves: true when the skin was locked until now.
     bool store_unlock(int id);
+    // The end cards' line of score totals (and, against the computer, the win streak).
+    void show_totals();
     void open_unlock_panel();
     engine::Routine level_up_delay();
     engine::Routine smooth_music_change();

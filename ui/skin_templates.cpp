@@ -103,12 +103,16 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
     stretch(r);
     return {name, r, [=](GameObject& o) {
                 o.add_component<prefab_actions>();
+                // Below the final board, which the match screen moves up over it.
                 GameObject* card =
-                    child(o, "card", {0.0F, 0.0F}, {860.0F, with_next ? 930.0F : 740.0F});
+                    child(o, "card", {0.0F, -400.0F}, {860.0F, with_next ? 1040.0F : 850.0F});
                 image(*card, "rounded:r=0.08", st.panel);
                 card->add_component<engine::VerticalLayoutGroup>().spacing = 40.0F;
                 GameObject* t = child(*card, "title", {}, {800.0F, 160.0F});
                 text(*t, title, 110.0F, title_color, font);
+                // The score totals and the win streak, filled in when the card shows.
+                text(*child(*card, "totals_txt", {}, {800.0F, 70.0F}), "", 40.0F, st.text, font);
+                text(*child(*card, "streak_txt", {}, {800.0F, 60.0F}), "", 36.0F, st.text, font);
                 if (with_next) {
                     // The win card also ends two-person matches: it names the winning side.
                     t->add_component<end_title>();
