@@ -419,8 +419,6 @@ engine::Routine Game_Engine::win_delay() {
     Log::info("WIN");
     co_await engine::wait_seconds(1.3);
 
-    result_shown.raise();
-    engine::show_panel(win_ui);
     // NEXT LEVEL is the way on from a won level; any other win has play again alone.
     if (win_ui) {
         win_ui->visit([this](GameObject& o) {
@@ -429,6 +427,8 @@ engine::Routine Game_Engine::win_delay() {
             }
         });
     }
+    result_shown.raise();
+    engine::show_panel(win_ui);
     show_end_panel(win_ui, "win_animation");
     if (win_ui) {
         if (auto* ps = win_ui->get_component_in_children<engine::ParticleSystem>()) {

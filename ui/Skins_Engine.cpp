@@ -281,6 +281,11 @@ void Skins_Engine::on_result_shown() {
                                          : look.draw_clip);
 }
 
+namespace {
+// Above the first part of an end card and below its last.
+constexpr float card_margin = 70.0F;
+} // namespace
+
 void Skins_Engine::show_totals() {
     const bool two_people = !GE->settings.against_computer;
     const int first = Prefs::get_int(two_people ? "MultiPlayerOneScore" : "Pscore");
@@ -306,6 +311,20 @@ void Skins_Engine::show_totals() {
                 text->text = streak_line;
                 o.set_active(!two_people);
             }
+        });
+        // The card fits what it shows.
+        panel->visit([](GameObject& o) {
+            auto* stack = o.get_component<engine::VerticalLayoutGroup>();
+            if (o.name() != "card" || !stack) {
+                return;
+            }
+            float height = 2.0F * card_margin - stack->spacing;
+            for (const auto& part : o.children()) {
+                if (!part->is_destroyed() && part->active_self()) {
+                    height += part->rect().size.y + stack->spacing;
+                }
+            }
+            o.rect().size.y = height;
         });
     }
 }
