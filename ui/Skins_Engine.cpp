@@ -57,6 +57,11 @@ engine::Text* label_of(GameObject* o) {
     return o ? o->get_component_in_children<engine::Text>(true) : nullptr;
 }
 
+// "LEVEL 7" over the selector in level play.
+std::string level_caption(int level) {
+    return services::translate("LEVEL ") + std::to_string(level);
+}
+
 engine::Button* button_of(GameObject* o) {
     return o ? o->get_component<engine::Button>() : nullptr;
 }
@@ -430,13 +435,13 @@ void Skins_Engine::apply_skin() {
         const match::Match_Settings& match = GE->settings;
         if (match.adventure && match.against_computer && G::progress) {
             if (stats && stats->before_round_win && !change_skin_flag) {
-                label->text = std::to_string(G::current_level);
+                label->text = level_caption(G::current_level);
                 start_routine(level_up_delay());
             } else {
-                label->text = std::to_string(G::current_level + 1);
+                label->text = level_caption(G::current_level + 1);
             }
         } else if (match.adventure && match.against_computer) {
-            label->text = std::to_string(G::select_level);
+            label->text = level_caption(G::select_level);
         } else {
             level_txt->set_active(false);
         }
@@ -693,7 +698,7 @@ void Skins_Engine::unlocking_new_skin(int id) {
 engine::Routine Skins_Engine::level_up_delay() {
     Log::info("LEVEL UP !!!!!!");
     if (auto* label = label_of(level_txt)) {
-        label->text = std::to_string(G::current_level + 1);
+        label->text = level_caption(G::current_level + 1);
     }
     co_await engine::wait_seconds(0.1);
     if (Audio) {

@@ -189,6 +189,12 @@ void skin::build_templates() {
                       cross ? st.cross : st.circle);
             }
             GameObject* level = child(o, "level_block", {0.0F, -105.0F}, {900.0F, 110.0F});
+            // The glow after a level up lies under the label, faint enough to keep it legible.
+            GameObject* highlight = child(*level, "highlight", {0.0F, 20.0F}, {420.0F, 120.0F});
+            Color faint = circle_line;
+            faint.a = 0.25F;
+            image(*highlight, "glow", faint);
+            highlight->set_active(false);
             GameObject* label = child(*level, "level_txt", {0.0F, 20.0F}, {400.0F, 70.0F});
             text(*label, "", 52.0F, st.text, font);
             auto& bump = label->add_component<engine::Animation>();
@@ -203,9 +209,6 @@ void skin::build_templates() {
             lr.width = 6.0F;
             lr.color = circle_line;
             line->set_active(false);
-            GameObject* highlight = child(*level, "highlight", {0.0F, 20.0F}, {420.0F, 120.0F});
-            image(*highlight, "glow", circle_line);
-            highlight->set_active(false);
             o.add_component<engine::Animation>().add_clip("ui_in_skin_change", 0.5F,
                                                           engine::ClipEffect::appear);
         }};

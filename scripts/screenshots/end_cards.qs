@@ -1,4 +1,4 @@
-# The end cards (a won level with NEXT LEVEL, a loss) and the notice that no video is there,
+# The end cards (a won level with NEXT LEVEL, the next level's match, a loss) and the notice that no video is there,
 # in the classic skin.
 set adventure true
 set current_level 0
@@ -16,6 +16,9 @@ put 2 2 x
 tap 0:2
 wait 3
 screenshot OUT/classic_level_win.png
+tap next_level_bt
+wait 2.5
+screenshot OUT/classic_level_play.png
 set adventure false
 set ai_mistake_percent 10
 load Game

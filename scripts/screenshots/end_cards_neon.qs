@@ -1,4 +1,4 @@
-# The end cards and the notice that no video is there, in the neon skin.
+# The end cards, the next level's match and the notice that no video is there, in the neon skin.
 prefs set skin_id 1
 prefs set skin_Neon 1
 set adventure true
@@ -17,6 +17,9 @@ put 2 2 x
 tap 0:2
 wait 3
 screenshot OUT/neon_level_win.png
+tap next_level_bt
+wait 2.5
+screenshot OUT/neon_level_play.png
 set adventure false
 set ai_mistake_percent 10
 load Game

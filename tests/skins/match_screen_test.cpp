@@ -191,21 +191,21 @@ TEST_F(MatchScreen, LevelUpCountsOnceAndASkinChangeKeepsTheLabel) {
     start(3, 3);
     auto label = [this] { return skins().level_txt->get_component<engine::Text>()->text; };
     EXPECT_EQ(level_ups, 1);
-    EXPECT_EQ(label(), "7");
+    EXPECT_EQ(label(), "LEVEL 7");
     frames(60);
-    GameObject* highlight = skins().selector->find("#4/#3");
+    GameObject* highlight = skins().selector->find("level_block/highlight");
     EXPECT_TRUE(highlight->active_self());
     engine::Prefs::set_int("skin_" + ui::theme_holder::at(1).skin_name, 1);
     skins().change_skin_id(1);
     frames(60);
-    EXPECT_EQ(label(), "7");
+    EXPECT_EQ(label(), "LEVEL 7");
     EXPECT_EQ(level_ups, 1);
     // Replaying an earlier level shows that level.
     G::progress = false;
     G::select_level = 3;
     G::current_level = 6;
     start(3, 3);
-    EXPECT_EQ(label(), "3");
+    EXPECT_EQ(label(), "LEVEL 3");
     G::adventure = false;
     G::current_level = 0;
     G::select_level = 0;
