@@ -20,6 +20,7 @@ const std::vector<GameConstants::Field>& GameConstants::fields() {
         {"before_win_line_size", &G::before_win_line_size, nullptr},
         {"aiMode", nullptr, &G::aiMode},
         {"adventure", nullptr, &G::adventure},
+        {"custom_game", nullptr, &G::custom_game},
         {"progress", nullptr, &G::progress},
         {"skin_id", &G::skin_id, nullptr},
         {"CurrentGamePlayed", &G::CurrentGamePlayed, nullptr},

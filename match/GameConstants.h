@@ -23,6 +23,8 @@ struct GameConstants {
     static inline int before_win_line_size = 0;
     static inline bool aiMode = true;
     static inline bool adventure = false;
+    // The match was set up on the custom game panel (the way back leads there).
+    static inline bool custom_game = false;
     static inline bool progress = false;
     static inline int skin_id = 0;
     static inline int CurrentGamePlayed = 0;

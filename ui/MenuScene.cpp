@@ -2,6 +2,7 @@
 
 #include "ads/AdBackButton.h"
 #include "ads/AdMob_Engine.h"
+#include "match/GameConstants.h"
 #include "match/Game_Statistic.h"
 #include "match/GlobalStats.h"
 #include "match/analitycs.h"
@@ -245,6 +246,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
     menu_button(column, "quick_game_bt", "QUICK GAME", {0.0F, 400.0F}, m, [e, click] {
         click->set_ai(true);
         click->set_adventure(false);
+        match::GameConstants::custom_game = false;
         e->change_text_quick_game_and_local("QUICK GAME");
         e->RequestInterstitial("QuickGame");
         e->ui_out_animation(e->menu_ui);
@@ -254,6 +256,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
     menu_button(column, "two_players_bt", "TWO PLAYERS", {0.0F, 220.0F}, m, [e, click] {
         click->set_ai(false);
         click->set_adventure(false);
+        match::GameConstants::custom_game = false;
         e->change_text_quick_game_and_local("TWO PLAYERS");
         e->RequestInterstitial("LocalMultiplayer");
         e->ui_out_animation(e->menu_ui);
@@ -263,6 +266,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
     menu_button(column, "levels_bt", "LEVELS", {0.0F, 40.0F}, m, [e, click] {
         click->set_ai(true);
         click->set_adventure(true);
+        match::GameConstants::custom_game = false;
         e->RequestInterstitial("Adventure");
         e->ui_out_animation(e->menu_ui);
         e->ui_in_animation(e->adventure_ui);
@@ -271,6 +275,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
     menu_button(column, "custom_game_bt", "CUSTOM GAME", {0.0F, -500.0F}, m, [e, click, canvas] {
         click->set_ai(true);
         click->set_adventure(false);
+        match::GameConstants::custom_game = true;
         e->ui_out_animation(e->menu_ui);
         e->ui_out_animation(e->top_menu_ui);
         e->ui_in_animation(canvas->find_child("custom_game_ui"));
@@ -382,6 +387,7 @@ engine::Text* slider_value(GameObject* parent, const std::string& name, Vec2 pos
 // The custom game: board size, win length and the computer's mistake rate on sliders.
 void build_custom_game(GameObject* canvas, Menu& m) {
     GameObject* panel = screen_panel(canvas, "custom_game_ui");
+    m.engine->custom_game_ui = panel;
     title(panel, "custom_title", "CUSTOM GAME", {0.0F, 700.0F});
     auto& settings = panel->add_component<custom_game_settings>();
     const Vec2 board{0.0F, 420.0F};

@@ -92,7 +92,7 @@ void Menu_Engine::on_destroy() {
 }
 
 // The match screen says which panel to come back to: 1 the board sizes of the last kind of
-// opponent, 2 the level list. The menu then opens on it at once, without its entry animation.
+// opponent, 2 the level list, 3 the custom game. The menu then opens on it at once, without its entry animation.
 void Menu_Engine::open_requested_panel() {
     const int requested = Prefs::get_int("show_level_selection");
     if (requested != 0) {
@@ -110,6 +110,9 @@ void Menu_Engine::open_requested_panel() {
         } else if (requested == 2) {
             ui_in_animation(adventure_ui);
             ui_out_animation(top_menu_ui);
+        } else if (requested == 3) {
+            ui_out_animation(top_menu_ui);
+            ui_in_animation(custom_game_ui);
         }
     }
     Prefs::set_int("show_level_selection", 0);

@@ -42,6 +42,7 @@ public:
     engine::GameObject* QuickGameUi = nullptr;
     engine::GameObject* LocalMultiUi = nullptr;
     engine::GameObject* adventure_ui = nullptr;
+    engine::GameObject* custom_game_ui = nullptr;
     engine::GameObject* rate_us_menu_ui = nullptr;
     engine::Text* quick_or_local_game_txt = nullptr;
     engine::GameObject* event_system = nullptr;

@@ -795,7 +795,7 @@ engine::Routine Skins_Engine::win_line_image_delay() {
 void Skins_Engine::backToMenu() {
     try {
         Log::info("BACK TO MENU CLICK");
-        Prefs::set_int("show_level_selection", G::adventure ? 2 : 1);
+        Prefs::set_int("show_level_selection", G::adventure ? 2 : G::custom_game ? 3 : 1);
         if (FadeInAnimation) {
             if (auto* animator = FadeInAnimation->get_component<engine::Animator>()) {
                 animator->set_trigger("end");

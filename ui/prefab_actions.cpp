@@ -114,7 +114,8 @@ void prefab_actions::Back_To_Menu_Click() {
         se->backToMenu();
         return;
     }
-    Prefs::set_int("show_level_selection", match::GameConstants::adventure ? 2 : 1);
+    using G = match::GameConstants;
+    Prefs::set_int("show_level_selection", G::adventure ? 2 : G::custom_game ? 3 : 1);
     engine::SceneManager::load_scene("MenuScene");
 }
 
