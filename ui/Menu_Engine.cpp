@@ -92,7 +92,8 @@ void Menu_Engine::on_destroy() {
 }
 
 // The match screen says which panel to come back to: 1 the board sizes of the last kind of
-// opponent, 2 the level list, 3 the custom game. The menu then opens on it at once, without its entry animation.
+// opponent, 2 the level list, 3 the custom game. The menu then opens on it at once, without its
+// entry animation.
 void Menu_Engine::open_requested_panel() {
     const int requested = Prefs::get_int("show_level_selection");
     if (requested != 0) {

@@ -117,17 +117,23 @@ engine::Prefab make_skin_icon() {
                 o.add_component<ClickButtonHandler>();
                 GameObject* preview = node(o, "preview", {0.0F, 60.0F}, {150.0F, 150.0F});
                 image(*preview, "rounded:r=0.12", {0.3F, 0.3F, 0.3F, 1.0F});
+                // The marks sit on a cell of the skin, as on its board (where they are made to
+                // stand out), framed by the board's colour.
+                image(*node(*preview, "preview_cell", {}, {132.0F, 132.0F}), "rounded:r=0.12",
+                      {0.9F, 0.9F, 0.9F, 1.0F});
                 image(*node(*preview, "preview_circle", {-35.0F, 0.0F}, {64.0F, 64.0F}),
                       "ring:w=0.2", {1.0F, 1.0F, 1.0F, 1.0F});
                 image(*node(*preview, "preview_cross", {35.0F, 0.0F}, {64.0F, 64.0F}),
                       "cross:w=0.2", {1.0F, 1.0F, 1.0F, 1.0F});
                 dress(text_node(o, "name", {0.0F, -50.0F}, {280.0F, 50.0F}, 36.0F),
                       skin_look::part::label);
-                dress(text_node(o, "info", {0.0F, -95.0F}, {280.0F, 40.0F}, 22.0F),
+                // Texts keep clear of the card's and the plates' edges in every language (a
+                // long one is made smaller to fit its box).
+                dress(text_node(o, "info", {0.0F, -95.0F}, {256.0F, 40.0F}, 22.0F),
                       skin_look::part::label);
                 GameObject* lock = node(o, "lock", {0.0F, 60.0F}, {150.0F, 150.0F});
                 image(*lock, "rounded:r=0.12", {0.0F, 0.0F, 0.0F, 0.55F});
-                text(*node(*lock, "lock_txt", {}, {150.0F, 60.0F}), "LOCKED", 30.0F).color = {
+                text(*node(*lock, "lock_txt", {}, {128.0F, 60.0F}), "LOCKED", 28.0F).color = {
                     1.0F, 1.0F, 1.0F, 1.0F};
                 GameObject* selected = node(o, "selected_frame", {}, {300.0F, 330.0F});
                 image(*selected, "frame:w=0.04,r=0.12", {0.1F, 0.65F, 0.3F, 1.0F});
@@ -144,10 +150,10 @@ engine::Prefab make_skin_icon() {
                 image(*gift, "gift", {0.95F, 0.7F, 0.2F, 1.0F});
                 dress(*gift, skin_look::part::cross);
                 gift->set_active(false);
-                GameObject* try_bt = node(o, "try_bt", {0.0F, -140.0F}, {160.0F, 50.0F});
+                GameObject* try_bt = node(o, "try_bt", {0.0F, -140.0F}, {200.0F, 50.0F});
                 image(*try_bt, "rounded:r=0.4", {0.95F, 0.6F, 0.15F, 1.0F});
                 try_bt->add_component<engine::Button>();
-                text(*node(*try_bt, "label", {}, {160.0F, 50.0F}), "TRY", 28.0F);
+                text(*node(*try_bt, "label", {}, {164.0F, 50.0F}), "TRY", 28.0F);
                 dress(*try_bt, skin_look::part::button);
             }};
 }
@@ -545,10 +551,13 @@ void Skins_Engine::create_skin_list() {
             t->text = s.skin_name;
         }
         if (auto* t = label_of(item->find_child("info"))) {
-            t->text = s.info;
+            t->text = services::translate(s.info);
         }
         if (GameObject* preview = item->find_child("preview")) {
             preview->get_component<engine::Image>()->color = s.style.board;
+            if (auto* cell = preview->find_child("preview_cell")) {
+                cell->get_component<engine::Image>()->color = s.style.cell;
+            }
             if (auto* c = preview->find_child("preview_circle")) {
                 c->get_component<engine::Image>()->color = s.style.circle;
             }
