@@ -21,6 +21,9 @@
 #include "startup/QuorvelLauncher.h"
 #include "startup/VersionLabel.h"
 #include "ui/SceneKit.h"
+#include "ui/skin_look.h"
+#include "ui/slider_handle.h"
+#include "ui/theme_holder.h"
 
 namespace startup {
 
@@ -30,28 +33,46 @@ namespace kit = ui::kit;
 
 namespace {
 
+GameObject* dress(GameObject* o, ui::skin_look::part role) {
+    o->add_component<ui::skin_look>().role = role;
+    return o;
+}
+
+// The loading bar: a faint track and its fill growing with the load.
+engine::Slider& loading_bar(GameObject* canvas) {
+    GameObject* bar = kit::node(canvas, "loading_slider", {0.0F, -300.0F}, {800.0F, 40.0F});
+    dress(kit::node(bar, "track", {}, {800.0F, 40.0F}), ui::skin_look::part::track)
+        ->add_component<engine::Image>();
+    GameObject* fill = kit::node(bar, "fill", {}, {800.0F, 40.0F});
+    auto& fill_image = fill->add_component<engine::Image>();
+    dress(fill, ui::skin_look::part::fill);
+    auto& slider = bar->add_component<engine::Slider>();
+    slider.min_value = 0.0F;
+    slider.max_value = 100.0F;
+    slider.interactable = false;
+    bar->add_component<ui::slider_handle>().fill = &fill_image;
+    return slider;
+}
+
 GameObject* version_label(GameObject* canvas) {
     GameObject* label = kit::label(canvas, "version_txt", "", {0.0F, -900.0F});
     label->get_component<engine::Text>()->font_size = 32.0F;
-    return label;
+    return dress(label, ui::skin_look::part::label);
 }
 
 } // namespace
 
 void build_launch_scene() {
     game_services::FirebaseSceneEvent::place(first_scene);
+    // The loading screen wears the selected skin, as the menu after it does.
+    GameObject::create("theme_holder")->add_component<ui::theme_holder>().report_play = false;
     GameObject* canvas = kit::screen();
-    kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
-        "background";
-    kit::label(canvas, "title", "QUORVEL", {0.0F, 300.0F});
+    GameObject* background = kit::node(canvas, "background", {}, {1080.0F, 1920.0F});
+    background->add_component<engine::Image>().sprite = "background";
+    dress(background, ui::skin_look::part::background);
+    dress(kit::label(canvas, "title", "QUORVEL", {0.0F, 300.0F}), ui::skin_look::part::label);
     auto& manager = GameObject::create("InitSceneManager")->add_component<InitSceneManager>();
-    GameObject* bar = kit::node(canvas, "loading_slider", {0.0F, -300.0F}, {800.0F, 40.0F});
-    bar->add_component<engine::Image>().sprite = "bar";
-    auto& slider = bar->add_component<engine::Slider>();
-    slider.min_value = 0.0F;
-    slider.max_value = 100.0F;
-    slider.interactable = false;
-    manager.loading_slider = &slider;
+    manager.loading_slider = &loading_bar(canvas);
     manager.version_txt = version_label(canvas)->get_component<engine::Text>();
 }
 
@@ -81,12 +102,14 @@ void build_init_scene() {
 
 void build_main_scene() {
     game_services::FirebaseSceneEvent::place("Main");
+    GameObject::create("theme_holder")->add_component<ui::theme_holder>().report_play = false;
     GameObject* canvas = kit::screen();
-    kit::node(canvas, "background", {}, {1080.0F, 1920.0F})->add_component<engine::Image>().sprite =
-        "background";
-    kit::label(canvas, "title", "QUORVEL", {0.0F, 300.0F});
+    GameObject* background = kit::node(canvas, "background", {}, {1080.0F, 1920.0F});
+    background->add_component<engine::Image>().sprite = "background";
+    dress(background, ui::skin_look::part::background);
+    dress(kit::label(canvas, "title", "QUORVEL", {0.0F, 300.0F}), ui::skin_look::part::label);
     version_label(canvas)->add_component<VersionLabel>();
-    GameObject::create("LIVE")->add_component<LIVE>();
+    GameObject::create("LIVE")->add_component<LIVE>().loading_slider = &loading_bar(canvas);
 }
 
 void register_launch_scenes() {

@@ -124,7 +124,9 @@ void theme_holder::start() {
         id = 0;
     }
     match::GameConstants::skin_id = id;
-    services::Services::analytics().log_event("theme_played_" + at(id).skin_name);
+    if (report_play) {
+        services::Services::analytics().log_event("theme_played_" + at(id).skin_name);
+    }
 }
 
 } // namespace ui

@@ -29,6 +29,9 @@ public:
     // Reads one skin data file.
     static engine::Result<skin> load_file(const std::filesystem::path& file);
 
+    // Whether the scene counts as playing the skin (the loading screens only wear it).
+    bool report_play = true;
+
     // Reads "skin_id" and reports which skin is played.
     void start() override;
 };
