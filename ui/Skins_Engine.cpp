@@ -461,6 +461,7 @@ void Skins_Engine::apply_skin() {
     replace_prefab(lose_panel, S.lose_panel);
     replace_prefab(skin_unlock_panel, S.skin_unlock_panel);
     replace_prefab(background, S.background);
+    theme_holder::show_backdrop_around(S);
     replace_prefab(settings_icon, S.settings_icon);
     replace_prefab(back_icon_menu, S.back_icon);
     replace_prefab(change_theme_bt, S.change_theme_bt);

@@ -4,6 +4,8 @@
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Camera.h"
 #include "platform/services/Services.h"
 
 #include <algorithm>
@@ -116,6 +118,12 @@ skin& theme_holder::at(int index) {
     return all[static_cast<std::size_t>(index)];
 }
 
+void theme_holder::show_backdrop_around(const skin& look) {
+    if (auto* camera = engine::SceneManager::find_object_of_type<engine::Camera>()) {
+        camera->background = look.style.background;
+    }
+}
+
 void theme_holder::start() {
     int id = engine::Prefs::get_int("skin_id");
     if (!contains(id)) {
@@ -124,6 +132,7 @@ void theme_holder::start() {
         id = 0;
     }
     match::GameConstants::skin_id = id;
+    show_backdrop_around(at(id));
     if (report_play) {
         services::Services::analytics().log_event("theme_played_" + at(id).skin_name);
     }

@@ -29,6 +29,9 @@ public:
     // Reads one skin data file.
     static engine::Result<skin> load_file(const std::filesystem::path& file);
 
+    // A window wider or taller than the screen shows the skin's backdrop colour in its bars.
+    static void show_backdrop_around(const skin& look);
+
     // Whether the scene counts as playing the skin (the loading screens only wear it).
     bool report_play = true;
 

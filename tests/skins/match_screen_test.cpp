@@ -10,6 +10,7 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Camera.h"
 #include "platform/engine/widgets/Layout.h"
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/engine/widgets/ParticleSystem.h"
@@ -351,6 +352,22 @@ TEST_F(MatchScreen, ATrialWaitsOnlyForAVideoOnItsWay) {
     frames(60 * 16);
     EXPECT_FALSE(game().no_video_ui->active_self());
     reward->reward_ad_req = false;
+}
+
+// A window of another shape than the screen shows the skin's backdrop colour in its bars, also
+// after a skin change in the match.
+TEST_F(MatchScreen, TheWindowsBarsTakeTheSkinsBackdropColour) {
+    start(3, 3);
+    auto* camera = engine::SceneManager::find_object_of_type<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    const auto same = [](engine::Color a, engine::Color b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b;
+    };
+    EXPECT_TRUE(same(camera->background, ui::theme_holder::at(0).style.background));
+    engine::Prefs::set_int("skin_" + ui::theme_holder::at(1).skin_name, 1);
+    skins().change_skin_id(1);
+    frames(60);
+    EXPECT_TRUE(same(camera->background, ui::theme_holder::at(1).style.background));
 }
 
 } // namespace
