@@ -424,9 +424,11 @@ GameObject* level_button(GameObject* page, int level, swipe_menu& list) {
     GameObject* bt =
         kit::node(page, "level_" + std::to_string(level + 1), position, {180.0F, 180.0F});
     bt->add_component<engine::Image>().sprite = "level_button";
-    bt->add_component<engine::Animation>().add_clip("pop", 0.3F);
+    auto& clips = bt->add_component<engine::Animation>();
+    clips.add_clip("pop", 0.3F);
+    clips.add_clip("shake", 0.4F, engine::ClipEffect::shake);
+    // Every level answers a press: a locked one shakes and says so.
     auto& button = bt->add_component<engine::Button>();
-    button.interactable = false;
     button.add_listener([&list, &button] { list.play_level(button); });
     // The level list finds the number, the current-level ring and the gift by position.
     GameObject* number = kit::label(bt, "number", "");
@@ -490,6 +492,10 @@ void build_level_list(GameObject* canvas, Menu& m) {
                            }};
     GameObject* effect = kit::node(panel, "touch_effect");
     list.touch_effect = &effect->add_component<engine::ParticleSystem>();
+    // Said under the pages, while its clip plays, when a locked level is pressed.
+    list.locked_notice = caption(panel, "level_locked_txt", "LOCKED", {0.0F, -540.0F}, 48.0F);
+    list.locked_notice->add_component<engine::Animation>().add_clip("notice", 1.5F,
+                                                                    engine::ClipEffect::notice);
     Menu_Engine* e = m.engine;
     menu_button(panel, "play_next_bt", "PLAY", {0.0F, -650.0F}, m, [&list, panel] {
         list.Play_current_level(*panel->find("play_next_bt")->get_component<engine::Button>());

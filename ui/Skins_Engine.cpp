@@ -115,6 +115,9 @@ engine::Prefab make_skin_icon() {
                 dress(o, skin_look::part::card);
                 o.add_component<engine::Button>().interactable = false;
                 o.add_component<ClickButtonHandler>();
+                // A press on a locked skin shakes it.
+                o.add_component<engine::Animation>().add_clip("shake", 0.4F,
+                                                              engine::ClipEffect::shake);
                 GameObject* preview = node(o, "preview", {0.0F, 60.0F}, {150.0F, 150.0F});
                 image(*preview, "rounded:r=0.12", {0.3F, 0.3F, 0.3F, 1.0F});
                 // The marks sit on a cell of the skin, as on its board (where they are made to
@@ -593,6 +596,7 @@ void Skins_Engine::create_skin_list() {
             lock->set_active(false);
             item->find_child("ready_frame")->set_active(true);
         } else if (GameObject* try_bt = item->find_child("try_bt")) {
+            button->interactable = true; // it answers: locked
             on_press(try_bt, [item] {
                 if (auto* actions = engine::SceneManager::find_object_of_type<prefab_actions>()) {
                     actions->reward_ad_skin(item->name());
@@ -614,6 +618,11 @@ void Skins_Engine::change_skin(GameObject& item) {
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
     if (ec != std::errc{} || end != name.data() + name.size() || !theme_holder::contains(id)) {
         Log::error("skin list item '" + name + "' names no skin of the list");
+        return;
+    }
+    if (!Unlocked_skin_info::is_unlocked(id)) {
+        Log::info("skin " + skin_name(id) + " is locked");
+        play(&item, "shake");
         return;
     }
     select(id);

@@ -272,6 +272,18 @@ void swipe_menu::play_level(engine::Button& bt) {
     if (change_scene_flag) {
         return;
     }
+    if (shown_number(bt) > GameConstants::current_level + 1) {
+        engine::Log::info("level " + std::to_string(shown_number(bt)) + " is locked");
+        if (auto* clips = bt.game_object().get_component<engine::Animation>()) {
+            clips->play("shake");
+        }
+        if (locked_notice) {
+            if (auto* clips = locked_notice->get_component<engine::Animation>()) {
+                clips->play("notice");
+            }
+        }
+        return;
+    }
     change_scene_flag = true;
     GameConstants::select_level = shown_number(bt);
     GameConstants::progress = GameConstants::select_level >= GameConstants::current_level + 1;

@@ -38,6 +38,7 @@ public:
     int id = 0;
     int id_tmp = 0;
     engine::GameObject* content_levels = nullptr; // the list's centre ("Content_levels")
+    engine::GameObject* locked_notice = nullptr;  // "LOCKED", shown by a press on a locked level
     engine::GameObject* left_page_holder = nullptr;
     engine::GameObject* right_page_holder = nullptr;
     engine::GameObject* indicator_holder = nullptr;

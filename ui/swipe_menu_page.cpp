@@ -23,7 +23,6 @@ void swipe_menu_page::unlock_levels() {
     for (std::size_t b = 0; b < levels.size(); ++b) {
         const int level = static_cast<int>(b) + level_count_add;
         const int current_level = match::GameConstants::current_level;
-        levels[b]->interactable = current_level >= level;
         if (level == current_level) {
             if (engine::GameObject* mark = levels[b]->game_object().child(1)) {
                 mark->set_active(true);

@@ -19,7 +19,7 @@ active Canvas/skins_ui/skin_holder/#0/selected_frame
 active Canvas/skins_ui/skin_holder/#1/lock
 active Canvas/skins_ui/skin_holder/#2/lock
 active Canvas/skins_ui/skin_holder/#2/ready_frame
-# A locked skin's item does not react; an unlocked one selects its skin.
+# A locked skin's item shakes and starts nothing; an unlocked one selects its skin.
 tap Canvas/skins_ui/skin_holder/#1
 tap Canvas/skins_ui/skin_holder/#2
 frames 2

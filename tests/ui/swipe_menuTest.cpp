@@ -40,7 +40,10 @@ TEST_F(swipe_menuTest, OpensOnThePageOfTheNextLevel) {
         swipe_menu& list = open_list(c.current_level);
         EXPECT_EQ(list.id, c.page) << c.current_level;
         EXPECT_TRUE(pressable(c.last_pressable)) << c.current_level;
-        EXPECT_FALSE(pressable(c.last_pressable + 1)) << c.current_level;
+        // A locked level answers a press (it shakes) and starts nothing.
+        list.play_level(*find("level_" + std::to_string(c.last_pressable + 1))
+                             ->get_component<engine::Button>());
+        EXPECT_FALSE(list.change_scene_flag) << c.current_level;
         EXPECT_TRUE(current_mark(c.last_pressable)) << c.current_level;
         EXPECT_FALSE(current_mark(1) && c.last_pressable != 1) << c.current_level;
         EXPECT_TRUE(list.pages[static_cast<std::size_t>(c.page)]->game_object().active_self());
