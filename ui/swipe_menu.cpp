@@ -77,7 +77,10 @@ void swipe_menu::build_list() {
 
     if (indicator_holder) {
         for (int i = 0; i < indicator_count; ++i) {
-            indicator_icon.instantiate(indicator_holder)->rect().scale = {1.0F, 1.0F};
+            GameObject* dot = indicator_icon.instantiate(indicator_holder);
+            dot->rect().scale = {1.0F, 1.0F};
+            // A tap on a dot turns to its page.
+            dot->add_component<engine::Button>().add_listener([this, i] { go_to_dot(i); });
         }
         all_indicators.clear();
         for (std::size_t i = 0; i < indicator_holder->child_count() && i < indicator_count; ++i) {
@@ -206,6 +209,13 @@ void swipe_menu::page_by(int step) {
     for (engine::Button* level : pages[static_cast<std::size_t>(id)]->levels) {
         play_first_clip(level->game_object());
     }
+}
+
+// The dots stand for the first ten pages, then for the ten after them.
+void swipe_menu::go_to_dot(int dot) {
+    const int target = (id >= indicator_count ? indicator_count : 0) + dot;
+    page_by(target - id);
+    place_pages();
 }
 
 void swipe_menu::next_page() {

@@ -75,6 +75,7 @@ public:
     void refresh_idicator();
     // The arrows beside the list: one page on or back, as a swipe left or right.
     void next_page();
+    void go_to_dot(int dot);
     void previous_page();
 
 private:
