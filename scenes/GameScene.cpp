@@ -143,6 +143,8 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
         std::string key = sw.key;
         toggle.add_listener([key, &sound](bool on) {
             engine::Prefs::set_int(key, on ? 0 : 1);
+            // The older pair of the menu's sound button follows, so every control agrees.
+            engine::Prefs::set_int(key == "music" ? "bgmusic" : "fxon", on ? 0 : 1);
             if (key == "sounds" && sound.effects) {
                 sound.effects->set_enabled(on);
             } else if (key == "music" && sound.music) {

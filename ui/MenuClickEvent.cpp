@@ -65,9 +65,11 @@ void MenuClickEvent::music_enable(engine::Toggle& tg) {
             sc->music->play();
         }
         Prefs::set_int("music", 0);
+        Prefs::set_int("bgmusic", 0);
     } else {
         sc->music->stop();
         Prefs::set_int("music", 1);
+        Prefs::set_int("bgmusic", 1);
     }
 }
 
@@ -77,6 +79,21 @@ void MenuClickEvent::sounds_enable(engine::Toggle& tg) {
     }
     sc->effects->set_enabled(tg.is_on());
     Prefs::set_int("sounds", tg.is_on() ? 0 : 1);
+    Prefs::set_int("fxon", tg.is_on() ? 0 : 1);
+}
+
+// The sound button: every sound on or off, through the two switches, so that the switches,
+// the button and the match's settings show one state.
+void MenuClickEvent::set_all_sound(bool on) {
+    if (music_tg) {
+        music_tg->set_is_on(on);
+    }
+    if (sounds_tg) {
+        sounds_tg->set_is_on(on);
+    }
+    for (const char* key : {"music", "sounds", "bgmusic", "fxon"}) {
+        Prefs::set_int(key, on ? 0 : 1);
+    }
 }
 
 void MenuClickEvent::play_sound(const std::string& clip) {

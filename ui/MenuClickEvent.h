@@ -37,6 +37,7 @@ public:
     void change_scene(const std::string& name);
     void music_enable(engine::Toggle& tg);
     void sounds_enable(engine::Toggle& tg);
+    void set_all_sound(bool on);
     void play_sound(const std::string& clip);
     void load_settings();
     void ButtonClickDelay(int /*x*/, int /*y*/) {}

@@ -36,7 +36,6 @@
 #include "ui/Unlocked_skin_info.h"
 #include "ui/custom_game_settings.h"
 #include "ui/custom_toggle.h"
-#include "ui/disableaudiolist.h"
 #include "ui/fish.h"
 #include "ui/language_option.h"
 #include "ui/level_tile.h"
@@ -171,7 +170,7 @@ GameObject* toggle(GameObject* parent, const std::string& name, const std::strin
     return o;
 }
 
-// The sound button: every sound on or every sound off, through the older pair of settings.
+// The sound button: every sound on or every sound off, the two switches beside it with it.
 // Its picture says which; the menu places it by the screen's resolution.
 void build_sound_option(GameObject* top, Menu& m) {
     // The placement is in world units, a hundred canvas units each.
@@ -179,16 +178,9 @@ void build_sound_option(GameObject* top, Menu& m) {
     world->rect().scale = {100.0F, 100.0F};
     GameObject* option = kit::button(world, "soundoption",
                                      [click = m.click] {
-                                         disableaudiolist settings;
-                                         bool all_off = engine::Prefs::get_int("bgmusic") == 1 &&
-                                                        engine::Prefs::get_int("fxon") == 1;
-                                         if (all_off) {
-                                             settings.enablebgmusic();
-                                             settings.enablefxeffect();
-                                         } else {
-                                             settings.disablebgmusic();
-                                             settings.disablefxeffect();
-                                         }
+                                         bool all_off = engine::Prefs::get_int("music") == 1 &&
+                                                        engine::Prefs::get_int("sounds") == 1;
+                                         click->set_all_sound(all_off);
                                          click->play_sound("click");
                                      },
                                      {4.42F, 8.6F}, {1.04F, 1.04F});

@@ -1,5 +1,5 @@
 # The first menu after launch plays the stored skin's music; the menu's sound button silences
-# the music and the effects through the older pair of settings, and brings them back.
+# the music and the effects (and both switches with them), and brings them back.
 prefs set skin_id 1
 load MenuScene
 wait 1
