@@ -40,6 +40,10 @@ engine::Result<void> LocalSaveLoadManager::SaveGameData(const std::string& Playe
         }
         content = *enciphered;
     }
+    if (content.size() > max_file_bytes) {
+        return engine::Error{"the record would make the save file larger than " +
+                             std::to_string(max_file_bytes >> 20) + " MiB; not saved"};
+    }
     if (auto written = engine::write_file_atomically(filePath, content); !written) {
         return written;
     }
@@ -48,7 +52,7 @@ engine::Result<void> LocalSaveLoadManager::SaveGameData(const std::string& Playe
 }
 
 engine::Result<std::string> LocalSaveLoadManager::read_text() {
-    auto content = engine::read_file(filePath);
+    auto content = engine::read_file(filePath, max_file_bytes);
     if (!content) {
         return content;
     }

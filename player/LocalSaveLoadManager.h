@@ -5,6 +5,7 @@
 #include "player/PlayerSaveData.h"
 #include "player/TimeText.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ public:
     bool encrypt = true;
     // The pass phrase the cipher key comes from (a build setting).
     static std::string hash;
+    // The save file may weigh this much: a record that would make it larger is not written
+    // (the file keeps the last record that fitted), so that the game can always read it back.
+    static constexpr std::size_t max_file_bytes = 8 * 1024 * 1024;
 
     // Writes the record text (enciphered when asked), replacing any earlier file.
     engine::Result<void> SaveGameData(const std::string& PlayerStringData);

@@ -143,6 +143,10 @@ void PlayerManager::CheckIfPlayerExistInFirebaseDevice() {
             keep_unreadable_aside(loaded.error());
         }
     }
+    read_device_link();
+}
+
+void PlayerManager::read_device_link() {
     const std::string device = engine::Application::device_unique_identifier();
     Log::info(fmt::format("Check is device {0} exist in database with user {1}",
                           shown_device_id(device), text_or_empty(PlayerData::UserID)));
@@ -153,11 +157,24 @@ void PlayerManager::CheckIfPlayerExistInFirebaseDevice() {
     }
     dbInstance = services::DatabaseRef(*services::Services::database(),
                                        match::GameConstants::FIREBASE_DATABASE_PLAYER_SAVE_PARENT);
-    link->child("userID").get(guarded(
-        [this](engine::Result<services::DataSnapshot> read) { on_device_link(std::move(read)); }));
+    auto* auth = services::Services::auth();
+    const bool signed_in = auth && auth->current_user();
+    link->child("userID").get(
+        guarded([this, signed_in](engine::Result<services::DataSnapshot> read) {
+            on_device_link(std::move(read), signed_in);
+        }));
 }
 
-void PlayerManager::on_device_link(engine::Result<services::DataSnapshot> read) {
+void PlayerManager::on_device_link(engine::Result<services::DataSnapshot> read,
+                                   bool was_signed_in) {
+    auto* auth = services::Services::auth();
+    if (!read && was_signed_in && auth && !auth->current_user()) {
+        // The server no longer knows the sign-in (the session ended on its answer; a server
+        // that started over on a new database knows none): the link is read signed out.
+        Log::warning("The sign-in kept on this device is no longer valid");
+        read_device_link();
+        return;
+    }
     if (!read) {
         StartOffline("the device link cannot be read: " + read.error());
         return;
@@ -165,13 +182,16 @@ void PlayerManager::on_device_link(engine::Result<services::DataSnapshot> read) 
     const bool exists =
         read->exists() && read->value->is_string() && !read->value->get<std::string>().empty();
     Log::info(fmt::format("Player Data: {0} ", exists ? "True" : "False"));
+    auto signed_in = auth ? auth->current_user() : std::nullopt;
     if (!exists) {
-        pair_or_create();
+        if (signed_in) {
+            link_this_device_to(*signed_in);
+        } else {
+            pair_or_create();
+        }
         return;
     }
     std::string user = read->value->get<std::string>();
-    auto signed_in =
-        services::Services::auth() ? services::Services::auth()->current_user() : std::nullopt;
     if (!signed_in) {
         // The link is readable by anyone, but the account's record only by the account: with
         // the sign-in lost (expired, or signed out elsewhere) the device starts a new account
@@ -193,6 +213,31 @@ void PlayerManager::on_device_link(engine::Result<services::DataSnapshot> read) 
     FirebaseController::UserAuthorized(*signed_in);
     Log::info("Load online account");
     LoadPlayerSave(user);
+}
+
+// Signed in, yet no link for this device id: the id is new (its file was lost or damaged) or
+// its link was never stored. The sign-in is the player's account: the new id is linked to it.
+// Only when the server no longer knows the sign-in (the session ends on that answer) does the
+// device start over as one without an account.
+void PlayerManager::link_this_device_to(const services::AuthUser& signed_in) {
+    Log::warning("This device is signed in to an account but not linked to it; linking it");
+    LinkAccountToDevice(
+        engine::Application::device_unique_identifier(), DevicesData{signed_in.user_id}.to_json(),
+        guarded([this, signed_in](engine::Result<void> linked) {
+            if (linked) {
+                FirebaseController::UserAuthorized(signed_in);
+                Log::info("Load online account");
+                LoadPlayerSave(signed_in.user_id);
+                return;
+            }
+            auto* auth = services::Services::auth();
+            if (!auth || !auth->current_user()) {
+                Log::warning("The sign-in kept on this device is no longer valid");
+                pair_or_create();
+                return;
+            }
+            StartOffline("this device cannot be linked to its account: " + linked.error());
+        }));
 }
 
 void PlayerManager::pair_or_create() {

@@ -97,8 +97,10 @@ private:
     void load_cloud(const std::string& userID, CloudLoad how);
     void cloud_loaded(const std::string& userID, engine::Result<services::DataSnapshot> read,
                       CloudLoad how);
-    void on_device_link(engine::Result<services::DataSnapshot> read);
+    void read_device_link();
+    void on_device_link(engine::Result<services::DataSnapshot> read, bool was_signed_in);
     void pair_or_create();
+    void link_this_device_to(const services::AuthUser& signed_in);
     void publish_local_as(const std::string& userID);
     void SetCurrentSave();
     void take_cloud_copy();

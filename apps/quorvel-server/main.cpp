@@ -144,14 +144,12 @@ struct AdsCommand {
 // Adds the advertisements of a JSON file (one object, or an array of them): all or, when
 // one is not fit, none.
 int add_ads(server::Database& db, const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        std::fprintf(stderr, "quorvel-server: cannot read %s\n", file.c_str());
+    auto text = engine::read_file(file);
+    if (!text) {
+        std::fprintf(stderr, "quorvel-server: cannot read %s\n", text.error().c_str());
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (json.is_discarded()) {
         std::fprintf(stderr, "quorvel-server: %s is not JSON\n", file.c_str());
         return 1;

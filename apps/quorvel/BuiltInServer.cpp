@@ -1,8 +1,10 @@
 #include "apps/quorvel/BuiltInServer.h"
 
 #include "platform/engine/AtomicFile.h"
+#include "platform/engine/Log.h"
 #include "server/Server.h"
 #include "server/ServerLog.h"
+#include "server/store/SqliteCheck.h"
 
 #ifdef QUORVEL_HAS_ROOMS
 #include "server/rooms/RoomServer.h"
@@ -63,11 +65,13 @@ public:
     std::string url() const override {
         return "http://127.0.0.1:" + std::to_string(server_->port());
     }
+    std::filesystem::path damaged_database_kept_as() const override { return damaged_kept_as_; }
 
 private:
     BuiltInServer() = default;
 
     std::unique_ptr<server::Server> server_;
+    std::filesystem::path damaged_kept_as_;
 #ifdef QUORVEL_HAS_ROOMS
     std::unique_ptr<rooms::RoomServer> rooms_;
 #endif
@@ -83,11 +87,25 @@ BuiltInServer::start(const std::filesystem::path& data_dir) {
     server::ServerLog::set_level(server::LogSeverity::Warning);
     ship_default_remote_config(options.remote_config);
 
+    // A damaged database would keep the game offline at every start: it is set aside for
+    // inspection and a fresh one starts (the player's record comes back from the device).
     auto created = server::Server::create(options);
+    std::filesystem::path damaged_kept_as;
+    if (!created && server::sqlite_file_damaged(options.database)) {
+        damaged_kept_as = server::keep_damaged_database_aside(options.database);
+        if (damaged_kept_as.empty()) {
+            return engine::Error{created.error() + " (the damaged database cannot be moved)"};
+        }
+        engine::Log::warning("The built-in server's database was damaged (" + created.error() +
+                             "); it is kept as " + damaged_kept_as.filename().string() +
+                             " and a new one is started");
+        created = server::Server::create(options);
+    }
     if (!created) {
         return engine::Error{created.error()};
     }
     std::unique_ptr<BuiltInServer> built(new BuiltInServer());
+    built->damaged_kept_as_ = damaged_kept_as;
     built->server_ = std::move(*created);
 #ifdef QUORVEL_HAS_ROOMS
     built->rooms_ = std::make_unique<rooms::RoomServer>(built->server_->io_context());

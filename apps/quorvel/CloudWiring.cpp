@@ -8,6 +8,7 @@
 #include "platform/net/NetServices.h"
 #include "platform/net/rooms/RoomsClient.h"
 #include "platform/services/Services.h"
+#include "ui/notice_panel.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -96,6 +97,12 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
     if (!net) {
         engine::Log::warning("No game server (" + net.error() + "); playing offline");
         return;
+    }
+    if (const auto& embedded = (*net)->connection.embedded;
+        embedded && !embedded->damaged_database_kept_as().empty()) {
+        ui::notice_panel::tell_at_next_start({"THE GAME'S SERVER DATA WAS DAMAGED",
+                                              "IT WAS SET ASIDE AND STARTED AFRESH",
+                                              "YOUR PROGRESS ON THIS DEVICE IS KEPT"});
     }
     attach(**net);
     attach_rooms((*net)->connection.address);

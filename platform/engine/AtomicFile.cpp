@@ -1,11 +1,11 @@
 #include "platform/engine/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -53,17 +53,49 @@ Result<void> write_file_atomically(const fs::path& path, std::string_view conten
     return {};
 }
 
-Result<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Error{path.string() + ": " + (fs::exists(path) ? "cannot be read" : "no such file")};
+Result<std::string> read_file(const fs::path& path, std::size_t limit) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return Error{path.string() + ": " + (errno == ENOENT ? "no such file" : "cannot be read")};
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        return Error{path.string() + ": read failed"};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Error{path.string() + ": not a file that can be read"};
     }
-    return out.str();
+    auto too_large = [&] {
+        ::close(fd);
+        return Error{path.string() + ": larger than " + std::to_string(limit) + " bytes"};
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        return too_large();
+    }
+    // One byte more than the limit tells a file that grew since its size was taken.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        if (size == text.size()) {
+            if (size > limit) {
+                return too_large();
+            }
+            text.resize(std::min(limit + 1, std::max<std::size_t>(size * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return Error{path.string() + ": read failed"};
+        }
+        if (n == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(size);
+    return text;
 }
 
 fs::path keep_aside(const fs::path& path) {

@@ -4,23 +4,9 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 
 namespace engine {
-
-namespace {
-
-// Reads no more than an id and its line break could need, whatever the file's size.
-std::string first_bytes(const std::filesystem::path& file, std::size_t count) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text(count, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(count));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
-}
-
-} // namespace
 
 bool DeviceId::valid(std::string_view id) {
     return id.size() == length && std::all_of(id.begin(), id.end(), [](char c) {
@@ -47,7 +33,9 @@ std::string DeviceId::load_or_create(const std::filesystem::path& file) {
     }
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        auto text = first_bytes(file, length + 2);
+        // No more than an id and its line break is ever read, whatever the file's size.
+        auto read = read_file(file, length + 1);
+        std::string text = read ? *read : std::string();
         if (text.size() == length + 1 && text.back() == '\n') {
             text.pop_back();
         }

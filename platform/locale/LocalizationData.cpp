@@ -1,6 +1,7 @@
 #include "platform/locale/LocalizationData.h"
 
-#include <fstream>
+#include "platform/engine/AtomicFile.h"
+
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -88,19 +89,11 @@ engine::Result<LocalizationData> LocalizationData::parse(std::string_view text) 
 }
 
 engine::Result<LocalizationData> LocalizationData::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return engine::Error{file.string() + ": cannot be read"};
+    auto text = engine::read_file(file, max_file_bytes);
+    if (!text) {
+        return engine::Error{text.error()};
     }
-    std::string text;
-    text.resize(max_file_bytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > max_file_bytes) {
-        return engine::Error{file.string() + ": larger than " + std::to_string(max_file_bytes) +
-                             " bytes"};
-    }
-    auto data = parse(text);
+    auto data = parse(*text);
     if (!data) {
         return engine::Error{file.string() + ": " + data.error()};
     }

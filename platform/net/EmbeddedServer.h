@@ -20,6 +20,9 @@ public:
     ~EmbeddedServer();
 
     const std::string& url() const { return url_; }
+    std::filesystem::path damaged_database_kept_as() const {
+        return server_->damaged_database_kept_as();
+    }
     static std::filesystem::path endpoint_file(const std::filesystem::path& data_dir);
 
 private:

@@ -18,6 +18,9 @@ public:
     virtual ~LocalServer() = default;
     // Where it listens ("http://127.0.0.1:PORT"). It stops when destroyed.
     virtual std::string url() const = 0;
+    // Where a damaged database found at the start was moved before a new one took its place
+    // (the player is told); empty when the database was sound.
+    virtual std::filesystem::path damaged_database_kept_as() const { return {}; }
 };
 
 // Starts a local server that stores its data under `data_dir`.

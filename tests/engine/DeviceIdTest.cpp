@@ -60,7 +60,7 @@ TEST(DeviceId, AnythingElseIsKeptAsideAndReplaced) {
         for (const auto& entry : fs::directory_iterator(dir)) {
             if (entry.path().filename() != "device_id") {
                 ++kept;
-                EXPECT_EQ(*engine::read_file(entry.path()), c.content) << c.what;
+                EXPECT_EQ(*engine::read_file(entry.path(), 16 << 20), c.content) << c.what;
             }
         }
         EXPECT_EQ(kept, 1u) << c.what << ": the old file is kept aside";

@@ -55,7 +55,7 @@ TEST(LocalizationData, RefusesMalformedTablesSayingWhere) {
 TEST(LocalizationData, RefusesAnUnreadableFileNamingIt) {
     auto data = LocalizationData::load("/nonexistent/pl.json");
     ASSERT_FALSE(data);
-    EXPECT_EQ(data.error(), "/nonexistent/pl.json: cannot be read");
+    EXPECT_EQ(data.error(), "/nonexistent/pl.json: no such file");
 }
 
 } // namespace

@@ -20,7 +20,9 @@ protected:
         return m;
     }
     std::filesystem::path file() const { return dir_ / "PlayerSave.json"; }
-    std::string file_bytes() const { return engine::read_file(file()).value(); }
+    std::string file_bytes() const {
+        return engine::read_file(file(), LocalSaveLoadManager::max_file_bytes + 1).value();
+    }
 
     // A record with something in every kind of field.
     std::string sample_record() {
@@ -159,6 +161,8 @@ TEST_F(LocalSaveLoadManagerTest, UnreadableFilesFailAndStayUntouched) {
          save_cipher::encipher("{\"Lives\":", LocalSaveLoadManager::hash).value(), true},
         {"empty base64", "", true},
         {"plain garbage", "\x01\x02 not json", false},
+        {"larger than a save file may be",
+         std::string(LocalSaveLoadManager::max_file_bytes + 1, 'A'), true},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(engine::write_file_atomically(file(), c.content)) << c.what;
@@ -169,6 +173,21 @@ TEST_F(LocalSaveLoadManagerTest, UnreadableFilesFailAndStayUntouched) {
         EXPECT_FALSE(m.GetLocalUserID().ok()) << c.what;
         EXPECT_EQ(PlayerData::PlayerName, std::optional<std::string>("Kept")) << c.what;
         EXPECT_EQ(file_bytes(), c.content) << c.what;
+    }
+}
+
+// A record that would make a file the game cannot read back is not written over the last one.
+TEST_F(LocalSaveLoadManagerTest, ARecordTooLargeToReadBackIsNotSaved) {
+    for (bool encrypt : {true, false}) {
+        auto& m = manager(encrypt);
+        const std::string record = sample_record();
+        ASSERT_TRUE(m.SaveGameData(record));
+        const std::string kept = file_bytes();
+        PlayerData::PlayerName = std::string(LocalSaveLoadManager::max_file_bytes, 'n');
+        auto saved = m.SaveGameData(PlayerSaveData{}.to_json());
+        ASSERT_FALSE(saved);
+        EXPECT_NE(saved.error().find("not saved"), std::string::npos) << saved.error();
+        EXPECT_EQ(file_bytes(), kept);
     }
 }
 

@@ -17,6 +17,8 @@
 //   #! server        the flow plays against one quorvel-server (given with --server) that the
 //                    runner starts on a free loopback port and stops at the end, instead of
 //                    each data folder's built-in server: devices then share their accounts;
+//   #! write FILE TEXT  before the script runs, FILE (a path inside its data folder) is
+//                    written with TEXT and a line break, as a file damaged on the disk;
 //   #! unwritable    the game is given a data folder it cannot make (its parent is a file), as
 //                    on a full or read-only disk;
 //   #! server-config FILE  that server serves the remote values of FILE (beside the script);
@@ -220,6 +222,7 @@ struct Directives {
     std::string device;
     bool server = false;
     bool unwritable = false;
+    std::vector<std::pair<std::string, std::string>> writes;
     std::string server_config;
     std::string server_ads;
     std::string seed;
@@ -250,6 +253,12 @@ Directives read_directives(const fs::path& script) {
             words >> d.device;
         } else if (word == "server") {
             d.server = true;
+        } else if (word == "write") {
+            std::string file;
+            std::string text;
+            words >> file;
+            std::getline(words >> std::ws, text);
+            d.writes.emplace_back(file, text);
         } else if (word == "unwritable") {
             d.unwritable = true;
         } else if (word == "server-config") {
@@ -653,6 +662,10 @@ int main(int argc, char** argv) {
         const Directives directives = read_directives(script);
         fs::path folder = directives.device.empty() ? data : data / directives.device;
         fs::create_directories(folder);
+        for (const auto& [file, text] : directives.writes) {
+            fs::create_directories((folder / file).parent_path());
+            std::ofstream(folder / file, std::ios::binary | std::ios::trunc) << text << '\n';
+        }
         if (directives.unwritable) {
             std::ofstream(folder / "not-a-folder")
                 << "a file where the data folder's parent goes\n";
