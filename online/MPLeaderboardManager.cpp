@@ -169,11 +169,7 @@ engine::PicturePtr MPLeaderboardManager::ReadTextureFromBytes(const std::string&
     if (text.empty()) {
         return nullptr;
     }
-    auto bytes = engine::base64_decode(text);
-    if (!bytes) {
-        return nullptr;
-    }
-    auto picture = engine::decode_png(*bytes);
+    auto picture = engine::decode_portrait(text);
     return picture ? std::make_shared<const engine::Picture>(std::move(*picture)) : nullptr;
 }
 

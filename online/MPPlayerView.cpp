@@ -5,6 +5,7 @@
 #include "online/MPLeaderboardManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Utf8.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
 #include "ui/skin_look.h"
@@ -81,7 +82,8 @@ void MPPlayerView::ShowAvatar(const std::string& playerName, const std::string& 
         avatarPicture->game_object().set_active(visible);
     }
     if (avatarImage) {
-        avatarImage->text = playerName.empty() ? "?" : playerName.substr(0, 1);
+        const std::string initial = engine::first_character(playerName);
+        avatarImage->text = initial.empty() ? "?" : initial;
         avatarImage->game_object().set_active(!visible || !avatarPicture);
     }
 }

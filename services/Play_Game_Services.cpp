@@ -1,5 +1,6 @@
 #include "services/Play_Game_Services.h"
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -8,7 +9,6 @@
 #include "platform/services/Services.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace game_services {
@@ -37,17 +37,7 @@ engine::Result<std::string> read_picture_file(const std::string& path) {
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
         return engine::Error{"there is no file at " + (path.empty() ? "\"\"" : path)};
     }
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > Play_Game_Services::max_picture_file) {
-        return engine::Error{"the file is larger than " +
-                             std::to_string(Play_Game_Services::max_picture_file >> 20) + " MiB"};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        return engine::Error{"the file " + path + " could not be read"};
-    }
-    return bytes;
+    return engine::read_file(path, Play_Game_Services::max_picture_file);
 }
 
 } // namespace
@@ -263,9 +253,7 @@ void Play_Game_Services::show_picture(const std::string& png_base64) {
     if (png_base64.empty()) {
         return;
     }
-    auto bytes = engine::base64_decode(png_base64);
-    auto picture = bytes ? engine::decode_png(*bytes)
-                         : engine::Result<engine::Picture>(engine::Error{bytes.error()});
+    auto picture = engine::decode_portrait(png_base64);
     if (!picture) {
         Log::warning("The player's picture cannot be shown: " + picture.error());
         return;

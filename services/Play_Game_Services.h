@@ -29,7 +29,7 @@ public:
     // The largest PNG file a player may choose as their picture, and the side of the square
     // portrait it is turned into (what is stored with the player on the backend).
     static constexpr std::uintmax_t max_picture_file = 8 * 1024 * 1024;
-    static constexpr int portrait_side = 128;
+    static constexpr int portrait_side = engine::portrait_side;
 
     static inline bool isLogin = false;
     // Raised after every successful sign-in.

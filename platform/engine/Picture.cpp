@@ -8,19 +8,19 @@
 
 namespace engine {
 
-Result<Picture> decode_png(std::string_view bytes) {
+Result<Picture> decode_png(std::string_view bytes, int max_side) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         return Error{std::string("not a PNG picture (") + image.message + ")"};
     }
-    if (image.width == 0 || image.height == 0 || image.width > max_picture_side ||
-        image.height > max_picture_side) {
+    const auto side = static_cast<png_uint_32>(std::max(max_side, 0));
+    if (image.width == 0 || image.height == 0 || image.width > side || image.height > side) {
         png_image_free(&image);
         return Error{"the picture is " + std::to_string(image.width) + " x " +
-                     std::to_string(image.height) + " pixels; at most " +
-                     std::to_string(max_picture_side) + " a side are taken"};
+                     std::to_string(image.height) + " pixels; at most " + std::to_string(max_side) +
+                     " a side are taken"};
     }
     image.format = PNG_FORMAT_RGBA;
     Picture picture;
@@ -57,6 +57,21 @@ Result<std::string> encode_png(const Picture& picture) {
     }
     out.resize(size);
     return out;
+}
+
+Result<Picture> decode_portrait(std::string_view png_base64) {
+    auto bytes = base64_decode(png_base64);
+    if (!bytes) {
+        return Error{bytes.error()};
+    }
+    auto picture = decode_png(*bytes, max_portrait_side);
+    if (!picture) {
+        return picture;
+    }
+    if (picture->width > portrait_side || picture->height > portrait_side) {
+        return square_thumbnail(*picture, portrait_side);
+    }
+    return picture;
 }
 
 std::string base64_encode(std::string_view bytes) {

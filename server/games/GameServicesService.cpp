@@ -1,5 +1,6 @@
 #include "server/games/GameServicesService.h"
 
+#include "platform/engine/Picture.h"
 #include "platform/engine/PrintableText.h"
 #include "server/accounts/Secrets.h"
 #include "server/http/ApiError.h"
@@ -28,6 +29,25 @@ std::string display_name_of(const ApiCall& call) {
     return name.empty() ? "Player" : name;
 }
 
+// A picture is stored only as a PNG that decodes, of at most a portrait's bound a side: what
+// every viewer of it is made to decode and keep is the server's choice, not the sender's.
+std::string picture_of(const ApiCall& call) {
+    auto picture = call.optional_string("picture", GameServicesService::max_picture);
+    if (picture.empty()) {
+        return picture;
+    }
+    auto bytes = engine::base64_decode(picture);
+    auto decoded = bytes ? engine::decode_png(*bytes, engine::max_portrait_side)
+                         : engine::Result<engine::Picture>(engine::Error{bytes.error()});
+    if (!decoded) {
+        throw bad_request("field \"picture\" must be Base64 of a PNG of at most " +
+                          std::to_string(engine::max_portrait_side) + " x " +
+                          std::to_string(engine::max_portrait_side) + " pixels (" +
+                          decoded.error() + ")");
+    }
+    return picture;
+}
+
 ApiError quota_exceeded(const std::string& what) {
     return ApiError(413, "quota-exceeded", "a player may keep at most " + what);
 }
@@ -51,7 +71,7 @@ Json GameServicesService::sign_in(const ApiCall& call) {
         throw bad_request("field \"device_secret\" must be at least 16 characters");
     }
     auto name = display_name_of(call);
-    auto picture = call.optional_string("picture", max_picture);
+    auto picture = picture_of(call);
     auto lock = db_.lock();
     auto hash = Secrets::hash(secret);
     auto find = db_.prepare("SELECT player_id FROM games_players WHERE secret_hash = ?");
@@ -82,7 +102,7 @@ Json GameServicesService::sign_in(const ApiCall& call) {
 
 Json GameServicesService::update_profile(const ApiCall& call) {
     auto name = display_name_of(call);
-    auto picture = call.optional_string("picture", max_picture);
+    auto picture = picture_of(call);
     auto lock = db_.lock();
     db_.prepare("UPDATE games_players SET display_name = ?, picture = ? WHERE player_id = ?")
         .bind(1, name)

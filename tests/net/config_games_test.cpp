@@ -2,6 +2,7 @@
 // through the game's clients against the real server.
 
 #include "apps/quorvel/BuiltInServer.h"
+#include "platform/engine/Picture.h"
 #include "platform/net/NetAnalytics.h"
 #include "platform/net/NetGameServices.h"
 #include "platform/net/NetReachability.h"
@@ -116,13 +117,15 @@ protected:
 };
 
 TEST_F(GameServicesClient, PlayerAchievementsScoresAndProfiles) {
-    net::NetGameServices games(context(), {"Ann", "cGljdHVyZQ=="});
+    const std::string portrait =
+        engine::base64_encode(*engine::encode_png({2, 2, std::vector<std::uint8_t>(16, 80)}));
+    net::NetGameServices games(context(), {"Ann", portrait});
     EXPECT_FALSE(await<Result<void>>([&](auto done) { games.unlock_achievement("first", done); }));
 
     auto ann = sign_in(games);
     ASSERT_TRUE(ann) << ann.error();
     EXPECT_EQ(ann->display_name, "Ann");
-    EXPECT_EQ(ann->picture_png_base64, "cGljdHVyZQ==");
+    EXPECT_EQ(ann->picture_png_base64, portrait);
     net::NetGameServices next_run(context(), {"Renamed", ""});
     EXPECT_EQ(sign_in(next_run)->player_id, ann->player_id); // same device, same player
 

@@ -157,6 +157,15 @@ TEST_F(MPLeaderboardTest, ABadgeShowsThePictureSentAndTheInitialOtherwise) {
         EXPECT_EQ(initial->active_self(), !shows_picture) << avatar;
         EXPECT_EQ(view.avatarImage->text, "Z");
     }
+    // The initial is the name's first character, not its first byte.
+    for (const auto& [name, letter] : {std::pair<std::string, std::string>{"Łucja", "Ł"},
+                                       {"東京", "東"},
+                                       {"😀 smile", "😀"},
+                                       {"", "?"},
+                                       {"\xff bad", "?"}}) {
+        view.ShowAvatar(name, "");
+        EXPECT_EQ(view.avatarImage->text, letter) << name;
+    }
 }
 
 } // namespace

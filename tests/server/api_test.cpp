@@ -1,6 +1,7 @@
 // The server's HTTP interface, called the way any client would: refusals of malformed input,
 // tokens, remote-configuration reloads, game services and analytics.
 
+#include "platform/engine/Picture.h"
 #include "server/analytics/AnalyticsService.h"
 #include "tests/server/support/TestServer.h"
 
@@ -210,6 +211,53 @@ TEST(ServerApi, GameServicesKeepBestScoresAndRankThem) {
     EXPECT_EQ(post(srv.port(), "/v1/auth/credential", {{"auth_code", first_code}}).status, 401);
     EXPECT_EQ(post(srv.port(), "/v1/auth/credential", {{"auth_code", code()}}).body["user_id"],
               account.body["user_id"]);
+}
+
+// Every viewer of a picture decodes it: the server keeps only a PNG it has decoded itself, of
+// at most 256 x 256 pixels, and refuses anything else with the picture left as it was.
+TEST(ServerApi, APictureIsStoredOnlyAsASmallPngThatDecodes) {
+    TestServer srv;
+    auto png_of = [](int width, int height) {
+        engine::Picture picture{width, height,
+                                std::vector<std::uint8_t>(std::size_t(width) * height * 4, 90)};
+        return engine::base64_encode(*engine::encode_png(picture));
+    };
+    const std::string portrait = png_of(128, 128);
+    auto ann = post(srv.port(), "/v1/games/signin",
+                    {{"device_secret", "secret-of-ann-device"}, {"picture", portrait}});
+    ASSERT_EQ(ann.status, 200) << ann.body.dump();
+    EXPECT_EQ(ann.body["picture"], portrait);
+
+    struct Case {
+        const char* what;
+        std::string picture;
+    };
+    const std::string png = *engine::base64_decode(png_of(8, 8));
+    for (const Case& c : {
+             Case{"not Base64", "%%%%"},
+             Case{"Base64 of text", "cGljdHVyZQ=="},
+             Case{"a PNG cut short", engine::base64_encode(png.substr(0, png.size() - 20))},
+             Case{"too wide", png_of(257, 1)},
+             Case{"too tall", png_of(1, 257)},
+             Case{"the largest a viewer decodes, and more", png_of(2048, 2048)},
+         }) {
+        auto profile = post(srv.port(), "/v1/games/profile",
+                            {{"display_name", "Ann"}, {"picture", c.picture}}, ann.body["token"]);
+        EXPECT_EQ(profile.status, 400) << c.what;
+        auto signin = post(srv.port(), "/v1/games/signin",
+                           {{"device_secret", "secret-of-bob-device"}, {"picture", c.picture}});
+        EXPECT_EQ(signin.status, 400) << c.what;
+    }
+    auto kept = post(srv.port(), "/v1/games/players", {{"ids", {ann.body["player_id"]}}},
+                     ann.body["token"]);
+    EXPECT_EQ(kept.body["players"][0]["picture"], portrait);
+    auto largest =
+        post(srv.port(), "/v1/games/profile",
+             {{"display_name", "Ann"}, {"picture", png_of(256, 256)}}, ann.body["token"]);
+    EXPECT_EQ(largest.status, 200);
+    auto cleared = post(srv.port(), "/v1/games/profile", {{"display_name", "Ann"}, {"picture", ""}},
+                        ann.body["token"]);
+    EXPECT_EQ(cleared.body["picture"], "");
 }
 
 // A player far down a leaderboard gets their own place and the scores around it; ties keep

@@ -1,5 +1,6 @@
 #include "platform/engine/Picture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -52,6 +53,31 @@ TEST(Picture, ThumbnailTakesTheCentreSquare) {
     ASSERT_EQ(t.rgba.size(), 4u);
     EXPECT_EQ(t.rgba[0], 200);
     EXPECT_EQ(t.rgba[3], 128);
+}
+
+// A portrait from elsewhere is decoded only up to 256 a side (refused from its header before
+// any pixel is allocated) and kept at no more than the game's own 128 x 128.
+TEST(Picture, APortraitIsBoundedBeforeDecodingAndScaledDownAfter) {
+    auto png_of = [](int width, int height) {
+        engine::Picture p{width, height,
+                          std::vector<std::uint8_t>(std::size_t(width) * height * 4, 77)};
+        return engine::base64_encode(*engine::encode_png(p));
+    };
+    struct Case {
+        int width, height;
+        int kept_side; // 0: refused
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{128, 128, 128}, Case{256, 256, 128},
+                          Case{256, 100, 128}, Case{257, 1, 0}, Case{2048, 2048, 0}}) {
+        auto portrait = engine::decode_portrait(png_of(c.width, c.height));
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
+        ASSERT_EQ(portrait.ok(), c.kept_side > 0) << what;
+        if (portrait) {
+            EXPECT_EQ(portrait->width, std::min(c.kept_side, c.width)) << what;
+            EXPECT_LE(portrait->rgba.size(), std::size_t(128 * 128 * 4)) << what;
+        }
+    }
+    EXPECT_FALSE(engine::decode_portrait("not base64"));
 }
 
 } // namespace

@@ -33,9 +33,7 @@ void show_portrait(engine::Image& image, const std::string& png_base64) {
     image.picture = nullptr;
     image.sprite = "avatar";
     if (!png_base64.empty()) {
-        auto bytes = engine::base64_decode(png_base64);
-        if (auto picture = bytes ? engine::decode_png(*bytes)
-                                 : engine::Result<engine::Picture>(engine::Error{bytes.error()})) {
+        if (auto picture = engine::decode_portrait(png_base64)) {
             image.picture = std::make_shared<const engine::Picture>(std::move(*picture));
         }
     }

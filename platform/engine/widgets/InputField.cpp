@@ -1,48 +1,13 @@
 #include "platform/engine/widgets/InputField.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Utf8.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
 
 namespace engine {
 
 namespace {
-
-// The length of the UTF-8 sequence starting at `s[i]`, or 0 when it is not a valid one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t sequence_length(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    std::size_t n = b < 0x80           ? 1
-                    : (b >> 5) == 0x6  ? 2
-                    : (b >> 4) == 0xE  ? 3
-                    : (b >> 3) == 0x1E ? 4
-                                       : 0;
-    if (n == 0 || i + n > s.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    if (n == 2 && b < 0xC2) {
-        return 0;
-    }
-    if (n == 3) {
-        const unsigned char c = byte(i + 1);
-        if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c >= 0xA0)) {
-            return 0;
-        }
-    }
-    if (n == 4) {
-        const unsigned char c = byte(i + 1);
-        if ((b == 0xF0 && c < 0x90) || b > 0xF4 || (b == 0xF4 && c >= 0x90)) {
-            return 0;
-        }
-    }
-    return n;
-}
 
 bool is_control(std::string_view s, std::size_t i, std::size_t n) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
@@ -116,7 +81,7 @@ void InputField::set_text(std::string_view text) {
 void InputField::insert(std::string_view typed) {
     std::size_t room = character_limit > length() ? character_limit - length() : 0;
     for (std::size_t i = 0; i < typed.size() && room > 0;) {
-        std::size_t n = sequence_length(typed, i);
+        std::size_t n = utf8_sequence_length(typed, i);
         if (n == 0) {
             ++i;
             continue;
