@@ -7,13 +7,15 @@
 
 namespace engine {
 
-// An error as a value, for the edges of the program: files, sockets, parsed input.
+// An error as a value, for the edges of the program: files, sockets, parsed input. A result is
+// never dropped unread (the compiler refuses it): it is checked, passed on, or cast to void
+// where a comment says why its failure changes nothing.
 struct Error {
     std::string message;
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : data_(std::move(value)) {}
     Result(Error error) : data_(std::move(error)) {}
@@ -31,7 +33,7 @@ private:
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error) : error_(std::move(error)) {}

@@ -51,9 +51,9 @@ engine::Result<void> AuthSession::clear() {
     std::lock_guard lock(mutex_);
     user_.reset();
     token_.clear();
-    if (!file_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(file_, ignored);
+    std::error_code ec;
+    if (!file_.empty() && !std::filesystem::remove(file_, ec) && ec) {
+        return engine::Error{"cannot remove " + file_.string() + ": " + ec.message()};
     }
     return {};
 }

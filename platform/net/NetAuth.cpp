@@ -71,20 +71,29 @@ void NetAuth::sign_in_with_credential(const std::string& auth_code, UserCallback
 
 void NetAuth::sign_out(DoneCallback done) {
     auto token = session_->token();
-    session_->clear();
+    auto forgotten = session_->clear();
     if (token.empty()) {
-        deliver_on(context_.queue, std::move(done), engine::Result<void>());
+        deliver_on(context_.queue, std::move(done), std::move(forgotten));
         return;
     }
     // The device forgets the token whatever the server answers; the server's copy expires.
-    context_.http->request(
-        "POST", "/v1/auth/signout", nlohmann::ordered_json::object(), token,
-        [queue = context_.queue, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
-            auto body = api_result(std::move(reply));
-            deliver_on(queue, std::move(done),
-                       body ? engine::Result<void>()
-                            : engine::Result<void>(engine::Error{body.error()}));
-        });
+    // The token is ended on the server even when its file could not be removed here (the
+    // next start would sign in with it again): a sign-out is reported as done only when both
+    // went through.
+    context_.http->request("POST", "/v1/auth/signout", nlohmann::ordered_json::object(), token,
+                           [queue = context_.queue, forgotten = std::move(forgotten),
+                            done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+                               auto body = api_result(std::move(reply));
+                               engine::Result<void> result;
+                               if (!forgotten) {
+                                   result = engine::Error{
+                                       "the sign-in could not be removed from this device: " +
+                                       forgotten.error()};
+                               } else if (!body) {
+                                   result = engine::Error{body.error()};
+                               }
+                               deliver_on(queue, std::move(done), std::move(result));
+                           });
 }
 
 void NetAuth::sign_in(const std::string& target, const nlohmann::ordered_json& body,

@@ -1,5 +1,6 @@
 #include "platform/net/NetDatabase.h"
 
+#include "platform/engine/Log.h"
 #include "platform/protocol/JsonLimits.h"
 
 namespace net {
@@ -11,7 +12,11 @@ namespace {
 void forget_dead_token(const engine::Result<HttpReply>& reply, AuthSession& session,
                        const std::string& token) {
     if (reply && reply.value().status == 401 && !token.empty() && session.token() == token) {
-        session.clear();
+        if (auto cleared = session.clear(); !cleared) {
+            engine::Log::warning("The sign-in the server refused could not be forgotten on this "
+                                 "device: " +
+                                 cleared.error());
+        }
     }
 }
 

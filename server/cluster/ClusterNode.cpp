@@ -38,7 +38,12 @@ ClusterNode::~ClusterNode() {
     if (heartbeat_.joinable()) {
         heartbeat_.join();
     }
-    registry_.leave(lobby_);
+    // Should the goodbye not reach Redis, the other nodes find this one gone when its
+    // heartbeat key expires.
+    if (auto left = registry_.leave(lobby_); !left) {
+        server::ServerLog::warning("cluster-leave-failed",
+                                   {{"node", options_.node_id}, {"reason", left.error()}});
+    }
 }
 
 void ClusterNode::heartbeat_loop() {

@@ -69,7 +69,11 @@ engine::Result<std::vector<std::string>> NodeRegistry::sweep(SharedLobby& lobby)
         if (auto dropped = lobby.drop_node(node.text); !dropped) {
             return engine::Error{dropped.error()};
         }
-        redis_.command({"SREM", std::string(keys::nodes), node.text});
+        // A failure leaves the node listed: the next sweep drops it again.
+        if (auto removed = redis_.command({"SREM", std::string(keys::nodes), node.text});
+            !removed) {
+            return engine::Error{removed.error()};
+        }
         dead.push_back(node.text);
     }
     return dead;

@@ -78,6 +78,30 @@ TEST_F(AccountsAndDatabase, EmailSignUpSignInAndSignOut) {
     EXPECT_EQ(stored->find("123456"), std::string::npos); // the password never reaches the disk
 }
 
+// A sign-in whose file cannot be removed would come back at the next start: the sign-out says
+// it failed, and the server has ended the token all the same.
+TEST_F(AccountsAndDatabase, ASignOutThatCannotRemoveTheSessionFileFails) {
+    auto session = this->session();
+    net::NetAuth auth(context(), session);
+    ASSERT_TRUE(sign_up(auth, "player@example.com", "123456"));
+    const std::string token = session->token();
+    // Something that cannot be removed where the session file is.
+    const auto file = device.path() / "session.json";
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "in-the-way");
+
+    auto signed_out = await<Result<void>>([&](auto done) { auth.sign_out(done); });
+    ASSERT_FALSE(signed_out);
+    EXPECT_NE(signed_out.error().find("could not be removed"), std::string::npos)
+        << signed_out.error();
+    auto db_session = std::make_shared<net::AuthSession>(std::filesystem::path{});
+    ASSERT_TRUE(db_session->set(AuthUser{"someone", "", "", false}, token));
+    net::NetDatabase db(context(), db_session);
+    auto after = read(db, "users/someone");
+    ASSERT_FALSE(after);
+    EXPECT_NE(after.error().find("expired"), std::string::npos) << after.error();
+}
+
 TEST_F(AccountsAndDatabase, EachUserReachesOnlyItsOwnNodes) {
     auto alice_session = session();
     net::NetAuth alice_auth(context(), alice_session);
