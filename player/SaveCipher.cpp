@@ -1,5 +1,7 @@
 #include "player/SaveCipher.h"
 
+#include "platform/engine/Base64.h"
+
 #include <array>
 #include <memory>
 #include <openssl/evp.h>
@@ -43,9 +45,13 @@ std::optional<std::string> run_cipher(std::string_view input, const Key& key, bo
                        static_cast<std::size_t>(written + last));
 }
 
-bool is_base64_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/';
+// A line break or spaces around the text (an editor's doing) are forgiven; inside it they are
+// not.
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string_view{}
+                                           : text.substr(first, last - first + 1);
 }
 
 } // namespace
@@ -60,55 +66,16 @@ std::string md5_hex(std::string_view bytes) {
     return out;
 }
 
-std::string base64_encode(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()),
-                            static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-engine::Result<std::string> base64_decode(std::string_view text) {
-    // A line break or spaces around the text (an editor's doing) are forgiven; inside it they
-    // are not.
-    const auto first = text.find_first_not_of(" \t\r\n");
-    const auto last = text.find_last_not_of(" \t\r\n");
-    text =
-        first == std::string_view::npos ? std::string_view{} : text.substr(first, last - first + 1);
-    if (text.size() % 4 != 0) {
-        return engine::Error{"not Base64 text (length)"};
-    }
-    std::size_t padding = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '=' && i + 2 >= text.size()) {
-            ++padding;
-        } else if (padding > 0 || !is_base64_char(c)) {
-            return engine::Error{"not Base64 text"};
-        }
-    }
-    std::string out(3 * text.size() / 4, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
-    if (n < 0) {
-        return engine::Error{"not Base64 text"};
-    }
-    out.resize(static_cast<std::size_t>(n) - padding);
-    return out;
-}
-
 engine::Result<std::string> encipher(std::string_view text, std::string_view pass_phrase) {
     auto bytes = run_cipher(text, key_of(pass_phrase), true);
     if (!bytes) {
         return engine::Error{"the crypto library cannot run Triple-DES"};
     }
-    return base64_encode(*bytes);
+    return engine::base64_encode(*bytes);
 }
 
 engine::Result<std::string> decipher(std::string_view base64, std::string_view pass_phrase) {
-    auto bytes = base64_decode(base64);
+    auto bytes = engine::base64_decode(trimmed(base64));
     if (!bytes) {
         return engine::Error{bytes.error()};
     }

@@ -19,10 +19,8 @@ engine::Result<std::string> encipher(std::string_view text, std::string_view pas
 // decrypt to correctly padded text under this pass phrase.
 engine::Result<std::string> decipher(std::string_view base64, std::string_view pass_phrase);
 
-// The building blocks, for checks and tools.
+// The key's digest in hexadecimal, for checks and tools.
 std::string md5_hex(std::string_view bytes);
-std::string base64_encode(std::string_view bytes);
-engine::Result<std::string> base64_decode(std::string_view text);
 
 } // namespace save_cipher
 } // namespace player

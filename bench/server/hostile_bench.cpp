@@ -1,7 +1,7 @@
 // What hostile bodies cost the server: building ordered objects of many keys (the cost the JSON
-// bounds cap), the scan that enforces the bounds, and health checks answered while four
-// clients flood the server with bodies of 90,000 keys. The floor is the same text parsed into
-// unordered objects, and a health check on an idle server.
+// bounds cap), the same built by the bounded parse, the count that enforces the bounds alone, and
+// health checks answered while four clients flood the server with bodies of 90,000 keys. The floor
+// is the same text parsed into unordered objects, and a health check on an idle server.
 //
 //     hostile_bench [--benchmark_filter=...]
 
@@ -49,6 +49,15 @@ void BM_OrderedWorstAdmitted(benchmark::State& state) {
     ordered_parse(state, worst_admitted());
 }
 BENCHMARK(BM_OrderedWorstAdmitted)->Unit(benchmark::kMillisecond);
+
+// The server's own parse of it: the bounds counted by the parser as it builds.
+void BM_BoundedWorstAdmitted(benchmark::State& state) {
+    auto text = worst_admitted();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(protocol::parse_json<nlohmann::ordered_json>(text));
+    }
+}
+BENCHMARK(BM_BoundedWorstAdmitted)->Unit(benchmark::kMillisecond);
 
 void BM_UnorderedWorstAdmitted_Floor(benchmark::State& state) {
     auto text = worst_admitted();

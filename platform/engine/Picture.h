@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Base64.h"
 #include "platform/engine/Result.h"
 
 #include <cstdint>
@@ -38,10 +39,6 @@ Result<std::string> encode_png(const Picture& picture);
 // decoded only up to max_portrait_side a side, and at once scaled down to portrait_side if
 // larger, so that what is kept for a badge is never more than a portrait's worth.
 Result<Picture> decode_portrait(std::string_view png_base64);
-
-std::string base64_encode(std::string_view bytes);
-// The bytes back; an error for text that is not padded standard Base64.
-Result<std::string> base64_decode(std::string_view text);
 
 // A square copy of `picture` of `side` pixels: its centre square, scaled by averaging.
 Picture square_thumbnail(const Picture& picture, int side);

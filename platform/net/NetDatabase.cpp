@@ -48,18 +48,15 @@ void NetDatabase::get(const std::string& path, ReadCallback done) {
 
 void NetDatabase::set_raw_json(const std::string& path, const std::string& json,
                                DoneCallback done) {
-    nlohmann::ordered_json value(nlohmann::ordered_json::value_t::discarded);
-    if (protocol::json_nesting_depth(json) <= protocol::max_json_depth) {
-        value = nlohmann::ordered_json::parse(json, nullptr, false);
-    }
-    if (value.is_discarded()) {
+    auto value = protocol::parse_json<nlohmann::ordered_json>(json);
+    if (!value) {
         deliver_on(context_.queue, std::move(done),
-                   engine::Result<void>(engine::Error{"the value to write is not JSON"}));
+                   engine::Result<void>(engine::Error{"the value to write " + value.error()}));
         return;
     }
     nlohmann::ordered_json body;
     body["path"] = path;
-    body["value"] = std::move(value);
+    body["value"] = std::move(*value);
     change("/v1/db/set", std::move(body), std::move(done));
 }
 

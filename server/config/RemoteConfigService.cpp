@@ -13,17 +13,13 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 std::optional<Json> values_as_text(const std::string& content, std::string& why) {
-    if (protocol::json_nesting_depth(content) > protocol::max_json_depth) {
-        why = "nested too deeply";
-        return std::nullopt;
-    }
-    auto doc = Json::parse(content, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        why = "not a JSON object";
+    auto doc = protocol::parse_json<Json>(content);
+    if (!doc || !doc->is_object()) {
+        why = doc ? "not a JSON object" : "the file " + doc.error();
         return std::nullopt;
     }
     Json values = Json::object();
-    for (auto& [key, value] : doc.items()) {
+    for (auto& [key, value] : doc->items()) {
         values[key] = value.is_string() ? value.get<std::string>() : value.dump();
     }
     return values;

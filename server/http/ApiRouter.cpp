@@ -14,17 +14,14 @@ nlohmann::ordered_json parse_body(const std::string& body) {
     if (body.empty()) {
         return nlohmann::ordered_json::object();
     }
-    if (auto problem = protocol::json_limit_problem(body); !problem.empty()) {
-        throw bad_request("the body " + problem);
+    auto parsed = protocol::parse_json<nlohmann::ordered_json>(body);
+    if (!parsed) {
+        throw bad_request("the body " + parsed.error());
     }
-    auto parsed = nlohmann::ordered_json::parse(body, nullptr, false);
-    if (parsed.is_discarded()) {
-        throw bad_request("the body is not valid JSON");
-    }
-    if (!parsed.is_object()) {
+    if (!parsed->is_object()) {
         throw bad_request("the body must be a JSON object");
     }
-    return parsed;
+    return std::move(*parsed);
 }
 
 } // namespace

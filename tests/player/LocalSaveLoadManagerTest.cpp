@@ -2,6 +2,7 @@
 
 #include "PlayerFixture.h"
 #include "platform/engine/AtomicFile.h"
+#include "platform/engine/Base64.h"
 #include "platform/engine/GameObject.h"
 #include "player/PlayerSaveData.h"
 #include "player/SaveCipher.h"
@@ -56,12 +57,25 @@ TEST_F(LocalSaveLoadManagerTest, EncipheredFileIsOneBase64LineOfWholeBlocks) {
     ASSERT_TRUE(m.SaveGameData(record));
     const std::string bytes = file_bytes();
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
-    auto raw = save_cipher::base64_decode(bytes);
+    auto raw = engine::base64_decode(bytes);
     ASSERT_TRUE(raw.ok());
     EXPECT_EQ(raw->size() % 8, 0U);
     EXPECT_EQ(save_cipher::decipher(bytes, LocalSaveLoadManager::hash).value(), record);
     EXPECT_TRUE(logged("Save File Created in: " + dir_.string() + "/PlayerSave.json"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "PlayerSave.json.tmp"));
+}
+
+// A save file as stored on players' devices (made by the standard tools, as by every version
+// of the game) still reads, with or without an editor's line break after it.
+TEST_F(LocalSaveLoadManagerTest, AStoredFileStillReads) {
+    const std::string stored = "xvVvqZ5i5Q7748IPVvrqBvsAIdG/OWFp/WmOJOB5LGo=";
+    const std::string record = R"({"PlayerName":"Ann","Wins":7})";
+    for (const std::string& file : {stored, stored + "\n", " " + stored + "\r\n"}) {
+        EXPECT_EQ(save_cipher::decipher(file, "another17charkey0").value(), record);
+    }
+    EXPECT_EQ(save_cipher::encipher(record, "another17charkey0").value(), stored);
+    EXPECT_FALSE(save_cipher::decipher(stored.substr(0, 20) + "\n" + stored.substr(20),
+                                       "another17charkey0"));
 }
 
 // The file is the standard cipher: a tool outside the game reads it back to the exact text.
