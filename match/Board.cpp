@@ -1,5 +1,7 @@
 #include "match/Board.h"
 
+#include "platform/engine/LineRules.h"
+
 #include <stdexcept>
 
 namespace match {
@@ -34,23 +36,28 @@ board_pos Board::cell(Direction d, int outer, int inner, int m) const {
     return {};
 }
 
+// The windows of a direction are the line rules' lines of that direction, in their order.
 int Board::check(Direction d) {
-    int starts = size_ - win_ + 1;
-    for (int outer = 0; outer < outer_count(d); ++outer) {
-        for (int inner = 0; inner < starts; ++inner) {
-            int sum = 0;
-            for (int m = 0; m < win_; ++m) {
-                board_pos p = cell(d, outer, inner, m);
-                sum += at(p.x, p.y);
-            }
-            if (sum == win_ || sum == -win_) {
-                win_line_start = cell(d, outer, inner, 0);
-                win_line_end = cell(d, outer, inner, win_ - 1);
-                return sum == win_ ? 1 : -1;
+    namespace rules = engine::line_rules;
+    const rules::Direction along = d == Direction::Vertical     ? rules::Direction::Vertical
+                                   : d == Direction::Horizontal ? rules::Direction::Horizontal
+                                   : d == Direction::RightCross ? rules::Direction::DownRight
+                                                                : rules::Direction::UpRight;
+    int owner = 0;
+    auto line = rules::first_line(size_, win_, along, [&](const rules::Line& window) {
+        for (int side : {1, -1}) {
+            if (rules::holds(size_, window, [&](int x, int y) { return at(x, y) == side; })) {
+                owner = side;
+                return true;
             }
         }
+        return false;
+    });
+    if (line) {
+        win_line_start = {line->row_at(0), line->col_at(0)};
+        win_line_end = {line->row_at(win_ - 1), line->col_at(win_ - 1)};
     }
-    return 0;
+    return owner;
 }
 
 int Board::check_vertical_win() {

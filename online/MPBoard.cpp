@@ -1,6 +1,7 @@
 #include "online/MPBoard.h"
 
 #include "online/MPUtils.h"
+#include "platform/engine/LineRules.h"
 #include "platform/engine/Log.h"
 
 #include <string>
@@ -50,22 +51,24 @@ void MPBoard::CheckDraw() {
     }
 }
 
-// Run counters restart at every line, so a run never continues from the end of one row into
-// the next; a run longer than the win length is reported by its first winSize cells.
+// Lines are the line rules'; this board keeps its own order of looking, which both peers
+// share, so that they draw the same line when a move completes two.
+
+// Row i's line ending at column j, then column i's ending at row j, for j left to right: a
+// run longer than the win length is reported by its first winSize cells.
 bool MPBoard::CheckRowsAndColumns(const services::RoomPlayer& player) {
-    const int actor = player.actor_number;
+    using engine::line_rules::Direction;
+    auto owns = [&](int row, int col) { return Board[row][col] == player.actor_number; };
     for (int i = 0; i < size; ++i) {
-        int row_run = 0;
-        int column_run = 0;
-        for (int j = 0; j < size; ++j) {
-            row_run = Board[i][j] == actor ? row_run + 1 : 0;
-            column_run = Board[j][i] == actor ? column_run + 1 : 0;
-            if (row_run >= winSize_) {
-                FoundLine({i, j - winSize_ + 1}, {i, j});
+        for (int j = winSize_ - 1; j < size; ++j) {
+            const int start = j - winSize_ + 1;
+            if (engine::line_rules::holds(size, {i, start, Direction::Horizontal, winSize_},
+                                          owns)) {
+                FoundLine({i, start}, {i, j});
                 return true;
             }
-            if (column_run >= winSize_) {
-                FoundLine({j - winSize_ + 1, i}, {j, i});
+            if (engine::line_rules::holds(size, {start, i, Direction::Vertical, winSize_}, owns)) {
+                FoundLine({start, i}, {j, i});
                 return true;
             }
         }
@@ -73,27 +76,24 @@ bool MPBoard::CheckRowsAndColumns(const services::RoomPlayer& player) {
     return false;
 }
 
-// A diagonal is found from its top cell, down-right before down-left for the same cell.
+// A diagonal is found from its top cell, down-right before down-left for the same cell (a
+// down-left line is the up-right line from its bottom cell).
 bool MPBoard::CheckDiagonals(const services::RoomPlayer& player) {
-    const int actor = player.actor_number;
+    using engine::line_rules::Direction;
+    auto owns = [&](int row, int col) { return Board[row][col] == player.actor_number; };
+    const int last = winSize_ - 1;
     for (int i = 0; i < size; ++i) {
         for (int j = 0; j < size; ++j) {
-            if (Board[i][j] != actor) {
-                continue;
+            if (engine::line_rules::holds(size, {i, j, Direction::DownRight, winSize_}, owns)) {
+                WinLineStartPos = {i, j};
+                WinLineEndPos = {i + last, j + last};
+                return true;
             }
-            for (int k = 1; i + k < size && j + k < size && Board[i + k][j + k] == actor;) {
-                if (++k >= winSize_) {
-                    WinLineStartPos = {i, j};
-                    WinLineEndPos = {i + winSize_ - 1, j + winSize_ - 1};
-                    return true;
-                }
-            }
-            for (int m = 1; i + m < size && j - m >= 0 && Board[i + m][j - m] == actor;) {
-                if (++m >= winSize_) {
-                    WinLineStartPos = {i, j};
-                    WinLineEndPos = {i + winSize_ - 1, j - winSize_ + 1};
-                    return true;
-                }
+            if (engine::line_rules::holds(size, {i + last, j - last, Direction::UpRight, winSize_},
+                                          owns)) {
+                WinLineStartPos = {i, j};
+                WinLineEndPos = {i + last, j - last};
+                return true;
             }
         }
     }

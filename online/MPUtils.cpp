@@ -1,19 +1,26 @@
 #include "online/MPUtils.h"
 
+#include "platform/engine/LineRules.h"
+
 namespace online {
 
 std::pair<int, int> MPUtils::GetSizesForGameMode(match::GameMode mode) {
+    int side = 0;
     switch (mode) {
     case match::GameMode::MODE_3:
-        return {3, 3};
+        side = 3;
+        break;
     case match::GameMode::MODE_6:
-        return {6, 5};
+        side = 6;
+        break;
     case match::GameMode::MODE_9:
-        return {9, 5};
+        side = 9;
+        break;
     case match::GameMode::MODE_11:
-        return {11, 6};
+        side = 11;
+        break;
     }
-    return {0, 0};
+    return {side, engine::line_rules::win_length_for(side)};
 }
 
 } // namespace online

@@ -1,5 +1,7 @@
 #include "platform/protocol/MatchReferee.h"
 
+#include "platform/engine/LineRules.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -47,25 +49,9 @@ std::optional<int> MatchReferee::board_size_for_mode(std::int32_t game_mode) {
     return sizes[static_cast<std::size_t>(game_mode)];
 }
 
-namespace {
-
-// The win length of each board side: 3 on 3x3, 5 on 6x6 and 9x9, 6 on 11x11.
-int win_length_for(int board_size) {
-    switch (board_size) {
-    case 6:
-    case 9:
-        return 5;
-    case 11:
-        return 6;
-    default:
-        return board_size;
-    }
-}
-
-} // namespace
-
 MatchReferee::MatchReferee(int board_size)
-    : board_size_(std::max(board_size, 0)), win_length_(win_length_for(board_size_)),
+    : board_size_(std::max(board_size, 0)),
+      win_length_(engine::line_rules::win_length_for(board_size_)),
       cells_(static_cast<std::size_t>(board_size_ * board_size_), 0) {}
 
 bool MatchReferee::is_game_call(std::string_view name) {
@@ -338,28 +324,12 @@ bool MatchReferee::board_full() const {
 }
 
 bool MatchReferee::has_line(int actor) const {
-    for (int row = 0; row < board_size_; ++row) {
-        for (int col = 0; col < board_size_; ++col) {
-            if (line_from(actor, row, col, 0, 1) || line_from(actor, row, col, 1, 0) ||
-                line_from(actor, row, col, 1, 1) || line_from(actor, row, col, 1, -1)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Whether win_length_ cells of the actor run from (row, col) in the direction (d_row, d_col).
-bool MatchReferee::line_from(int actor, int row, int col, int d_row, int d_col) const {
-    for (int step = 0; step < win_length_; ++step) {
-        const int r = row + step * d_row;
-        const int c = col + step * d_col;
-        if (r < 0 || c < 0 || r >= board_size_ || c >= board_size_ ||
-            cells_[static_cast<std::size_t>(r * board_size_ + c)] != actor) {
-            return false;
-        }
-    }
-    return win_length_ > 0;
+    return engine::line_rules::find_line(
+               board_size_, win_length_,
+               [&](int row, int col) {
+                   return cells_[static_cast<std::size_t>(row * board_size_ + col)] == actor;
+               })
+        .has_value();
 }
 
 } // namespace rooms

@@ -121,7 +121,6 @@ private:
     int other_seat(int actor) const;
     bool board_full() const;
     bool has_line(int actor) const;
-    bool line_from(int actor, int row, int col, int d_row, int d_col) const;
 
     int board_size_;
     int win_length_;
