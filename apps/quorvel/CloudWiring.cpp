@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/net/NetServices.h"
 #include "platform/net/rooms/RoomsClient.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "ui/notice_panel.h"
 
@@ -100,9 +101,10 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
     }
     if (const auto& embedded = (*net)->connection.embedded;
         embedded && !embedded->damaged_database_kept_as().empty()) {
-        ui::notice_panel::tell_at_next_start({"THE GAME'S SERVER DATA WAS DAMAGED",
-                                              "IT WAS SET ASIDE AND STARTED AFRESH",
-                                              "YOUR PROGRESS ON THIS DEVICE IS KEPT"});
+        ui::notice_panel::tell_at_next_start(
+            {services::translate("THE GAME'S SERVER DATA WAS DAMAGED"),
+             services::translate("IT WAS SET ASIDE AND STARTED AFRESH"),
+             services::translate("YOUR PROGRESS ON THIS DEVICE IS KEPT")});
     }
     attach(**net);
     attach_rooms((*net)->connection.address);
