@@ -1,29 +1,17 @@
 #include "platform/engine/PrintableText.h"
 
-#include <cstdint>
+#include "platform/engine/Utf8.h"
 
 namespace engine {
 
 namespace {
 
-// The length of the valid UTF-8 sequence of a character from U+00A0 up at `at`, or 0.
+// The length of the valid UTF-8 sequence of a character from U+00A0 up at `at`, or 0: the C1
+// controls U+0080..U+009F are 0xC2 0x80..0x9F.
 std::size_t printable_sequence(std::string_view text, std::size_t at) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
-    if (length == 0 || lead > 0xf4 || at + length > text.size()) {
-        return 0;
-    }
-    std::uint32_t code = lead & (0xff >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xc0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (byte(at + i) & 0x3f);
-    }
-    const std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < shortest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) ||
-        code < 0xa0) {
+    const std::size_t length = utf8_sequence_length(text, at);
+    if (length < 2 || (length == 2 && static_cast<unsigned char>(text[at]) == 0xc2 &&
+                       static_cast<unsigned char>(text[at + 1]) < 0xa0)) {
         return 0;
     }
     return length;
