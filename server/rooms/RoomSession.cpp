@@ -157,13 +157,13 @@ void RoomSession::on_read(beast::error_code ec, std::size_t bytes) {
 
 bool RoomSession::parse() {
     bool go_on = !closing_;
-    std::uint64_t parsed = 0;
     while (go_on) {
         auto event = reader_.next();
         if (!event) {
             break;
         }
-        ++parsed;
+        // Counted before it is handled, so that whoever sees its answer sees it counted.
+        counters_->frames_parsed.fetch_add(1, std::memory_order_relaxed);
         switch (event->kind) {
         case FrameReader::Kind::Text:
             go_on = handle_text(event->payload);
@@ -187,7 +187,6 @@ bool RoomSession::parse() {
         // After a close, in either direction, nothing the client sent is looked at.
         go_on = go_on && !closing_;
     }
-    counters_->frames_parsed.fetch_add(parsed, std::memory_order_relaxed);
     return go_on;
 }
 
