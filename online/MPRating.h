@@ -9,12 +9,12 @@ struct RankPointsResult {
     friend bool operator==(const RankPointsResult&, const RankPointsResult&) = default;
 };
 
-// Elo ratings of the online match, in single precision as the peers compute them: each peer
-// works out its own new rating from the two seat ratings that entered the match, so both must
-// get the same figures from the same inputs.
+// Elo ratings of the online match (protocol::EloRating, the rule the server keeps the records
+// by): each peer works out its own new rating from the two seat ratings that entered the match,
+// so both get the server's figures from the same inputs.
 class MPRating {
 public:
-    static constexpr int K = 50;
+    static constexpr int K = 50; // protocol::EloRating::K
 
     // Expected score of a player rated r2 against one rated r1: 1 / (10^((r1 - r2) / 400) + 1).
     static float GetProbability(float r1, float r2);

@@ -8,6 +8,7 @@
 #include "server/config/RemoteConfigService.h"
 #include "server/dashboard/Dashboard.h"
 #include "server/games/GameServicesService.h"
+#include "server/matches/MatchLedger.h"
 #include "server/push/PushService.h"
 #include "server/social/SocialService.h"
 #include "server/store/DatabaseLocation.h"
@@ -17,6 +18,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
 
 namespace server {
 
@@ -63,7 +65,8 @@ struct Server::Parts {
           dashboard(operator_gate, readers, options.clock),
           ads(db, options.clock, options.limits.ads_per_address),
           push(db, options.clock, options.limits.push_receive_per_address, operator_gate),
-          social(db, options.clock, options.limits.social_activations_per_address) {
+          social(db, options.clock, options.limits.social_activations_per_address),
+          matches(db, options.clock) {
         migrate(db);
         router.set_clock(options.clock);
         add_routes();
@@ -88,6 +91,7 @@ struct Server::Parts {
     AdService ads;
     PushService push;
     SocialService social;
+    MatchLedger matches;
     ApiRouter router;
 };
 
@@ -100,6 +104,29 @@ std::optional<Caller> Server::Parts::resolve(const std::string& token) {
     (subject->kind == "user" ? caller.user_id : caller.games_player) = subject->subject;
     caller.token_hash = subject->hash;
     return caller;
+}
+
+std::optional<std::string> Server::account_of_token(const std::string& token) const {
+    auto caller = parts_->resolve(token);
+    if (!caller || !caller->user_id) {
+        return std::nullopt;
+    }
+    return caller->user_id;
+}
+
+void Server::record_match(rooms::MatchResult result) {
+    boost::asio::post(io_, [this, result = std::move(result)] {
+        try {
+            const bool counted = parts_->matches.record(result);
+            ServerLog::info(counted ? "match-recorded" : "match-seen-before",
+                            {{"match", result.match_id},
+                             {"how", std::string(rooms::match_end_name(result.end))},
+                             {"board", result.board_size}});
+        } catch (const std::exception& e) {
+            ServerLog::error("match-not-recorded",
+                             {{"match", result.match_id}, {"reason", e.what()}});
+        }
+    });
 }
 
 void Server::Parts::add_routes() {

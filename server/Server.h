@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/engine/Result.h"
+#include "platform/protocol/MatchResult.h"
 #include "server/ServerOptions.h"
 #include "server/http/HttpServer.h"
 
 #include <boost/asio/io_context.hpp>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +35,12 @@ public:
     unsigned short port() const;
     // Answers one request without the network (the fuzz target uses it).
     ApiResponse handle(const ApiRequest& request) const;
+    // The account a sign-in token stands for, or nothing for one unknown, expired or revoked
+    // (or of a game-services player). Safe from any thread.
+    std::optional<std::string> account_of_token(const std::string& token) const;
+    // Counts a match the relay decided in both players' records, on a worker thread, once
+    // however often it is reported. Safe from any thread; returns at once.
+    void record_match(rooms::MatchResult result);
     boost::asio::io_context& io_context() { return io_; }
     HttpServer& http() { return *http_; }
 

@@ -359,6 +359,12 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
     rooms_options.max_connections_per_address = relay.connections_per_address;
     rooms_options.max_rooms_per_address = relay.rooms_per_address;
     rooms_options.max_tickets_per_address = relay.tickets_per_address;
+    rooms_options.account_of_token = [&srv](const std::string& token) {
+        return srv.account_of_token(token);
+    };
+    rooms_options.record_result = [&srv](rooms::MatchResult result) {
+        srv.record_match(std::move(result));
+    };
     rooms::RoomServerThread rooms(rooms_options, relay.threads);
     // A node of a cluster takes rooms connections only once it is in the cluster: its room ids
     // come from the shared lobby, so a room made before would not be known to the others.

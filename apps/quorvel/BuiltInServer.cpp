@@ -108,7 +108,15 @@ BuiltInServer::start(const std::filesystem::path& data_dir) {
     built->damaged_kept_as_ = damaged_kept_as;
     built->server_ = std::move(*created);
 #ifdef QUORVEL_HAS_ROOMS
-    built->rooms_ = std::make_unique<rooms::RoomServer>(built->server_->io_context());
+    rooms::RoomServerOptions rooms_options;
+    rooms_options.account_of_token = [server = built->server_.get()](const std::string& token) {
+        return server->account_of_token(token);
+    };
+    rooms_options.record_result = [server = built->server_.get()](rooms::MatchResult result) {
+        server->record_match(std::move(result));
+    };
+    built->rooms_ =
+        std::make_unique<rooms::RoomServer>(built->server_->io_context(), std::move(rooms_options));
     built->server_->http().set_upgrade_handler(
         "/rooms", [rooms = built->rooms_.get()](auto stream, auto request) {
             rooms->accept(std::move(stream), std::move(request));

@@ -36,8 +36,11 @@ std::shared_ptr<rooms::RoomsClient>& rooms_client() {
     return c;
 }
 
-void attach_rooms(const net::ServerAddress& address) {
+void attach_rooms(const net::ServerAddress& address, std::shared_ptr<net::AuthSession> session) {
     rooms::RoomsClientOptions options;
+    options.sign_in_token = [session = std::move(session)] {
+        return session ? session->token() : std::string();
+    };
     options.host = address.host;
     try {
         options.port = static_cast<unsigned short>(std::stoul(address.port));
@@ -107,7 +110,7 @@ void connect_cloud_suite(const std::filesystem::path& data_dir,
              services::translate("YOUR PROGRESS ON THIS DEVICE IS KEPT")});
     }
     attach(**net);
-    attach_rooms((*net)->connection.address);
+    attach_rooms((*net)->connection.address, (*net)->session);
     connection() = std::move(*net);
 }
 

@@ -95,6 +95,22 @@ public:
     // The player to move, 0 before the start.
     int turn() const { return turn_; }
     int cell(int index) const { return cells_.at(static_cast<std::size_t>(index)); }
+    int master() const { return master_; }
+    int board_size() const { return board_size_; }
+    // The seated actors, first seat first; none before "SetPlayersRPC".
+    std::vector<int> seated() const {
+        std::vector<int> actors;
+        for (const auto& seat : seats_) {
+            actors.push_back(seat.actor);
+        }
+        return actors;
+    }
+    // Whether the player to move has used up the turn's time at `now` (less the slack).
+    bool turn_ran_out(Clock::time_point now) const {
+        return started_ && now - turn_started_ >= turn_time - turn_slack;
+    }
+    bool board_full() const;
+    bool has_line(int actor) const;
 
 private:
     struct Seat {
@@ -119,8 +135,6 @@ private:
 
     Seat* seat_of(int actor);
     int other_seat(int actor) const;
-    bool board_full() const;
-    bool has_line(int actor) const;
 
     int board_size_;
     int win_length_;

@@ -15,7 +15,8 @@ struct RoomsLimits {
     std::size_t max_message_bytes = 112 * 1024;
     int max_players_per_room = 16;
     std::size_t max_properties = 8;
-    std::size_t max_name_bytes = 64; // property names, call names, scene names, versions
+    std::size_t max_name_bytes = 64;   // property names, call names, scene names, versions
+    std::size_t max_token_bytes = 128; // the sign-in token a hello may carry
     std::size_t max_nick_bytes = 32;
     std::size_t max_args = 16;
     std::size_t max_string_bytes = 96 * 1024; // one string parameter: a Base64 PNG avatar fits

@@ -34,6 +34,20 @@ RoomMember* Room::find(int actor) {
     return it == members_.end() ? nullptr : &it->second;
 }
 
+bool Room::is_game(const services::RoomProperties& properties) {
+    auto mode = properties.find(MatchReferee::GameModeProperty);
+    return mode != properties.end() && MatchReferee::board_size_for_mode(mode->second).has_value();
+}
+
+const RoomMember* Room::member_of_account(const std::string& account) const {
+    for (const auto& [actor, member] : members_) {
+        if (!account.empty() && member.account == account) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
 int Room::active_count() const {
     return static_cast<int>(std::count_if(members_.begin(), members_.end(),
                                           [](const auto& m) { return m.second.active(); }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/protocol/MatchOutcome.h"
 #include "platform/protocol/MatchReferee.h"
 #include "platform/services/Rooms.h"
 
@@ -23,6 +24,8 @@ struct RoomMember {
     int actor = 0;
     std::string nickname;
     std::string rejoin_token;
+    // The signed-in account playing this place (empty where the relay checks no accounts).
+    std::string account;
     std::shared_ptr<RoomSession> session;
     std::unique_ptr<boost::asio::steady_timer> grace;
     std::deque<std::shared_ptr<const std::string>> missed;
@@ -70,9 +73,22 @@ public:
     // Returns whether the master changed.
     bool settle_master();
 
+    // Whether the room is one of the game's: a valid "GameMode" property.
+    bool is_game() const { return is_game(properties_); }
+    static bool is_game(const services::RoomProperties& properties);
+    // The member playing for that account, if any.
+    const RoomMember* member_of_account(const std::string& account) const;
+
     // The referee of the game's calls, in a room of the game; none in any other room.
     MatchReferee* referee() { return referee_.get(); }
-    void set_referee(std::unique_ptr<MatchReferee> referee) { referee_ = std::move(referee); }
+    // `match_id`: the match's own id, unique across restarts and nodes.
+    void set_referee(std::unique_ptr<MatchReferee> referee, std::string match_id) {
+        referee_ = std::move(referee);
+        match_id_ = std::move(match_id);
+    }
+    // The result the relay decided for the room's match, and the match's id.
+    MatchOutcome& outcome() { return outcome_; }
+    const std::string& match_id() const { return match_id_; }
 
 private:
     std::uint64_t id_;
@@ -87,6 +103,8 @@ private:
     int master_ = 0;
     bool open_ = true;
     std::unique_ptr<MatchReferee> referee_;
+    MatchOutcome outcome_;
+    std::string match_id_;
 };
 
 } // namespace rooms

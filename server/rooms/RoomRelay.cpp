@@ -227,7 +227,8 @@ Result<void> RoomRelay::on_hello(const SessionPtr& session, const json& msg) {
     auto app = text_field(msg, "app", options_.max_name_bytes);
     auto version = text_field(msg, "version", options_.max_name_bytes);
     auto nick = nick_field(msg, false);
-    for (const auto* field : {&app, &version, &nick}) {
+    auto token = text_field(msg, "token", options_.max_token_bytes, false, true);
+    for (const auto* field : {&app, &version, &nick, &token}) {
         if (!*field) {
             return Error{field->error()};
         }
@@ -237,6 +238,7 @@ Result<void> RoomRelay::on_hello(const SessionPtr& session, const json& msg) {
     }
     session->app_version = *version;
     session->nickname = *nick;
+    identify(*session, *token);
     session->mark_greeted();
     send(session, {{"op", "welcome"},
                    {"session", session->id()},
@@ -252,6 +254,38 @@ Result<std::string> RoomRelay::nick_field(const json& msg, bool required) const 
         return Error{"'nick' holds a control character"};
     }
     return nick;
+}
+
+void RoomRelay::identify(RoomSession& session, const std::string& token) {
+    if (!options_.account_of_token) {
+        return;
+    }
+    if (token.empty()) {
+        session.account_refusal = "rated matches need a signed-in account: sign in and try again";
+    } else if (auto account = options_.account_of_token(token)) {
+        session.account = std::move(*account);
+    } else {
+        session.account_refusal = "the sign-in has expired or was revoked: sign in again";
+    }
+}
+
+bool RoomRelay::needs_account(const RoomSession& session,
+                              const services::RoomProperties& properties) const {
+    return options_.account_of_token && session.account.empty() && Room::is_game(properties);
+}
+
+std::optional<std::string> RoomRelay::seat_refusal(const Room& room,
+                                                   const RoomSession& session) const {
+    if (!options_.account_of_token || !room.is_game()) {
+        return std::nullopt;
+    }
+    if (session.account.empty()) {
+        return session.account_refusal;
+    }
+    if (room.member_of_account(session.account) != nullptr) {
+        return "this account already plays in this room";
+    }
+    return std::nullopt;
 }
 
 Result<void> RoomRelay::on_nick(const SessionPtr& session, const json& msg) {
@@ -285,6 +319,10 @@ Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& ms
     }
     if (session->room != 0) {
         send(session, {{"op", "join_failed"}, {"reason", "already in a room"}});
+        return {};
+    }
+    if (needs_account(*session, filter)) {
+        send(session, {{"op", "join_failed"}, {"reason", session->account_refusal}});
         return {};
     }
     if (directory_->cluster()) {
@@ -339,6 +377,9 @@ Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
         refusal = fmt::format("max_players must be 1 to {}", options_.max_players_per_room);
     }
     RoomRequest request{*max_players, std::move(*properties), std::move(lobby_properties)};
+    if (refusal.empty() && needs_account(*session, request.properties)) {
+        refusal = session->account_refusal;
+    }
     if (refusal.empty() && directory_->cluster()) {
         if (auto refused = directory_->refuses_room(session->address)) {
             refusal = *refused;
@@ -416,6 +457,14 @@ void RoomRelay::rejoin(const SessionPtr& session, std::uint64_t room_id, int act
         send(session, {{"op", "rejoin_failed"}, {"reason", "other application version"}});
         return;
     }
+    if (options_.account_of_token && room->is_game() && member->account != session->account) {
+        // The place is the account's: a rejoin token alone does not carry it to another.
+        send(session,
+             {{"op", "rejoin_failed"},
+              {"reason", session->account.empty() ? session->account_refusal
+                                                  : "the place belongs to another account"}});
+        return;
+    }
     // What it missed must fit in its outgoing queue behind the joined frame, which its new
     // nickname, its flag and the master may still change by a few bytes.
     const std::size_t joined_bytes =
@@ -423,7 +472,7 @@ void RoomRelay::rejoin(const SessionPtr& session, std::uint64_t room_id, int act
     if (member->missed_too_much ||
         joined_bytes + member->missed_bytes > options_.max_queued_bytes) {
         send(session, {{"op", "rejoin_failed"}, {"reason", "too much was missed"}});
-        remove_member(*room, actor);
+        remove_member(*room, actor, true);
         return;
     }
     if (member->session) {
@@ -534,6 +583,7 @@ Room* RoomRelay::membership(const SessionPtr& session, const std::string& reques
 
 void RoomRelay::join(Room& room, const SessionPtr& session) {
     RoomMember& member = room.add(session, session->nickname, protocol::random_id(16));
+    member.account = session->account;
     session->room = room.id();
     session->actor = member.actor;
     list(room, true);
@@ -544,6 +594,12 @@ void RoomRelay::join(Room& room, const SessionPtr& session) {
 
 void RoomRelay::join_reserved(std::uint64_t room_id, const SessionPtr& session) {
     if (Room* room = lobby_.find(room_id)) {
+        if (auto refusal = seat_refusal(*room, *session)) {
+            give_up_place(room_id);
+            send(session, {{"op", "join_failed"}, {"reason", *refusal}});
+            dispose_if_empty(*room);
+            return;
+        }
         join(*room, session);
         return;
     }
@@ -576,7 +632,7 @@ void RoomRelay::referee_if_game(Room& room) {
         return;
     }
     if (auto size = MatchReferee::board_size_for_mode(mode->second)) {
-        room.set_referee(std::make_unique<MatchReferee>(*size));
+        room.set_referee(std::make_unique<MatchReferee>(*size), protocol::random_id(16));
     }
 }
 
@@ -606,16 +662,37 @@ bool RoomRelay::referee_allows(Room& room, const SessionPtr& session, std::strin
         members.push_back(actor);
     }
     referee->follow_room(members, room.master());
-    auto refusal = values ? referee->judge(session->actor, name, *values)
+    const auto now = MatchReferee::Clock::now();
+    auto refusal = values ? referee->judge_at(now, session->actor, name, *values)
                           : std::optional<std::string>(values.error());
     if (refusal) {
         refuse(session, "rpc", fmt::format("{} refused: {}", name, *refusal));
         return false;
     }
+    report_if_decided(room,
+                      room.outcome().after_call(*referee, now, session->actor, name, *values));
     return true;
 }
 
-void RoomRelay::remove_member(Room& room, int actor) {
+void RoomRelay::report_if_decided(Room& room, bool decided) {
+    if (!decided || !options_.record_result || room.referee() == nullptr) {
+        return;
+    }
+    const auto& decision = *room.outcome().decided();
+    const RoomMember* winner = room.find(decision.winner);
+    const RoomMember* loser = room.find(decision.loser);
+    if (winner == nullptr || loser == nullptr || winner->account.empty() ||
+        loser->account.empty()) {
+        return; // not a match between two accounts
+    }
+    options_.record_result(MatchResult{room.match_id(), room.referee()->board_size(), decision.end,
+                                       winner->account, loser->account});
+}
+
+void RoomRelay::remove_member(Room& room, int actor, bool dropped) {
+    if (MatchReferee* referee = room.referee()) {
+        report_if_decided(room, room.outcome().after_departure(*referee, actor, dropped));
+    }
     room.remove(actor);
     list(room);
     broadcast(room, {{"op", "player_left"}, {"actor", actor}});
@@ -642,7 +719,7 @@ void RoomRelay::on_grace_expired(std::uint64_t room_id, int actor, const std::st
     Room* room = lobby_.find(room_id);
     RoomMember* member = room ? room->find(actor) : nullptr;
     if (member && !member->active() && member->rejoin_token == token) {
-        remove_member(*room, actor);
+        remove_member(*room, actor, true);
     }
 }
 

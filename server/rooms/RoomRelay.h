@@ -75,6 +75,16 @@ private:
     engine::Result<void> on_stream(const SessionPtr& session, const Json& msg);
     engine::Result<void> on_load_scene(const SessionPtr& session, const Json& msg);
 
+    // Takes the account a hello's sign-in token stands for, or why there is none.
+    void identify(RoomSession& session, const std::string& token);
+    // Why the connection may not take a place in the room (rooms of the game seat signed-in
+    // accounts, each once), or nothing.
+    std::optional<std::string> seat_refusal(const Room& room, const RoomSession& session) const;
+    // Whether a room with these properties (or a random join filtering on them) asks for an
+    // account the connection has not shown.
+    bool needs_account(const RoomSession& session,
+                       const services::RoomProperties& properties) const;
+
     // What a create asks for, once its form is checked.
     struct RoomRequest {
         int max_players = 0;
@@ -129,7 +139,10 @@ private:
     bool referee_allows(Room& room, const SessionPtr& session, std::string_view name,
                         const nlohmann::json& args);
     bool referee_allows(Room& room, const SessionPtr& session, const CallFrame& call);
-    void remove_member(Room& room, int actor);
+    // `dropped`: the member's grace ran out (or it missed too much), rather than it leaving.
+    void remove_member(Room& room, int actor, bool dropped = false);
+    // Hands the room's result on when `decided` says the last event decided it.
+    void report_if_decided(Room& room, bool decided);
     void drop_member(Room& room, RoomMember& member);
     void on_grace_expired(std::uint64_t room_id, int actor, const std::string& token);
     void announce_master_if_changed(Room& room);

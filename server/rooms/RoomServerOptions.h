@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/protocol/MatchResult.h"
 #include "platform/protocol/RoomsLimits.h"
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace rooms {
@@ -55,6 +58,14 @@ struct RoomServerOptions : RoomsLimits {
     // its rules (MatchReferee); the sender of a refused call gets an error and nobody else
     // hears of it. Calls of other names pass as they are.
     bool game_rules = true;
+    // The account a sign-in token stands for (its user id), or nothing for a token that is
+    // unknown, expired or revoked. With it, a room of the game seats only connections whose
+    // hello carried a valid token, and no account twice; without it (a relay of its own, as in
+    // tests and benchmarks) rooms of the game take anyone. Called on the shard's thread.
+    std::function<std::optional<std::string>(const std::string& token)> account_of_token;
+    // Where the result of each match between two accounts goes, once per match, the moment the
+    // relay decides it (MatchOutcome); it must not block. Called on the shard's thread.
+    std::function<void(MatchResult)> record_result;
 };
 
 } // namespace rooms

@@ -39,6 +39,8 @@ std::shared_ptr<RoomSession> RoomSession::adopt(RelaySocket socket, Moved moved,
     session->address = std::move(moved.address);
     session->nickname = std::move(moved.nickname);
     session->app_version = std::move(moved.app_version);
+    session->account = std::move(moved.account);
+    session->account_refusal = std::move(moved.account_refusal);
     session->redirects = std::move(moved.redirects);
     session->limiter_ = moved.limiter;
     session->greeted_ = true;
@@ -352,6 +354,8 @@ bool RoomSession::move_out(std::function<void(Moved)> moved) {
         out.address = self->address;
         out.nickname = self->nickname;
         out.app_version = self->app_version;
+        out.account = self->account;
+        out.account_refusal = self->account_refusal;
         out.redirects = self->redirects;
         out.limiter = self->limiter_;
         auto call = std::move(self->on_moved_);

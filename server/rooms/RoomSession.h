@@ -65,6 +65,8 @@ public:
         std::string address;
         std::string nickname;
         std::string app_version;
+        std::string account;
+        std::string account_refusal;
         std::deque<std::chrono::steady_clock::time_point> redirects;
         RateLimiter limiter{0, 0};
     };
@@ -116,6 +118,9 @@ public:
     std::string address; // the network address the per-address bounds count it under
     std::string nickname;
     std::string app_version;
+    // The signed-in account the hello's token stands for; empty without one, and then why.
+    std::string account;
+    std::string account_refusal;
     std::uint64_t room = 0; // 0: in no room
     int actor = 0;
     // When the client was last sent to other nodes, oldest first, for the bound on the places

@@ -8,7 +8,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 6> migrations{
+constexpr std::array<const char*, 7> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -145,13 +145,24 @@ constexpr std::array<const char*, 6> migrations{
         device TEXT NOT NULL,
         PRIMARY KEY(account, day, device));
     )sql",
+    // The online matches the relay decided, each once: counting one again finds its id here.
+    R"sql(
+    CREATE TABLE matches(
+        match_id TEXT PRIMARY KEY,
+        ended_at INTEGER NOT NULL,
+        board_size INTEGER NOT NULL,
+        how TEXT NOT NULL,
+        winner TEXT NOT NULL,
+        loser TEXT NOT NULL);
+    CREATE INDEX matches_ended ON matches(ended_at);
+    )sql",
 };
 
 // Tables whose services break ties by the order rows were added (SQLite's rowid) get that
 // order as a column of the same name on PostgreSQL, which has no rowid.
 // The dashboard reads JSON that clients wrote, which may not be JSON at all: json_or_null
 // stands for SQLite's json_valid() check.
-constexpr std::array<const char*, 6> postgres_additions{
+constexpr std::array<const char*, migrations.size()> postgres_additions{
     R"sql(
     ALTER TABLE tokens ADD COLUMN rowid BIGINT GENERATED ALWAYS AS IDENTITY;
     CREATE FUNCTION json_or_null(text) RETURNS jsonb LANGUAGE plpgsql IMMUTABLE AS $$
@@ -165,6 +176,7 @@ constexpr std::array<const char*, 6> postgres_additions{
     "",
     "",
     "ALTER TABLE push_instances ADD COLUMN rowid BIGINT GENERATED ALWAYS AS IDENTITY;",
+    "",
     "",
 };
 

@@ -398,10 +398,16 @@ void RoomsClient::on_open(std::uint64_t generation) {
     if (generation != generation_) {
         return;
     }
-    send({{"op", "hello"},
-          {"app", settings_.app_id},
-          {"version", settings_.app_version},
-          {"nick", nickname_}});
+    json hello{{"op", "hello"},
+               {"app", settings_.app_id},
+               {"version", settings_.app_version},
+               {"nick", nickname_}};
+    if (options_.sign_in_token) {
+        if (std::string token = options_.sign_in_token(); !token.empty()) {
+            hello["token"] = std::move(token);
+        }
+    }
+    send(hello);
 }
 
 void RoomsClient::on_message(std::uint64_t generation, const json& message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace rooms {
@@ -17,6 +18,9 @@ struct RoomsClientOptions {
     std::chrono::milliseconds ping_interval{5000};
     // Largest frame accepted from the server.
     std::size_t max_message_bytes = 1024 * 1024;
+    // The signed-in account's token, read at each hello, so the relay knows who plays (rated
+    // matches need it); empty or unset says nothing.
+    std::function<std::string()> sign_in_token;
 };
 
 } // namespace rooms

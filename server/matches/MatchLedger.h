@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/protocol/MatchResult.h"
+#include "server/Clock.h"
+#include "server/store/Database.h"
+
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+// The online records the server keeps: "users/<uid>" with RankPoints, Lives, Wins, Loses and
+// Draws (the game's own keys and order), written by the server alone from the results the
+// relay decided. Each match is counted once whatever repeats its report: its id goes into the
+// table of matches in the same transaction as both records.
+class MatchLedger {
+public:
+    // A new online player's record.
+    static constexpr std::int64_t NewRating = 1000;
+    static constexpr std::int64_t NewLives = 5;
+
+    MatchLedger(Database& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
+
+    // Counts the result in both records: the Elo ratings from the ratings the server holds, a
+    // win and a loss (and a life less for the loser, never below 0) or a draw each. False,
+    // with nothing changed, when the match was counted before or names one account twice.
+    // Throws StorageError when the database fails (nothing is then counted).
+    bool record(const rooms::MatchResult& result);
+
+private:
+    Database& db_;
+    Clock clock_;
+};
+
+} // namespace server

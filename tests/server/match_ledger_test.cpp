@@ -1,0 +1,86 @@
+// The online records the server keeps from the results the relay decided.
+#include "server/matches/MatchLedger.h"
+#include "server/tree/JsonTree.h"
+#include "tests/server/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rooms::MatchEnd;
+using rooms::MatchResult;
+using Json = nlohmann::ordered_json;
+
+class MatchLedgerTest : public ::testing::Test {
+protected:
+    Json record(const std::string& uid) {
+        auto lock = db_->lock();
+        auto stored = server::JsonTree(*db_).read(server::TreePath::parse("users/" + uid));
+        return stored ? *stored : Json();
+    }
+    void seed(const std::string& uid, const Json& value) {
+        auto lock = db_->lock();
+        server::Transaction tx(*db_);
+        server::JsonTree(*db_).write(server::TreePath::parse("users/" + uid), value);
+        tx.commit();
+    }
+    static Json counters(int rating, int lives, int wins, int loses, int draws) {
+        return {{"RankPoints", rating},
+                {"Lives", lives},
+                {"Wins", wins},
+                {"Loses", loses},
+                {"Draws", draws}};
+    }
+
+    testing_support::TestServer server_;
+    std::unique_ptr<server::Database> db_ = server_.open_db();
+    server::MatchLedger ledger_{*db_, [this] { return server_.now_ms(); }};
+};
+
+TEST_F(MatchLedgerTest, AWinCountsTheEloResultAndALifeOnceHoweverOftenItIsReported) {
+    const MatchResult win{"m-1", 3, MatchEnd::Line, "uid-ann", "uid-bo"};
+    EXPECT_TRUE(ledger_.record(win));
+    EXPECT_EQ(record("uid-ann"), counters(1025, 5, 1, 0, 0)) << "new players start at 1000";
+    EXPECT_EQ(record("uid-bo"), counters(975, 4, 0, 1, 0));
+
+    EXPECT_FALSE(ledger_.record(win));
+    MatchResult other_way = win; // a forged or confused report of the same match
+    std::swap(other_way.winner, other_way.loser);
+    EXPECT_FALSE(ledger_.record(other_way));
+    EXPECT_EQ(record("uid-ann"), counters(1025, 5, 1, 0, 0));
+
+    // A restarted server (a new ledger on a new connection) still knows the match.
+    auto reopened = server_.open_db();
+    server::MatchLedger after_restart(*reopened, [] { return std::int64_t{0}; });
+    EXPECT_FALSE(after_restart.record(win));
+    EXPECT_EQ(record("uid-bo"), counters(975, 4, 0, 1, 0));
+}
+
+TEST_F(MatchLedgerTest, RatingsComeFromTheServersRecordsAndEveryEndIsCounted) {
+    seed("uid-ann", {{"RankPoints", 1200},
+                     {"Lives", 1},
+                     {"Wins", 7},
+                     {"Loses", 2},
+                     {"Draws", 1},
+                     {"Other", "kept"}});
+    seed("uid-bo", counters(1000, 0, 0, 3, 0));
+    EXPECT_TRUE(ledger_.record({"m-a", 6, MatchEnd::TimeOut, "uid-ann", "uid-bo"}));
+    Json ann = counters(1213, 1, 8, 2, 1);
+    ann["Other"] = "kept";
+    EXPECT_EQ(record("uid-ann"), ann);
+    EXPECT_EQ(record("uid-bo"), counters(988, 0, 0, 4, 0)) << "lives never go below 0";
+
+    EXPECT_TRUE(ledger_.record({"m-b", 9, MatchEnd::Dropped, "uid-bo", "uid-ann"}));
+    EXPECT_EQ(record("uid-bo")["RankPoints"], 1028);
+    EXPECT_EQ(record("uid-ann")["Lives"], 0);
+
+    EXPECT_TRUE(ledger_.record({"m-c", 3, MatchEnd::Draw, "uid-ann", "uid-bo"}));
+    EXPECT_EQ(record("uid-ann")["Draws"], 2);
+    EXPECT_EQ(record("uid-bo")["Draws"], 1);
+    EXPECT_EQ(record("uid-bo")["RankPoints"], 1028) << "a draw changes no rating";
+
+    EXPECT_FALSE(ledger_.record({"m-d", 3, MatchEnd::Forfeit, "uid-ann", "uid-ann"}));
+    EXPECT_FALSE(ledger_.record({"", 3, MatchEnd::Forfeit, "uid-ann", "uid-bo"}));
+}
+
+} // namespace
