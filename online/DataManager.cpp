@@ -1,6 +1,7 @@
 #include "online/DataManager.h"
 
 #include "online/LocalUserDataCopy.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
@@ -129,47 +130,39 @@ void DataManager::take_cloud_record(const std::string& userId, const services::D
         use_device_record(userId, record.error());
         return;
     }
-    auto copy = LocalUserDataCopy::load(userId);
-    if (copy && !copy->in_cloud) {
-        // Earned while the cloud could not be reached: newer than the cloud's.
-        LocalUserData = copy->record;
-        loaded_ = true;
-        Log::info("Save Exist; this device's online record is newer, sending it");
-        store_everywhere(false);
-        return;
-    }
-    LocalUserData = *record;
-    loaded_ = true;
     Log::info("Save Exist");
-    LocalUserDataCopy{userId, LocalUserData, true}.store();
+    take_server_record(userId, *record);
 }
 
 void DataManager::start_new_record(const std::string& userId) {
-    if (auto copy = LocalUserDataCopy::load(userId)) {
-        // The cloud lost it, or never got it: this device still has it.
-        LocalUserData = copy->record;
-        loaded_ = true;
-        Log::warning("The cloud has no online record for this account; sending this device's");
-        store_everywhere(false);
-        return;
-    }
-    if (PlayerData::RankPoints != 0) {
-        // A player record that has been in online play (an account made from a guest that
-        // had played keeps its record): its rating goes on rather than starting over.
-        follow_player_record();
-        loaded_ = true;
-        Log::info("Online record started from the player record");
-        store_everywhere(false);
-        return;
-    }
-    PlayerData::RankPoints = NewPlayerRankPoints;
-    PlayerData::Lives = NewPlayerLives;
-    PlayerData::Wins = 0;
-    PlayerData::Loses = 0;
-    LocalUserData = player::UserData{NewPlayerRankPoints, NewPlayerLives, 0, 0, 0};
-    loaded_ = true;
+    // The server keeps the rating and the match counts: a record it does not hold yet starts
+    // from a new player's, whatever this device counted.
     Log::info("Create new save data");
-    store_everywhere(true);
+    PlayerData::Lives = NewPlayerLives;
+    take_server_record(userId, player::UserData{NewPlayerRankPoints, NewPlayerLives, 0, 0, 0},
+                       true);
+}
+
+void DataManager::take_server_record(const std::string& userId, const player::UserData& server,
+                                     bool store) {
+    LocalUserData = server;
+    loaded_ = true;
+    auto copy = LocalUserDataCopy::load(userId);
+    if (copy && !copy->in_cloud && copy->record.Lives != server.Lives) {
+        // Lives refilled or won while the server could not be reached.
+        LocalUserData.Lives = copy->record.Lives;
+        store = true;
+    }
+    // The player record's counts follow the server's, never the other way round.
+    PlayerData::RankPoints = LocalUserData.RankPoints;
+    PlayerData::Wins = LocalUserData.Wins;
+    PlayerData::Loses = LocalUserData.Loses;
+    PlayerData::Draws = LocalUserData.Draws;
+    if (store) {
+        store_everywhere(true);
+    } else {
+        LocalUserDataCopy{userId, LocalUserData, true}.store();
+    }
 }
 
 void DataManager::use_device_record(const std::string& userId, const std::string& why) {
@@ -191,7 +184,8 @@ void DataManager::follow_player_record() {
     LocalUserData.Loses = PlayerData::Loses;
 }
 
-void DataManager::store_everywhere(bool save_player_record) {
+void DataManager::store_everywhere(bool save_player_record,
+                                   std::optional<player::UserData> before_match) {
     if (save_player_record && player::PlayerManager::exists()) {
         player::PlayerManager::Instance()->SaveGameData();
     }
@@ -202,16 +196,61 @@ void DataManager::store_everywhere(bool save_player_record) {
     const player::UserData record = LocalUserData;
     LocalUserDataCopy{userId, record, false}.store();
     std::weak_ptr<int> alive = alive_;
-    SetUserData(userId, record, [this, alive, userId, record](engine::Result<void> stored) {
-        if (!stored) {
-            Log::warning("Online record not stored in the cloud: " + stored.error() +
-                         "; it is kept on this device");
+    SetUserData(userId, record,
+                [this, alive, userId, record, before_match](engine::Result<void> stored) {
+                    if (alive.expired()) {
+                        return;
+                    }
+                    if (stored && userId == localUserDataId && record == LocalUserData) {
+                        // Marked as held by the cloud only while nothing newer has been
+                        // recorded since.
+                        LocalUserDataCopy{userId, record, true}.store();
+                    }
+                    if (!stored) {
+                        Log::warning("Online record not stored in the cloud: " + stored.error() +
+                                     "; reading the server's");
+                    }
+                    if (before_match) {
+                        read_result(userId, *before_match, result_reads);
+                    } else if (!stored) {
+                        read_user_data(userId);
+                    }
+                });
+}
+
+namespace {
+
+bool same_counts(const player::UserData& a, const player::UserData& b) {
+    return a.RankPoints == b.RankPoints && a.Wins == b.Wins && a.Loses == b.Loses &&
+           a.Draws == b.Draws;
+}
+
+} // namespace
+
+void DataManager::read_result(const std::string& userId, const player::UserData& before,
+                              int reads_left) {
+    auto node = user_node(userId);
+    if (!node || userId != localUserDataId) {
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    node->get([this, alive, userId, before,
+               reads_left](engine::Result<services::DataSnapshot> read) {
+        if (alive.expired() || userId != localUserDataId) {
             return;
         }
-        // Marked as held by the cloud only while nothing newer has been recorded since.
-        if (!alive.expired() && userId == localUserDataId && record == LocalUserData) {
-            LocalUserDataCopy{userId, record, true}.store();
+        if (read && read->exists() && reads_left > 1) {
+            auto record = player::UserData::from_json(read->raw_json());
+            if (record && same_counts(*record, before)) {
+                // The server has not counted the match yet: its relay may still be writing it.
+                engine::Engine::current().schedule(&game_object(), result_read_interval,
+                                                   [this, userId, before, reads_left] {
+                                                       read_result(userId, before, reads_left - 1);
+                                                   });
+                return;
+            }
         }
+        user_data_read(userId, std::move(read));
     });
 }
 
@@ -228,25 +267,28 @@ void DataManager::SetUserData(const std::string& userId, const player::UserData&
 }
 
 void DataManager::RecordWin(std::int32_t newRating) {
+    const auto before = LocalUserData;
     step(PlayerData::Wins, 1);
     PlayerData::RankPoints = newRating;
     follow_player_record();
-    store_everywhere(true);
+    store_everywhere(true, before);
 }
 
 void DataManager::RecordLoss(std::int32_t newRating) {
+    const auto before = LocalUserData;
     step(PlayerData::Lives, -1);
     step(PlayerData::Loses, 1);
     PlayerData::RankPoints = newRating;
     follow_player_record();
-    store_everywhere(true);
+    store_everywhere(true, before);
 }
 
 void DataManager::RecordDraw() {
+    const auto before = LocalUserData;
     step(LocalUserData.Draws, 1);
     step(PlayerData::Draws, 1);
     follow_player_record();
-    store_everywhere(true);
+    store_everywhere(true, before);
 }
 
 void DataManager::StoreRecord() {

@@ -18,13 +18,13 @@ namespace online {
 // signs in with (FirebaseController::OnFirebaseUserAuthorized) and reads that account's
 // record from the cloud node "users/<user id>". A new online player starts at 1000 and 5 lives.
 //
-// The online match writes its result back through RecordWin, RecordLoss or RecordDraw, once
-// per match: they count it in the player record and in LocalUserData alike, so the rating that
-// enters the next match (LocalUserData.RankPoints) is the one just earned, and store both: the
-// player record on this device and in the cloud, the online record in the cloud and in a
-// device copy (LocalUserDataCopy). A copy the cloud did not take (no connection) is sent again,
-// and wins over the cloud's, at the next read; a read that fails uses the device copy, or the
-// player record's counters, instead of starting the player from zero.
+// The server keeps the rating and the match counts (RankPoints, Wins, Loses, Draws): it counts
+// each match from what its relay saw and refuses a client's write that changes them. The
+// online match still counts its result at once through RecordWin, RecordLoss or RecordDraw, so
+// the screen shows it, and then reads the server's record back, which stands: the player record
+// and the device copy (LocalUserDataCopy) are caches that follow it. Only lives changed while
+// the server could not be reached are sent from the copy; a read that fails uses the device
+// copy, or the player record's counters, until the server answers.
 class DataManager final : public engine::MonoSingleton<DataManager> {
 public:
     static const char* singleton_name() { return "DataManager"; }
@@ -33,6 +33,9 @@ public:
     static constexpr const char* users_node = "users";
     static constexpr std::int32_t NewPlayerRankPoints = 1000;
     static constexpr std::int32_t NewPlayerLives = 5;
+    // How often, and how many times, the record is read after a match for the server's count.
+    static constexpr double result_read_interval = 0.3;
+    static constexpr int result_reads = 10;
 
     std::optional<services::DatabaseRef> DB;
     std::optional<services::DatabaseRef> usersRef;
@@ -77,7 +80,18 @@ private:
     void use_device_record(const std::string& userId, const std::string& why);
     // LocalUserData follows the player record's counters; Draws are the online record's own.
     void follow_player_record();
-    void store_everywhere(bool save_player_record);
+    // `before_match`: the record before the match just counted; then reads the server's record,
+    // which stands over this device's figures.
+    void store_everywhere(bool save_player_record,
+                          std::optional<player::UserData> before_match = std::nullopt);
+    // Reads the server's record after a match until it has counted the match (its counts moved
+    // from `before`), at most `reads_left` times, and takes it.
+    void read_result(const std::string& userId, const player::UserData& before, int reads_left);
+    // Takes the record the server holds; only lives this device changed while the server
+    // could not be reached are its own.
+    // `store`: sends it back (a record the server does not hold yet).
+    void take_server_record(const std::string& userId, const player::UserData& server,
+                            bool store = false);
     std::optional<services::DatabaseRef> user_node(const std::string& userId) const;
 
     bool loaded_ = false;

@@ -1,10 +1,41 @@
 #include "server/tree/DatabaseService.h"
 
 #include "server/http/ApiError.h"
+#include "server/matches/MatchLedger.h"
+
+#include <array>
 
 namespace server {
 
 namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The counters of an online record ("users/<uid>") that only match results change, and the
+// figures of a record not yet stored.
+constexpr std::array<std::pair<const char*, std::int64_t>, 4> server_kept{{
+    {"RankPoints", MatchLedger::NewRating},
+    {"Wins", 0},
+    {"Loses", 0},
+    {"Draws", 0},
+}};
+
+// The online record a path reaches into, if any.
+std::optional<TreePath> online_record_of(const TreePath& path) {
+    if (path.depth() < 2 || path.segments()[0] != "users") {
+        return std::nullopt;
+    }
+    return TreePath::parse(path.prefix(2));
+}
+
+Json kept_counters(const std::optional<Json>& record) {
+    Json kept = Json::object();
+    for (const auto& [key, fallback] : server_kept) {
+        kept[key] = record && record->is_object() && record->contains(key) ? (*record)[key]
+                                                                           : Json(fallback);
+    }
+    return kept;
+}
 
 ApiError denied(const TreePath& path) {
     return ApiError(403, "permission-denied", "no access to \"" + path.text() + "\"");
@@ -45,7 +76,15 @@ nlohmann::ordered_json DatabaseService::change(const ApiCall& call,
     if (!scope) {
         throw denied(path);
     }
+    const auto record = online_record_of(path);
+    const auto kept_before = record ? kept_counters(tree_.read(*record)) : Json();
     tree_.write(path, value);
+    if (record && kept_counters(tree_.read(*record)) != kept_before) {
+        // Not committed: the transaction rolls the write back.
+        throw ApiError(403, "permission-denied",
+                       "RankPoints, Wins, Loses and Draws of \"" + record->text() +
+                           "\" are kept by the server from the results of matches");
+    }
     auto used = tree_.usage(path.prefix(*scope));
     if (used.bytes > quota_bytes_ || used.nodes > quota_nodes_) {
         // Not committed: the transaction rolls the write back.

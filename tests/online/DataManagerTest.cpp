@@ -9,6 +9,8 @@
 #include "platform/net/NetDatabase.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
+#include "server/matches/MatchLedger.h"
+#include "server/tree/JsonTree.h"
 #include "tests/server/support/TestServer.h"
 #include "tests/support/StepUntil.h"
 
@@ -102,6 +104,11 @@ protected:
         auto record = UserData::from_json((*read)->raw_json());
         return record ? std::optional<UserData>(*record) : std::nullopt;
     }
+    // Counts a match on the server, as its relay does.
+    bool count_on_server(const rooms::MatchResult& result) {
+        auto db = server.open_db();
+        return server::MatchLedger(*db, [] { return std::int64_t{0}; }).record(result);
+    }
     std::string dump() const {
         std::string all;
         for (const auto& l : log) {
@@ -146,35 +153,33 @@ TEST_F(DataManagerTest, ANewOnlinePlayerStartsAt1000And5LivesKeptInTheCloud) {
 
 // Each result is counted once in both records, and the rating that enters the next match is
 // the one just earned, on this run and on the next.
-TEST_F(DataManagerTest, EveryResultIsWrittenBackBeforeTheNextMatch) {
+// The server counts each match (its relay decided it); the game counts it too, at once, and
+// then reads the server's record back, which stands.
+TEST_F(DataManagerTest, TheServersRecordStandsOverTheResultTheDeviceCounted) {
     sign_in_told();
-    struct Step {
-        std::function<void(DataManager&)> record;
-        UserData after;
-    };
-    const std::vector<Step> steps = {
-        {[](DataManager& m) { m.RecordWin(1025); }, {1025, 5, 1, 0, 0}},
-        {[](DataManager& m) { m.RecordLoss(1001); }, {1001, 4, 1, 1, 0}},
-        {[](DataManager& m) { m.RecordDraw(); }, {1001, 4, 1, 1, 1}},
-    };
-    for (const auto& s : steps) {
-        s.record(manager());
-        ASSERT_TRUE(stored());
-        EXPECT_EQ(manager().LocalUserData, s.after);
-        EXPECT_EQ(PlayerData::RankPoints, s.after.RankPoints);
-        EXPECT_EQ(PlayerData::Lives, s.after.Lives);
-        EXPECT_EQ(PlayerData::Wins, s.after.Wins);
-        EXPECT_EQ(PlayerData::Loses, s.after.Loses);
-        EXPECT_EQ(cloud_record(), s.after);
-    }
-    start_run();
-    sign_in_told();
-    EXPECT_EQ(manager().LocalUserData, steps.back().after);
+    ASSERT_TRUE(stored());
+    ASSERT_TRUE(count_on_server({"m-1", 3, rooms::MatchEnd::Line, user, "uid-other"}));
+    manager().RecordWin(1025); // what the peer worked out: the same
+    ASSERT_TRUE(stored());
+    const UserData won{1025, 5, 1, 0, 0};
+    EXPECT_TRUE(
+        run_until([&] { return logged_prefix("Save Exist") && manager().LocalUserData == won; }));
+    EXPECT_EQ(manager().LocalUserData, won);
+    EXPECT_EQ(cloud_record(), won);
+
+    // A result the server never counted (a modified game, or peers that disagree) is refused
+    // and gives way to the server's record.
+    manager().RecordWin(1070);
+    ASSERT_TRUE(stored());
+    EXPECT_TRUE(logged_prefix("Online record not stored in the cloud")) << dump();
+    // Read again for a while (the server may still be counting the match), then taken.
+    EXPECT_TRUE(run_until([&] { return manager().LocalUserData == won; }));
+    EXPECT_EQ(PlayerData::RankPoints, 1025);
+    EXPECT_EQ(PlayerData::Wins, 1);
+    EXPECT_EQ(cloud_record(), won);
 }
 
-// A result earned while the cloud cannot be reached stays on the device, is used when the
-// cloud cannot be read, and replaces the cloud's older record once it can be.
-TEST_F(DataManagerTest, AResultTheCloudMissedIsKeptAndSentAtTheNextRead) {
+TEST_F(DataManagerTest, ARatingCountedOnlyOnTheDeviceGivesWayToTheServersAtTheNextRead) {
     sign_in_told();
     ASSERT_TRUE(stored());
     server.stop();
@@ -185,32 +190,29 @@ TEST_F(DataManagerTest, AResultTheCloudMissedIsKeptAndSentAtTheNextRead) {
     start_run();
     sign_in_told();
     EXPECT_TRUE(logged_prefix("Couldn't get data from firebase!"));
-    EXPECT_EQ(manager().LocalUserData.RankPoints, 1025);
+    EXPECT_EQ(manager().LocalUserData.RankPoints, 1025) << "the device's copy until it can ask";
     EXPECT_TRUE(manager().loaded());
 
     server.restart();
     start_run();
     sign_in_told();
-    EXPECT_TRUE(logged_prefix("Save Exist; this device's online record is newer")) << dump();
-    EXPECT_EQ(manager().LocalUserData.RankPoints, 1025);
-    ASSERT_TRUE(stored());
-    EXPECT_EQ(cloud_record(), (UserData{1025, 5, 1, 0, 0}));
-
-    // Once the cloud has it, the cloud's record is the one taken again.
-    start_run();
-    sign_in_told();
-    EXPECT_TRUE(logged_prefix("Save Exist"));
-    EXPECT_FALSE(logged_prefix("Save Exist; this device's"));
+    EXPECT_TRUE(logged_prefix("Save Exist")) << dump();
+    EXPECT_EQ(manager().LocalUserData.RankPoints, 1000);
+    EXPECT_EQ(PlayerData::RankPoints, 1000);
+    EXPECT_EQ(cloud_record(), (UserData{1000, 5, 0, 0, 0}));
 }
 
 // A cloud node that is not a record is not taken for one: the player keeps the rating of the
 // player record rather than entering matches at 0.
 TEST_F(DataManagerTest, AnUnreadableCloudRecordIsNotTaken) {
-    std::optional<engine::Result<void>> written;
-    services::Services::database()->set_raw_json("users/" + user, R"({"RankPoints":"high"})",
-                                                 [&](engine::Result<void> r) { written = r; });
-    ASSERT_TRUE(run_until([&] { return written.has_value(); }));
-    ASSERT_TRUE(*written);
+    {
+        auto db = server.open_db();
+        auto lock = db->lock();
+        server::Transaction tx(*db);
+        server::JsonTree(*db).write(server::TreePath::parse("users/" + user),
+                                    nlohmann::ordered_json{{"RankPoints", "high"}});
+        tx.commit();
+    }
     PlayerData::RankPoints = 1130;
     PlayerData::Lives = 3;
     sign_in_told();

@@ -1,6 +1,7 @@
 #include "tests/server/support/DashboardSeed.h"
 
 #include "server/ads/AdService.h"
+#include "server/tree/JsonTree.h"
 
 #include <stdexcept>
 
@@ -47,9 +48,13 @@ std::string account(TestServer& srv, const std::string& email, int rating, int o
     expect_ok(post(srv.port(), "/v1/db/set",
                    {{"path", "Production/users/" + uid}, {"value", record}}, token));
     if (online != 0) {
-        Json online_record{{"RankPoints", online}, {"Lives", 5}};
-        expect_ok(post(srv.port(), "/v1/db/set",
-                       {{"path", "users/" + uid}, {"value", online_record}}, token));
+        // The server alone writes an online record's rating: seeded straight into the store.
+        auto db = srv.open_db();
+        auto lock = db->lock();
+        server::Transaction tx(*db);
+        server::JsonTree(*db).write(server::TreePath::parse("users/" + uid),
+                                    Json{{"RankPoints", online}, {"Lives", 5}});
+        tx.commit();
     }
     return token;
 }
