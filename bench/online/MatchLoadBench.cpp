@@ -4,13 +4,19 @@
 // same traffic through the same relay with the checks off (same run, same clients):
 // moves a second, the move's round trip (a mark sent until the other player's answering
 // switch arrives: two relay hops), the server threads' CPU per move and the memory of the
-// process (server and clients together: the relay runs in it).
+// process (server and clients together: the relay runs in it). A third run adds what the
+// server does with results: signed-in players (a token in each hello) and every match counted
+// in both players' records in a SQLite store on a thread of its own, as the server's workers
+// do, whose CPU is counted with the relay's; it is compared with the checks-on run.
 //
 //   build-release/bench/online/match_load_bench [MATCHES] [ROUNDS]   (200 and 3 by default)
 #include "bench/rooms/WsBenchPeer.h"
+#include "server/matches/MatchLedger.h"
 #include "server/rooms/RoomListener.h"
 #include "server/rooms/RoomServer.h"
 #include "server/rooms/RoomServerThread.h"
+#include "server/store/DatabaseLocation.h"
+#include "server/store/Schema.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +24,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <memory>
@@ -25,6 +33,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -163,6 +172,71 @@ Json expect(Match& m, int side, const std::string& op) {
     }
 }
 
+// The server's side of the results: a thread that counts each match in a SQLite store with
+// the server's own ledger.
+class Recorder {
+public:
+    explicit Recorder(const std::filesystem::path& file)
+        : db_(server::open_database(file.string())) {
+        server::migrate(*db_);
+        thread_ = std::thread([this] { count(); });
+    }
+    ~Recorder() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void add(rooms::MatchResult result) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(result));
+        changed_.notify_all();
+    }
+    // Waits (at most 30 s) until `n` matches were counted; the thread's CPU seconds so far.
+    double wait_for(int n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 30s, [&] { return counted_ >= n; });
+        return cpu_;
+    }
+    int counted() {
+        std::lock_guard lock(mutex_);
+        return counted_;
+    }
+
+private:
+    void count() {
+        server::MatchLedger ledger(*db_, [] { return std::int64_t{0}; });
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) {
+                return;
+            }
+            auto result = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            const bool counted = ledger.record(result);
+            timespec ts{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            lock.lock();
+            counted_ += counted ? 1 : 0;
+            cpu_ = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+            changed_.notify_all();
+        }
+    }
+
+    std::unique_ptr<server::Database> db_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<rooms::MatchResult> queue_;
+    int counted_ = 0;
+    double cpu_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 struct Result {
     double moves_per_second = 0;
     double cpu_us_per_move = 0;
@@ -171,6 +245,7 @@ struct Result {
     double rss_peak_mib = 0;
     int refused = 0;
     int unfinished = 0;
+    int uncounted = 0; // matches whose result the store did not count, with results on
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -181,14 +256,30 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-Result run(bool game_rules, int matches) {
+enum class Mode { Floor, Checks, Results };
+
+Result run(Mode mode, int matches) {
     rooms::RoomServerOptions options;
     options.messages_per_second = 1e9;
     options.message_burst = 1e9;
     // Every client connects from 127.0.0.1.
     options.max_connections_per_address = options.max_connections;
     options.max_rooms_per_address = options.max_rooms;
-    options.game_rules = game_rules;
+    options.game_rules = mode != Mode::Floor;
+    const auto store = std::filesystem::temp_directory_path() /
+                       fmt::format("match_load_bench_{}.db", static_cast<long>(::getpid()));
+    std::unique_ptr<Recorder> recorder;
+    if (mode == Mode::Results) {
+        std::filesystem::remove(store);
+        recorder = std::make_unique<Recorder>(store);
+        // A token is its account here; the server looks tokens up in its store, once a hello.
+        options.account_of_token = [](const std::string& token) {
+            return std::optional<std::string>("uid-" + token);
+        };
+        options.record_result = [r = recorder.get()](rooms::MatchResult result) {
+            r->add(std::move(result));
+        };
+    }
     rooms::RoomServerThread server(options, 1);
     rooms::RoomListener listener(
         server.io_context(), server.server(),
@@ -211,8 +302,11 @@ Result run(bool game_rules, int matches) {
                 }
                 on_frame(m, side, text, totals);
             });
-            m.peer[side]->send(
-                Json{{"op", "hello"}, {"app", "quorvel"}, {"version", "bench"}}.dump());
+            Json hello{{"op", "hello"}, {"app", "quorvel"}, {"version", "bench"}};
+            if (mode == Mode::Results) {
+                hello["token"] = fmt::format("{}-{}", i, side);
+            }
+            m.peer[side]->send(hello.dump());
             expect(m, side, "welcome");
         }
         m.peer[0]->send(Json{
@@ -252,7 +346,12 @@ Result run(bool game_rules, int matches) {
         rss_peak = std::max(rss_peak, rss_kib());
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = server.cpu_seconds() - cpu_start;
+    double cpu = server.cpu_seconds() - cpu_start;
+    int uncounted = 0;
+    if (recorder) {
+        cpu += recorder->wait_for(matches);
+        uncounted = matches - recorder->counted();
+    }
     Result r;
     std::vector<double> rtts;
     for (auto& m : all) {
@@ -267,10 +366,15 @@ Result run(bool game_rules, int matches) {
     r.rss_peak_mib = static_cast<double>(rss_peak) / 1024.0;
     r.refused = totals.refused.load();
     r.unfinished = matches - totals.done.load();
+    r.uncounted = uncounted;
     for (auto& m : all) {
         for (auto& p : m->peer) {
             p->close();
         }
+    }
+    recorder.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(store.string() + suffix);
     }
     return r;
 }
@@ -284,10 +388,11 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int matches = argc > 1 ? std::max(1, std::min(2000, std::atoi(argv[1]))) : 200;
     const int rounds = argc > 2 ? std::max(1, std::min(20, std::atoi(argv[2]))) : 3;
-    std::vector<Result> with, floor;
+    std::vector<Result> with, floor, results;
     for (int i = 0; i < rounds; ++i) {
-        floor.push_back(run(false, matches));
-        with.push_back(run(true, matches));
+        floor.push_back(run(Mode::Floor, matches));
+        with.push_back(run(Mode::Checks, matches));
+        results.push_back(run(Mode::Results, matches));
     }
     auto field = [](const std::vector<Result>& rs, double Result::*f) {
         std::vector<double> v;
@@ -298,7 +403,8 @@ int main(int argc, char** argv) {
     };
     std::printf("%d simultaneous 11x11 matches of %d moves, medians of %d rounds\n", matches,
                 moves_per_match, rounds);
-    std::printf("%-22s %14s %14s %10s\n", "", "checks on", "floor (off)", "ratio");
+    std::printf("%-22s %14s %14s %10s %14s %10s\n", "", "checks on", "floor (off)", "ratio",
+                "results on", "/ checks");
     for (auto [label, f] : {std::pair{"moves per second", &Result::moves_per_second},
                             {"server CPU us / move", &Result::cpu_us_per_move},
                             {"move round trip p50 us", &Result::rtt_median_us},
@@ -306,17 +412,21 @@ int main(int argc, char** argv) {
                             {"process RSS peak MiB", &Result::rss_peak_mib}}) {
         const double a = field(with, f);
         const double b = field(floor, f);
-        std::printf("%-22s %14.1f %14.1f %10.2f\n", label, a, b, b > 0 ? a / b : 0.0);
+        const double c = field(results, f);
+        std::printf("%-22s %14.1f %14.1f %10.2f %14.1f %10.2f\n", label, a, b, b > 0 ? a / b : 0.0,
+                    c, a > 0 ? c / a : 0.0);
     }
     int refused = 0;
     int unfinished = 0;
-    for (const auto& r : with) {
-        refused += r.refused;
-        unfinished += r.unfinished;
+    int uncounted = 0;
+    for (const auto* rs : {&with, &floor, &results}) {
+        for (const auto& r : *rs) {
+            unfinished += r.unfinished;
+            refused += rs == &floor ? 0 : r.refused;
+            uncounted += r.uncounted;
+        }
     }
-    for (const auto& r : floor) {
-        unfinished += r.unfinished;
-    }
-    std::printf("refused honest calls: %d, unfinished matches: %d\n", refused, unfinished);
-    return refused == 0 && unfinished == 0 ? 0 : 1;
+    std::printf("refused honest calls: %d, unfinished matches: %d, uncounted results: %d\n",
+                refused, unfinished, uncounted);
+    return refused == 0 && unfinished == 0 && uncounted == 0 ? 0 : 1;
 }
