@@ -163,6 +163,7 @@ void DataManager::take_server_record(const std::string& userId, const player::Us
     } else {
         LocalUserDataCopy{userId, LocalUserData, true}.store();
     }
+    OnRecordTaken.raise();
 }
 
 void DataManager::use_device_record(const std::string& userId, const std::string& why) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Event.h"
 #include "platform/engine/MonoSingleton.h"
 #include "platform/engine/Result.h"
 #include "platform/services/Database.h"
@@ -36,6 +37,10 @@ public:
     // How often, and how many times, the record is read after a match for the server's count.
     static constexpr double result_read_interval = 0.3;
     static constexpr int result_reads = 10;
+
+    // Raised each time the server's record is taken (after a match, at start-up), so that a
+    // screen showing the rating shows the server's.
+    static inline engine::Event OnRecordTaken;
 
     std::optional<services::DatabaseRef> DB;
     std::optional<services::DatabaseRef> usersRef;

@@ -16,6 +16,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
+#include "ui/notice_panel.h"
 
 #include <fmt/format.h>
 
@@ -120,6 +121,32 @@ void MPCanvasController::ShowLocalName(const std::string& nickname) {
 }
 
 void MPCanvasController::OnClickBackButton() {
+    MPGameController* gc = MPGameController::Instance();
+    if (leaveConfirmPanel && gc && gc->running() && !leaveConfirmPanel->active_self()) {
+        EnableUi(leaveConfirmPanel);
+        return;
+    }
+    LeaveMatch();
+}
+
+void MPCanvasController::StayInMatch() {
+    DisableUi(leaveConfirmPanel);
+}
+
+void MPCanvasController::LeaveMatch() {
+    if (leaveConfirmPanel) {
+        leaveConfirmPanel->set_active(false);
+    }
+    MPGameController* gc = MPGameController::Instance();
+    if (gc && gc->running()) {
+        // The server counts it as lost; the menu says so.
+        const int before = player::PlayerData::RankPoints;
+        gc->LoseByLeaving();
+        ui::notice_panel::tell_at_next_start(
+            {"You left the match:", "it counts as lost.",
+             fmt::format("RATING {0} ({1})", player::PlayerData::RankPoints,
+                         player::PlayerData::RankPoints - before)});
+    }
     services::Rooms* rooms = services::Services::rooms();
     if (rooms && rooms->in_room()) {
         rooms->leave_room();
@@ -152,9 +179,16 @@ void MPCanvasController::ShowGameOverPanel(const std::optional<services::RoomPla
     }
 }
 
-void MPCanvasController::ShowOpponentLeft() {
+void MPCanvasController::ShowOpponentLeft(std::optional<int> gained) {
     if (gameOverPanel && gameOverPanel->game_object().active_self()) {
         return;
+    }
+    if (opponentLeftText) {
+        opponentLeftText->text = gained ? "Your opponent left: you win" : "Your opponent left.";
+    }
+    if (opponentLeftRating) {
+        opponentLeftRating->text =
+            gained ? fmt::format("RATING {0} (+{1})", player::PlayerData::RankPoints, *gained) : "";
     }
     EnableUi(opponentLeftPanel);
 }

@@ -42,6 +42,11 @@ public:
     engine::Animator* Fader = nullptr;
     engine::GameObject* outOfLivesPanel = nullptr;
     engine::GameObject* opponentLeftPanel = nullptr;
+    engine::Text* opponentLeftText = nullptr;
+    engine::Text* opponentLeftRating = nullptr;
+    // "Leave the match? You will lose it." with LEAVE and STAY, asked by BACK (and the back
+    // key) while a match runs.
+    engine::GameObject* leaveConfirmPanel = nullptr;
 
     void start() override;
     void on_destroy() override;
@@ -54,12 +59,17 @@ public:
     void SetStartMulti();
     void InitGame();
     void InitializePlayerViews();
+    // BACK: in a running match it first asks (leaveConfirmPanel); otherwise it leaves.
     void OnClickBackButton();
+    // The leave panel's LEAVE: leaves the room and so loses the match.
+    void LeaveMatch();
+    void StayInMatch();
     void ShowJoinedPanel(const MPPlayer& seat);
     void SetBoardBlocker(bool shown);
     void ToggleBoardBlocker();
     void ShowGameOverPanel(const std::optional<services::RoomPlayer>& winner);
-    void ShowOpponentLeft();
+    // The opponent left; `gained`: the match was running, so this player won that much.
+    void ShowOpponentLeft(std::optional<int> gained = std::nullopt);
     void ShowLocalName(const std::string& nickname);
     // After a lost match: the out-of-lives panel shows the lives left and, when that was the
     // last one, starts the refill countdown now rather than when the panel is next opened.

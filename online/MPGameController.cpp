@@ -415,6 +415,7 @@ void MPGameController::SetPlayerReadyRPC(int actor) {
 }
 
 void MPGameController::StartGame() {
+    started_ = true;
     match::Game_Statistic::Instance()->number_play_with_friends += 1;
     if (!Players.empty()) {
         SetTurn(Players.front().player.actor_number);
@@ -574,6 +575,23 @@ void MPGameController::HandlePlayerWonRPC(int winner) {
                                   PlayerData::Lives));
 }
 
+void MPGameController::LoseByLeaving() {
+    if (!running()) {
+        return;
+    }
+    stop_game();
+    const MPPlayer* mine = GetLocalPlayer();
+    const MPPlayer* guest = GetGuestPlayer();
+    if (!mine || !guest) {
+        return;
+    }
+    auto result = MPRating::CalculateRankPoints(guest->rating, mine->rating, MPRating::K);
+    MPMatchRecord::Lost(result.loser);
+    engine::Log::info(fmt::format("Online result: left, rating {0}, loses {1}, lives {2}",
+                                  player::PlayerData::RankPoints, player::PlayerData::Loses,
+                                  player::PlayerData::Lives));
+}
+
 void MPGameController::HandleDrawRPC() {
     if (ended_) {
         return;
@@ -592,13 +610,26 @@ void MPGameController::on_player_left_room(const RoomPlayer& player) {
     if (ended_) {
         return;
     }
-    // The match stops without a result; the one who stays leaves with the back button.
+    // The match stops; the one who stays leaves with the back button. A seated player who
+    // leaves (or stays away past the rejoin grace) a running match loses it: the server counts
+    // it so, and this side shows it at once.
     const bool seated = seat_of(player.actor_number) != nullptr;
+    const bool won = seated && started_;
     stop_game();
     set_blocker(true);
     engine::Log::info("Opponent left the match");
+    std::optional<int> gained;
+    const MPPlayer* mine = GetLocalPlayer();
+    const MPPlayer* guest = GetGuestPlayer();
+    if (won && mine && guest) {
+        auto result = MPRating::CalculateRankPoints(mine->rating, guest->rating, MPRating::K);
+        gained = result.winner - mine->rating;
+        MPMatchRecord::Won(result.winner);
+        engine::Log::info(fmt::format("Online result: opponent left, rating {0}, wins {1}",
+                                      player::PlayerData::RankPoints, player::PlayerData::Wins));
+    }
     if (seated && canvasController) {
-        canvasController->ShowOpponentLeft();
+        canvasController->ShowOpponentLeft(gained);
     }
 }
 
@@ -655,6 +686,7 @@ void MPGameController::forfeit() {
             send(std::string(R::PlayerWon), {guest->player.actor_number});
         }
     } else {
+        LoseByLeaving(); // the server counts the leave of a running match as lost
         r->leave_room();
     }
 }

@@ -81,6 +81,11 @@ public:
     void OnCellTapped(int index);
 
     bool ended() const { return ended_; }
+    // "StartGame" ran and no result yet: leaving now loses the match.
+    bool running() const { return started_ && !ended_; }
+    // The local player leaves a running match: it is lost (the server counts it so), and
+    // counted here at once.
+    void LoseByLeaving();
     // A match is under way (seats or not yet) and the connection is gone: it will be rejoined.
     bool rejoins_after_drop() const;
     bool rejoining() const { return rejoining_; }
@@ -136,6 +141,7 @@ private:
     services::Rooms* listening_to_ = nullptr;
     bool timer_running_ = false;
     bool ended_ = false;
+    bool started_ = false;
     bool seated_ = false;
     bool rejoining_ = false;
 };

@@ -1,5 +1,6 @@
 #include "online/MPGameOverPanel.h"
 
+#include "online/DataManager.h"
 #include "online/LivesPanelManager.h"
 #include "online/MPLauncher.h"
 #include "online/WinLineMulti.h"
@@ -23,11 +24,22 @@ void MPGameOverPanel::on_enable() {
     if (okButton) {
         okButton->add_listener([this] { BackButton(); });
     }
+    // The server's count of the match stands over the one worked out here.
+    record_token_ = DataManager::OnRecordTaken.add([this] { show_record(); });
 }
 
 void MPGameOverPanel::on_disable() {
     if (okButton) {
         okButton->remove_all_listeners();
+    }
+    DataManager::OnRecordTaken.remove(record_token_);
+    record_token_ = 0;
+}
+
+void MPGameOverPanel::show_record() {
+    if (shown_info_) {
+        shown_info_->text = "RATING " + std::to_string(player::PlayerData::RankPoints) +
+                            "   LIVES " + std::to_string(player::PlayerData::Lives);
     }
 }
 
@@ -74,10 +86,8 @@ engine::Routine MPGameOverPanel::end_delay() {
     if (engine::GameObject* line = shown ? shown->find_child("win_info") : nullptr) {
         info = line->get_component<engine::Text>();
     }
-    if (info) {
-        info->text = "RATING " + std::to_string(player::PlayerData::RankPoints) + "   LIVES " +
-                     std::to_string(player::PlayerData::Lives);
-    }
+    shown_info_ = info;
+    show_record();
     if (shown) {
         shown->set_active(true);
     }

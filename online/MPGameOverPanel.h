@@ -52,6 +52,11 @@ public:
 private:
     engine::Routine end_delay();
     void play(const std::string& clip);
+    // The rating and lives line of the panel shown, from the record as it is now.
+    void show_record();
+
+    engine::Text* shown_info_ = nullptr;
+    int record_token_ = 0;
 };
 
 } // namespace online

@@ -305,11 +305,26 @@ void build_multiplayer_scene() {
     // The opponent gone before a result: no result, only the way back.
     GameObject* left = veil_panel(canvas, "mp_opponent_left_ui");
     GameObject* left_card = card(left, "card", {0.0F, 0.0F}, {900.0F, 520.0F});
-    text(left_card, "left_txt", "Your opponent left.", {0.0F, 120.0F}, 56.0F);
+    screen.opponentLeftText =
+        text(left_card, "left_txt", "Your opponent left.", {0.0F, 140.0F}, 56.0F, {860.0F, 0.0F});
+    screen.opponentLeftRating = text(left_card, "left_rating_txt", "", {0.0F, 40.0F}, 44.0F);
     back_button(skin_button(
         left_card, "opponent_left_menu_bt", [&screen] { screen.OnClickBackButton(); },
-        {0.0F, -120.0F}, {560.0F, 140.0F}, "MENU"));
+        {0.0F, -140.0F}, {560.0F, 140.0F}, "MENU"));
     screen.opponentLeftPanel = left;
+
+    // BACK (or the back key) in a running match: leaving loses it, so it asks first.
+    GameObject* leave = veil_panel(canvas, "mp_leave_confirm_ui");
+    GameObject* leave_card = card(leave, "card", {0.0F, 0.0F}, {900.0F, 560.0F});
+    text(leave_card, "leave_txt", "Leave the match?", {0.0F, 170.0F}, 60.0F);
+    text(leave_card, "leave_cost_txt", "You will lose it.", {0.0F, 70.0F}, 48.0F);
+    skin_button(
+        leave_card, "leave_confirm_bt", [&screen] { screen.LeaveMatch(); }, {-210.0F, -150.0F},
+        {360.0F, 140.0F}, "LEAVE");
+    back_button(skin_button(
+        leave_card, "leave_stay_bt", [&screen] { screen.StayInMatch(); }, {210.0F, -150.0F},
+        {360.0F, 140.0F}, "STAY"));
+    screen.leaveConfirmPanel = leave;
 
     // No lives: no match; the out-of-lives panel counts down to the refill, offers a life for
     // a video and leads back (or, with lives again, into matchmaking).

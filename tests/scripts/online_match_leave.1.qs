@@ -1,4 +1,4 @@
-# A player leaves in the middle of a 3 x 3 match: the other one's match stops with no result and a way back to the menu. A third player, with no lives, gets the out-of-lives panel instead of a match.
+# A player leaves in the middle of a 3 x 3 match (BACK asks first): the leaver loses it, the other one wins it and has a way back to the menu. A third player, with no lives, gets the out-of-lives panel instead of a match.
 #! server
 #! server-config online_remote_config.json
 #! together
@@ -20,6 +20,8 @@ until active Canvas/local_view/timer 10
 tap cell_4
 until log Opponent left the match 20
 until visible mp_opponent_left_ui 5
+text left_txt
+text left_rating_txt
 online record
 tap opponent_left_menu_bt
 until scene MenuScene 10

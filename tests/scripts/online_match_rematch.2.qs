@@ -1,4 +1,4 @@
-# Switching to another app during a match, and a rematch: the master who switches away gives the match to the other player; both play again and meet in a new room with the ratings just earned; there the other player switches away, leaves the room, and the master's match stops.
+# Switching to another app during a match, and a rematch: the master who switches away gives the match to the other player; both play again and meet in a new room with the ratings just earned; there the other player switches away and leaves the room, which loses that match: the master wins it.
 #! server
 #! server-config online_remote_config.json
 #! together
