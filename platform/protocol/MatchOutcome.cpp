@@ -28,6 +28,32 @@ int opponent(const std::vector<int>& seats, int actor) {
     return seats[1] == actor ? seats[0] : 0;
 }
 
+// Whether the mark at `index` completes a line of its player: the cells of that player in a
+// row through it, in each of the four directions, reach the win length. Only lines through
+// the last mark can be new.
+bool line_through(const MatchReferee& referee, int index) {
+    const int size = referee.board_size();
+    const int actor = referee.cell(index);
+    const int row = index / size;
+    const int col = index % size;
+    auto owned = [&](int r, int c) {
+        return r >= 0 && c >= 0 && r < size && c < size && referee.cell(r * size + c) == actor;
+    };
+    for (auto [d_row, d_col] : {std::pair{0, 1}, {1, 0}, {1, 1}, {1, -1}}) {
+        int run = 1;
+        for (int step = 1; owned(row + step * d_row, col + step * d_col); ++step) {
+            ++run;
+        }
+        for (int step = 1; owned(row - step * d_row, col - step * d_col); ++step) {
+            ++run;
+        }
+        if (run >= referee.win_length()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string_view match_end_name(MatchEnd end) {
@@ -54,16 +80,21 @@ bool MatchOutcome::after_call(const MatchReferee& referee, MatchReferee::Clock::
     if (decided_ || !referee.started()) {
         return false;
     }
-    const auto seats = referee.seated();
     if (name == MatchReferee::SetButton) {
-        if (referee.has_line(sender)) {
-            return decide(MatchEnd::Line, sender, opponent(seats, sender));
+        // The referee allowed the mark: its first parameter is a cell in range.
+        if (line_through(referee, std::get<std::int32_t>(args[0]))) {
+            return decide(MatchEnd::Line, sender, opponent(referee.seated(), sender));
         }
         if (referee.board_full()) {
+            const auto seats = referee.seated();
             return decide(MatchEnd::Draw, seats[0], seats[1]);
         }
         return false;
     }
+    if (name != MatchReferee::Draw && name != MatchReferee::PlayerWon) {
+        return false;
+    }
+    const auto seats = referee.seated();
     if (name == MatchReferee::Draw) {
         // The referee allows it only on a full board without a line, which the last mark
         // decided already; kept for a referee that lets it through otherwise.

@@ -97,6 +97,7 @@ public:
     int cell(int index) const { return cells_.at(static_cast<std::size_t>(index)); }
     int master() const { return master_; }
     int board_size() const { return board_size_; }
+    int win_length() const { return win_length_; }
     // The seated actors, first seat first; none before "SetPlayersRPC".
     std::vector<int> seated() const {
         std::vector<int> actors;
