@@ -10,9 +10,9 @@
 namespace online {
 
 // The device's copy of one account's online record, kept in the preference store (written
-// atomically) so that a rating earned while the cloud could not be reached is not lost: the
-// copy remembers whether the cloud holds it yet, and a copy the cloud does not hold wins over
-// the cloud's at the next read.
+// atomically): a cache of the server's record, used while the server cannot be reached. It
+// remembers whether the server holds it yet; at the next read the server's record stands, and
+// only lives the device changed meanwhile are taken from the copy.
 struct LocalUserDataCopy {
     static constexpr const char* PrefsKey = "OnlineRecord";
 
