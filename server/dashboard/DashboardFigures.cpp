@@ -1,5 +1,7 @@
 #include "server/dashboard/DashboardFigures.h"
 
+#include "platform/protocol/MatchResult.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -73,7 +75,7 @@ struct MatchStart {
     std::size_t mode = 0; // column: computer, two players, online
 };
 
-std::optional<MatchStart> match_start(std::string_view name, std::string_view value) {
+std::optional<MatchStart> match_start(std::string_view name) {
     auto after = [&](std::string_view prefix) {
         return name.starts_with(prefix) ? number_in(name.substr(prefix.size())) : std::nullopt;
     };
@@ -86,11 +88,6 @@ std::optional<MatchStart> match_start(std::string_view name, std::string_view va
     }
     if (auto size = after("board")) {
         return MatchStart{*size, 1};
-    }
-    if (name == "PhotonStartMultiplayer" && value.starts_with("MODE_")) {
-        if (auto size = number_in(value.substr(5))) {
-            return MatchStart{*size, 2};
-        }
     }
     // "btnClick/PlayAgain_6x6_ai_total", "btnClick/PlayAgain_6x6_pvp_total"
     constexpr std::string_view again = "btnClick/PlayAgain_";
@@ -116,27 +113,35 @@ Figure matches(Database& db, const DateRange& range) {
                   {},
                   {},
                   "Matches started from the menu's board buttons or by playing again (the "
-                  "nine-board mode: opened from the menu); online: rooms looked for. Level "
-                  "games started from the level list are in the level funnel."};
+                  "nine-board mode: opened from the menu); online: matches the server counted, "
+                  "once each. Level games started from the level list are in the level "
+                  "funnel."};
     auto starts = db.prepare(
         db.dialect() == Dialect::Sqlite
-            ? "SELECT name, CASE WHEN json_valid(detail) THEN json_extract(detail, '$.value') "
-              "END, COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = 'analytics' "
-              "AND kind = 'event' AND length(name) <= 40 AND (name GLOB 'multiboard[0-9]*' OR "
-              "name GLOB 'board[0-9]*' OR name GLOB 'btnClick/PlayAgain_*_total' OR "
-              "name = 'PhotonStartMultiplayer' OR name = 'nine_boards') GROUP BY 1, 2 LIMIT 1000"
-            : "SELECT name, json_or_null(detail) ->> 'value', COUNT(*) FROM events "
-              "WHERE day BETWEEN ? AND ? AND service = 'analytics' AND kind = 'event' "
-              "AND length(name) <= 40 AND (name ~ '^multiboard[0-9]' OR name ~ '^board[0-9]' OR "
-              "name ~ '^btnClick/PlayAgain_.*_total$' OR name = 'PhotonStartMultiplayer' OR "
-              "name = 'nine_boards') GROUP BY 1, 2 LIMIT 1000");
+            ? "SELECT name, COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = "
+              "'analytics' AND kind = 'event' AND length(name) <= 40 AND (name GLOB "
+              "'multiboard[0-9]*' OR name GLOB 'board[0-9]*' OR name GLOB "
+              "'btnClick/PlayAgain_*_total' OR name = 'nine_boards') GROUP BY 1 LIMIT 1000"
+            : "SELECT name, COUNT(*) FROM events WHERE day BETWEEN ? AND ? AND service = "
+              "'analytics' AND kind = 'event' AND length(name) <= 40 AND (name ~ "
+              "'^multiboard[0-9]' OR name ~ '^board[0-9]' OR name ~ "
+              "'^btnClick/PlayAgain_.*_total$' OR name = 'nine_boards') GROUP BY 1 LIMIT 1000");
     starts.bind(1, range.from()).bind(2, range.to());
     std::map<int, std::vector<std::int64_t>> by_size;
     while (starts.step()) {
-        auto start = match_start(starts.text(0), starts.is_null(1) ? "" : starts.text(1));
+        auto start = match_start(starts.text(0));
         if (start && (is_board_size(start->size) || start->size == nine_boards)) {
             auto& values = by_size.try_emplace(start->size, 3, 0).first->second;
-            values[start->mode] += starts.integer(2);
+            values[start->mode] += starts.integer(1);
+        }
+    }
+    auto online = db.prepare("SELECT board_size, COUNT(*) FROM matches WHERE ended_at >= ? AND "
+                             "ended_at < ? GROUP BY 1 LIMIT 100");
+    online.bind(1, range.begin_ms()).bind(2, range.end_ms());
+    while (online.step()) {
+        const auto size = static_cast<int>(online.integer(0));
+        if (is_board_size(size)) {
+            by_size.try_emplace(size, 3, 0).first->second[2] += online.integer(1);
         }
     }
     for (auto& [size, values] : by_size) {
@@ -144,6 +149,34 @@ Figure matches(Database& db, const DateRange& range) {
                                    ? "nine boards"
                                    : std::to_string(size) + "x" + std::to_string(size),
                                values});
+    }
+    return figure;
+}
+
+Figure online_endings(Database& db, const DateRange& range) {
+    Figure figure{"endings",
+                  "Online matches by how they ended",
+                  {"line", "draw", "time-out", "forfeit", "left", "dropped"},
+                  {},
+                  {},
+                  {},
+                  "Matches the server counted, per board size: a line, a full board, a turn run "
+                  "out, the master giving the match away, a player leaving after the start, a "
+                  "player who dropped and did not come back in time."};
+    auto ended = db.prepare("SELECT board_size, how, COUNT(*) FROM matches WHERE ended_at >= ? "
+                            "AND ended_at < ? GROUP BY 1, 2 LIMIT 1000");
+    ended.bind(1, range.begin_ms()).bind(2, range.end_ms());
+    std::map<int, std::vector<std::int64_t>> by_size;
+    while (ended.step()) {
+        const auto size = static_cast<int>(ended.integer(0));
+        auto end = rooms::match_end_named(ended.text(1));
+        if (is_board_size(size) && end) {
+            auto& values = by_size.try_emplace(size, figure.columns.size(), 0).first->second;
+            values[static_cast<std::size_t>(*end)] += ended.integer(2);
+        }
+    }
+    for (auto& [size, values] : by_size) {
+        figure.rows.push_back({std::to_string(size) + "x" + std::to_string(size), values});
     }
     return figure;
 }
@@ -337,10 +370,9 @@ std::vector<Figure> dashboard_figures(Database& db, const DateRange& range) {
     auto lock = db.lock();
     Transaction snapshot(db, true);
     auto [players, sessions] = daily_activity(db, range);
-    return {std::move(players),           std::move(sessions),
-            matches(db, range),           level_funnel(db, range),
-            computer_win_rate(db, range), advertising(db, range),
-            achievements(db, range),      ratings(db)};
+    return {std::move(players),        std::move(sessions),     matches(db, range),
+            online_endings(db, range), level_funnel(db, range), computer_win_rate(db, range),
+            advertising(db, range),    achievements(db, range), ratings(db)};
 }
 
 } // namespace server

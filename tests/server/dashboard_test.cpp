@@ -55,10 +55,13 @@ TEST(DashboardFigures, CountWhatTheSeededStoreHolds) {
     DashboardSeed seeded;
     auto figures = figures_of(seeded.server);
 
-    EXPECT_EQ(values_of(figure_named(figures, "matches")), (Values{{"3x3", {3, 0, 0}},
+    // Online: the matches the server counted, not the rooms each player looked for.
+    EXPECT_EQ(values_of(figure_named(figures, "matches")), (Values{{"3x3", {3, 0, 2}},
                                                                    {"6x6", {0, 1, 0}},
                                                                    {"9x9", {0, 0, 1}},
                                                                    {"nine boards", {1, 0, 0}}}));
+    EXPECT_EQ(values_of(figure_named(figures, "endings")),
+              (Values{{"3x3", {0, 0, 0, 0, 2, 0}}, {"9x9", {1, 0, 0, 0, 0, 0}}}));
     EXPECT_EQ(values_of(figure_named(figures, "levels")),
               (Values{{"level 1", {3, 2, 1}}, {"level 2", {1, 0, 1}}}));
     EXPECT_EQ(values_of(figure_named(figures, "computer")),

@@ -91,6 +91,27 @@ DashboardSeed::DashboardSeed()
     account(server, "b@example.com", 1125);
     account(server, "c@example.com", 0, 1325);
     account(server, "d@example.com", 0);
+    // Online matches as the server counted them: a room looked for by each player is not one.
+    {
+        auto db = server.open_db();
+        auto lock = db->lock();
+        server::Transaction tx(*db);
+        struct Counted {
+            const char* id;
+            int size;
+            const char* how;
+        };
+        for (const Counted& m : {Counted{"m1", 9, "line"}, {"m2", 3, "left"}, {"m3", 3, "left"}}) {
+            db->prepare("INSERT INTO matches(match_id, ended_at, board_size, how, winner, loser) "
+                        "VALUES(?, ?, ?, ?, 'a', 'b')")
+                .bind(1, m.id)
+                .bind(2, server.now_ms())
+                .bind(3, std::int64_t{m.size})
+                .bind(4, m.how)
+                .run();
+        }
+        tx.commit();
+    }
     Json online = named("PhotonStartMultiplayer");
     online["parameter"] = "Mode";
     online["value"] = "MODE_9";
