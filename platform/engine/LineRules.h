@@ -104,4 +104,29 @@ std::optional<Line> find_line(int side, int length, Owns&& owns) {
     return std::nullopt;
 }
 
+// Whether the owner's cells in a row through (row, col), the cell just marked, reach `length`
+// in any of the four directions. Only lines through the last mark can be new, so a move is
+// judged in a few steps instead of a search of the whole board.
+template <class Owns>
+bool completes_line(int side, int length, int row, int col, Owns&& owns) {
+    auto owned = [&](int r, int c) {
+        return r >= 0 && c >= 0 && r < side && c < side && owns(r, c);
+    };
+    for (Direction d :
+         {Direction::Horizontal, Direction::Vertical, Direction::DownRight, Direction::UpRight}) {
+        const Line step{0, 0, d, 0};
+        int run = 1;
+        for (int k = 1; owned(row + k * step.d_row(), col + k * step.d_col()); ++k) {
+            ++run;
+        }
+        for (int k = 1; owned(row - k * step.d_row(), col - k * step.d_col()); ++k) {
+            ++run;
+        }
+        if (run >= length) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace engine::line_rules

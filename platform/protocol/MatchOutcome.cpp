@@ -1,5 +1,7 @@
 #include "platform/protocol/MatchOutcome.h"
 
+#include "platform/engine/LineRules.h"
+
 #include <array>
 #include <utility>
 #include <variant>
@@ -28,30 +30,13 @@ int opponent(const std::vector<int>& seats, int actor) {
     return seats[1] == actor ? seats[0] : 0;
 }
 
-// Whether the mark at `index` completes a line of its player: the cells of that player in a
-// row through it, in each of the four directions, reach the win length. Only lines through
-// the last mark can be new.
+// Whether the mark at `index` completes a line of its player.
 bool line_through(const MatchReferee& referee, int index) {
     const int size = referee.board_size();
     const int actor = referee.cell(index);
-    const int row = index / size;
-    const int col = index % size;
-    auto owned = [&](int r, int c) {
-        return r >= 0 && c >= 0 && r < size && c < size && referee.cell(r * size + c) == actor;
-    };
-    for (auto [d_row, d_col] : {std::pair{0, 1}, {1, 0}, {1, 1}, {1, -1}}) {
-        int run = 1;
-        for (int step = 1; owned(row + step * d_row, col + step * d_col); ++step) {
-            ++run;
-        }
-        for (int step = 1; owned(row - step * d_row, col - step * d_col); ++step) {
-            ++run;
-        }
-        if (run >= referee.win_length()) {
-            return true;
-        }
-    }
-    return false;
+    return engine::line_rules::completes_line(
+        size, referee.win_length(), index / size, index % size,
+        [&](int r, int c) { return referee.cell(r * size + c) == actor; });
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "platform/engine/LineRules.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,37 @@ TEST(LineRules, LinesStayOnTheBoardAndAreFoundInOrder) {
     EXPECT_FALSE(find_line(3, 3, [&](int row, int col) { return crosses.count(row * 3 + col); }));
     EXPECT_FALSE(holds(3, {2, 2, Direction::Horizontal, 3}, [](int, int) { return true; }));
     EXPECT_FALSE(find_line(0, 0, [](int, int) { return true; }));
+}
+
+// A line found through the last mark is the line a search of the whole board finds, on boards
+// filled at random one mark at a time until the first line.
+TEST(LineRules, ALineThroughTheLastMarkIsTheLineTheWholeBoardHolds) {
+    std::mt19937 random(7);
+    for (int side : {3, 4, 6, 9, 11}) {
+        const int length = win_length_for(side);
+        for (int game = 0; game < 200; ++game) {
+            std::vector<int> cells(static_cast<std::size_t>(side * side), 0);
+            std::vector<int> order(cells.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                order[i] = static_cast<int>(i);
+            }
+            std::shuffle(order.begin(), order.end(), random);
+            for (std::size_t move = 0; move < order.size(); ++move) {
+                const int owner = 1 + static_cast<int>(move % 2);
+                const int index = order[move];
+                cells[static_cast<std::size_t>(index)] = owner;
+                auto owns = [&](int r, int c) {
+                    return cells[static_cast<std::size_t>(r * side + c)] == owner;
+                };
+                const bool through = completes_line(side, length, index / side, index % side, owns);
+                ASSERT_EQ(through, find_line(side, length, owns).has_value())
+                    << side << " game " << game << " move " << move;
+                if (through) {
+                    break;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
