@@ -9,7 +9,8 @@ start
 until log Button Multi aktywny
 player lives 5
 online rating 1000
-idle 5
+# The second player looks for a room once the first one waits in the room it made.
+#! after cluster_node_dies.3.qs log Online: Waiting for an opponent
 tap online_bt
 wait 0.6
 tap mode6

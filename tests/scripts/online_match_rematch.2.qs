@@ -7,8 +7,8 @@ start
 until log Button Multi aktywny
 player lives 5
 online rating 1000
-# The second player comes a little later, into the room the first one made.
-idle 5
+# The second player looks for a room once the first one waits in the room it made.
+#! after online_match_rematch.1.qs log Online: Waiting for an opponent
 tap online_bt
 wait 0.6
 tap mode3
@@ -23,8 +23,8 @@ tap cell_0
 until log Game over: win 15
 until visible mp_win_panel 5
 online record
-# A little after the other one, into the room the other one made.
-idle 4
+# Again once the other one waits in the new room it made.
+#! after online_match_rematch.1.qs log Online: Waiting for an opponent
 tap play_again_bt
 until scene MultiPlayerConnecting 5
 until scene MultiplayerScene 20

@@ -7,8 +7,8 @@ start
 until log Button Multi aktywny
 player lives 5
 online rating 1000
-# The second player comes a little later, into the room the first one made.
-idle 5
+# The second player looks for a room once the first one waits in the room it made.
+#! after online_match_timeout.1.qs log Online: Waiting for an opponent
 tap online_bt
 wait 0.6
 tap mode6

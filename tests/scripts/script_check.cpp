@@ -53,12 +53,25 @@
 //                    this script printed a line containing TEXT; when several scripts running
 //                    together say so, once each of them did. Every script running then gets the
 //                    line "runner: node NAME killed" at that point of its output.
+// One more line may stand anywhere in a script, not only at the top:
+//   #! after SCRIPT log TEXT
+//                    the script runs up to that line and holds there until SCRIPT (another
+//                    script running together with it, by its file name) printed a line
+//                    containing TEXT; a second such line on the same SCRIPT waits for a line
+//                    printed after the one that let the first go. The player who must come
+//                    second starts looking for a room only once the first one waits in its
+//                    own. When SCRIPT ends without printing TEXT, or when every script still
+//                    running is held, the rest of the held script is not run and the flow
+//                    fails, saying which line held it and why.
+#include "FlowBarriers.h"
 #include "FlowCluster.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,15 +165,13 @@ std::string render_flag(const fs::path& script) {
     return first == "# drawn" ? " --render" : "";
 }
 
-// Runs the command and hands each line it prints to `sink` as it comes.
-int run(const std::string& command, const std::function<void(std::string)>& sink) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return -1;
-    }
+using Sink = std::function<void(std::string)>;
+
+// Hands each line read from `from` to `sink` as it comes.
+void read_lines(FILE* from, const Sink& sink) {
     std::string current;
     char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
+    while (std::fgets(buffer, sizeof buffer, from)) {
         current += buffer;
         if (!current.empty() && current.back() == '\n') {
             current.pop_back();
@@ -171,8 +182,74 @@ int run(const std::string& command, const std::function<void(std::string)>& sink
     if (!current.empty()) {
         sink(std::move(current));
     }
-    int status = pclose(pipe);
+}
+
+int exit_status(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the command and hands each line it prints to `sink` as it comes.
+int run(const std::string& command, const Sink& sink) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return -1;
+    }
+    read_lines(pipe, sink);
+    return exit_status(pclose(pipe));
+}
+
+// Runs the command with what `feed` writes (on a thread of its own, to the file descriptor it
+// is given) as its standard input, which ends when `feed` returns.
+int run_fed(const std::string& command, const std::function<void(int)>& feed, const Sink& sink) {
+    // Close-on-exec, so that the games started meanwhile by the other threads hold no end of
+    // these pipes: the game sees the end of its input as soon as `feed` is done.
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (pid < 0) {
+        close(in[1]);
+        close(out[0]);
+        return -1;
+    }
+    std::thread feeder([&] {
+        feed(in[1]);
+        close(in[1]);
+    });
+    FILE* from = fdopen(out[0], "r");
+    read_lines(from, sink);
+    fclose(from);
+    feeder.join();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return exit_status(status);
+}
+
+// Writes the whole text; false once the reader is gone.
+bool write_all(int fd, const std::string& text) {
+    for (std::size_t sent = 0; sent < text.size();) {
+        const auto n = write(fd, text.data() + sent, text.size() - sent);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 int run(const std::string& command, std::vector<std::string>& lines) {
@@ -562,6 +639,53 @@ bool check_cluster_directives(const std::vector<Directives>& all) {
     return true;
 }
 
+// The runs of a flow: a script alone, or the scripts next to each other that say "together",
+// as [first, end) of `scripts`.
+std::vector<std::pair<std::size_t, std::size_t>> groups(const std::vector<Directives>& scripts) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < scripts.size();) {
+        std::size_t end = i + 1;
+        if (scripts[i].together) {
+            while (end < scripts.size() && scripts[end].together) {
+                ++end;
+            }
+        }
+        runs.emplace_back(i, end);
+        i = end;
+    }
+    return runs;
+}
+
+// The script of [first, end) that a barrier waits for, by its file name.
+std::optional<std::size_t> waited_for(const flow::Barrier& b, const std::vector<fs::path>& scripts,
+                                      std::size_t first, std::size_t end) {
+    for (std::size_t j = first; j < end; ++j) {
+        if (scripts[j].filename() == b.script) {
+            return j;
+        }
+    }
+    return std::nullopt;
+}
+
+// A barrier waits for a script that runs at the same time: any other one would hold its script
+// for ever (or for nothing), so the flow fails before anything starts.
+bool check_barriers(const std::vector<fs::path>& scripts, const std::vector<Directives>& all) {
+    for (const auto& [first, end] : groups(all)) {
+        for (std::size_t k = first; k < end; ++k) {
+            for (const auto& b : flow::read_barriers(scripts[k])) {
+                const auto other = waited_for(b, scripts, first, end);
+                if (b.text.empty() || !other || *other == k) {
+                    std::cerr << scripts[k].filename().string() << ": line " << b.line
+                              << ": not of the form '#! after SCRIPT log TEXT', SCRIPT being "
+                                 "another script running together with this one\n";
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -610,7 +734,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         all_directives.push_back(read_directives(argv[i]));
     }
-    if (!check_cluster_directives(all_directives)) {
+    const std::vector<fs::path> scripts(argv + 2, argv + argc);
+    if (!check_cluster_directives(all_directives) || !check_barriers(scripts, all_directives)) {
         std::cout << "FAILED" << '\n';
         return 1;
     }
@@ -658,7 +783,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    auto command_for = [&](const fs::path& script) {
+    // A script with barriers is fed to the game line by line on its standard input, so that it
+    // can be held at them; the game runs what came before meanwhile.
+    auto command_for = [&](const fs::path& script, bool fed) {
         const Directives directives = read_directives(script);
         fs::path folder = directives.device.empty() ? data : data / directives.device;
         fs::create_directories(folder);
@@ -678,20 +805,18 @@ int main(int argc, char** argv) {
                     : "";
         return environment + node + language + quote(argv[1]) + " --headless" +
                render_flag(script) + " --seed 1 --data-dir " + quote(folder.string()) +
-               " --script " + quote(script.string()) + " 2>&1";
+               " --script " + (fed ? std::string("-") : quote(script.string())) + " 2>&1";
     };
+    // A game that quits before the end of its fed script must not stop the runner.
+    std::signal(SIGPIPE, SIG_IGN);
     bool ok = true;
     std::string port;
-    for (int i = 2; i < argc && ok;) {
-        // The script and the ones after it that run together with it.
-        int end = i + 1;
-        if (read_directives(argv[i]).together) {
-            while (end < argc && read_directives(argv[end]).together) {
-                ++end;
-            }
+    for (const auto& [first, end] : groups(all_directives)) {
+        if (!ok) {
+            break;
         }
         // An outage: the server goes before the script and comes back, on its port, after.
-        const bool down = wants_server && read_directives(argv[i]).server_down;
+        const bool down = wants_server && all_directives[first].server_down;
         if (down && server) {
             port = server->port();
             server.reset();
@@ -705,14 +830,21 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        const auto count = static_cast<std::size_t>(end - i);
+        const std::size_t count = end - first;
         std::vector<std::vector<std::string>> outputs(count);
         std::vector<int> statuses(count, -1);
+        std::vector<std::string> held(count);
         std::vector<std::thread> runs;
         std::vector<std::vector<std::string>> pushed(count);
         std::mutex outputs_mutex;
-        NodeKill kill(cluster.get(), std::vector<Directives>(all_directives.begin() + (i - 2),
-                                                             all_directives.begin() + (end - 2)));
+        NodeKill kill(cluster.get(),
+                      std::vector<Directives>(all_directives.begin() + static_cast<long>(first),
+                                              all_directives.begin() + static_cast<long>(end)));
+        std::vector<std::string> names;
+        for (std::size_t k = 0; k < count; ++k) {
+            names.push_back(scripts[first + k].filename().string());
+        }
+        flow::FlowBarriers barriers(names, outputs);
         auto sink = [&](std::size_t k) {
             return [&, k](std::string line) {
                 std::lock_guard lock(outputs_mutex);
@@ -723,17 +855,51 @@ int main(int argc, char** argv) {
                         output.push_back("runner: node " + kill.node() + " killed");
                     }
                 }
+                barriers.printed();
+            };
+        };
+        // Script k's lines, held at each barrier until the script it waits for printed its text;
+        // the rest is not fed when that never comes.
+        auto feed = [&](std::size_t k) {
+            return [&, k](int fd) {
+                const auto holds = flow::read_barriers(scripts[first + k]);
+                auto next = holds.begin();
+                std::ifstream in(scripts[first + k]);
+                std::string line;
+                for (std::size_t number = 1; std::getline(in, line); ++number) {
+                    if (next != holds.end() && next->line == number) {
+                        const std::size_t other = *waited_for(*next, scripts, first, end) - first;
+                        std::unique_lock lock(outputs_mutex);
+                        const std::string why = barriers.hold(lock, k, other, next->text);
+                        if (!why.empty()) {
+                            held[k] = "held at line " + std::to_string(number) + " (" + line +
+                                      "): " + why;
+                            return;
+                        }
+                        ++next;
+                    }
+                    if (!write_all(fd, line + "\n")) {
+                        return;
+                    }
+                }
             };
         };
         for (std::size_t k = 0; k < count; ++k) {
-            const fs::path script = argv[i + static_cast<int>(k)];
-            const Directives d = read_directives(script);
+            const fs::path& script = scripts[first + k];
+            const Directives& d = all_directives[first + k];
             if (!d.push_title.empty() && server) {
                 push_message(server_binary, server->url(), data,
                              d.device.empty() ? data : data / d.device, d.push_title, pushed[k]);
             }
-            std::string command = command_for(script);
-            runs.emplace_back([&, k, command] { statuses[k] = run(command, sink(k)); });
+            const bool fed = !flow::read_barriers(script).empty();
+            std::string command = command_for(script, fed);
+            runs.emplace_back([&, k, command, fed] {
+                const int status =
+                    fed ? run_fed(command, feed(k), sink(k)) : run(command, sink(k));
+                std::lock_guard lock(outputs_mutex);
+                statuses[k] = status;
+                barriers.ended(k);
+            });
         }
         for (auto& r : runs) {
             r.join();
@@ -742,17 +908,19 @@ int main(int argc, char** argv) {
             outputs[k].insert(outputs[k].begin(), pushed[k].begin(), pushed[k].end());
         }
         for (std::size_t k = 0; k < count; ++k) {
-            if (read_directives(argv[i + static_cast<int>(k)]).server_events) {
+            if (all_directives[first + k].server_events) {
                 run(quote(server_binary) + " events --db " + quote((data / "server.db").string()) +
                         " 2>&1",
                     outputs[k]);
             }
         }
         for (std::size_t k = 0; k < count; ++k) {
-            const int at = i + static_cast<int>(k);
-            fs::path script = argv[at];
-            if (!check(script, expectations[static_cast<std::size_t>(at - 2)], outputs[k],
-                       statuses[k])) {
+            const fs::path& script = scripts[first + k];
+            const bool checked = check(script, expectations[first + k], outputs[k], statuses[k]);
+            if (!held[k].empty()) {
+                std::cerr << script.filename().string() << ": " << held[k] << '\n';
+            }
+            if (!checked || !held[k].empty()) {
                 ok = false;
                 std::cerr << "--- output of " << script.filename().string() << " ---\n";
                 for (const auto& l : outputs[k]) {
@@ -766,7 +934,6 @@ int main(int argc, char** argv) {
                 std::cerr << l << '\n';
             }
         }
-        i = end;
     }
     server.reset();
     cluster.reset();

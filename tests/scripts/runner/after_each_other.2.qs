@@ -1,0 +1,6 @@
+# Two scripts that each wait for the other: the flow fails at once instead of hanging.
+#! together
+#! device two
+load MenuScene
+#! after after_each_other.1.qs log scene=MenuScene
+scene
