@@ -72,9 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DecisionCase{"cross diagonal", {"XO.", "OX.", "O.X"}, 3, Board::cross, false},
                       // Both sides hold a line (set from outside): the circles' is reported.
                       DecisionCase{"both lines", {"OOO", "XXX", "..."}, 3, Board::circle, false},
-                      // No window of three is open to either side, with two cells still empty.
-                      DecisionCase{"early draw", {"OXO", "XOX", "X.."}, 3, 0, false},
-                      DecisionCase{"closed board", {"OXO", "OXX", "XO."}, 3, 0, true}),
+                      // Three cells still empty and the bottom row still open to the crosses:
+                      // play goes on.
+                      DecisionCase{"one window open", {"OXO", "XOX", "X.."}, 3, 0, false},
+                      // Every window holds both marks with one cell still empty: drawn already.
+                      DecisionCase{"early draw", {"OXO", "OXX", "XO."}, 3, 0, true},
+                      DecisionCase{"full board", {"OXO", "OXX", "XOO"}, 3, 0, true}),
     [](const auto& param_info) {
         std::string name = param_info.param.what;
         for (char& ch : name) {

@@ -190,7 +190,9 @@ TEST_F(MPGameControllerTest, TheJoinerRejoinsInTheSameMatchScreen) {
     ASSERT_TRUE(run_until([&] { return gc->Players.size() == 2; }));
     gc->SetPlayerReady(*gc->GetLocalPlayer());
     ASSERT_TRUE(run_until([&] { return saw("Set Player Ready Invoke"); }));
-    run_until([] { return false; }, 1s); // the game's ready reaches the relay first
+    // The master starts the game once the game's ready has reached it.
+    while (raw.expect("rpc")["name"] != "SetPlayerReadyRPC") {
+    }
     raw.send(call("StartGame", Json::array()));
     ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer.has_value(); }));
     gc->OnCellTapped(4);
@@ -202,9 +204,15 @@ TEST_F(MPGameControllerTest, TheJoinerRejoinsInTheSameMatchScreen) {
     raw.send(call("SetTurn", {2}));
     ASSERT_TRUE(run_until([&] { return saw("Rejoined the match"); }));
     ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer->actor_number == 2; }));
-    run_until([] { return false; }, 1s);
+    // A mark out of turn, sent after the rejoin: its refusal comes after anything the rejoin
+    // would have started, such as a second load of the match scene.
+    raw.expect("player_returned");
+    raw.send(call("SetButton", {8, 2, 1}));
+    ASSERT_TRUE(run_until([&] { return saw("Refused call SetButton"); }));
     EXPECT_EQ(MPGameController::Instance(), gc) << "the match screen was not started over";
+    EXPECT_EQ(engine::SceneManager::active_scene().name(), MPLauncher::match_scene);
     EXPECT_EQ(gc->mpBoard->Board[0][0], 1);
+    EXPECT_EQ(gc->mpBoard->Board[2][2], -1);
     EXPECT_FALSE(gc->ended());
 }
 

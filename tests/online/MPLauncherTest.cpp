@@ -76,9 +76,16 @@ TEST_F(MPLauncherTest, AMatchmakingAskedBeforeTheConnectionJoinsOnceConnected) {
 // the player went to stays.
 TEST_F(MPLauncherTest, ACancelDuringTheJoinLeavesTheRoomItEndsIn) {
     // Another player waits in a room of the mode, so the join succeeds.
+    struct Visits final : services::RoomsListener {
+        int entered = 0;
+        int left = 0;
+        void on_player_entered_room(const services::RoomPlayer&) override { ++entered; }
+        void on_player_left_room(const services::RoomPlayer&) override { ++left; }
+    } visits;
     rooms::RoomsClientOptions options;
     options.port = server_.port();
     rooms::RoomsClient other(options);
+    other.add_listener(&visits);
     other.connect({});
     ASSERT_TRUE(run_until([&] { return other.is_connected_and_ready(); }));
     other.create_room({2, {{"GameMode", 0}}, {"GameMode"}});
@@ -89,8 +96,9 @@ TEST_F(MPLauncherTest, ACancelDuringTheJoinLeavesTheRoomItEndsIn) {
     ASSERT_TRUE(run_until([&] { return client_->is_connected_and_ready(); }));
     launcher->StartMultiplayer(match::GameMode::MODE_3);
     launcher->Cancel();
-    // Long enough for the server's answer to the join and the creation after it.
-    run_until([] { return false; }, 1s);
+    // The join arrives, and the room is left again at once.
+    ASSERT_TRUE(run_until([&] { return visits.left == 1; }));
+    EXPECT_EQ(visits.entered, 1);
     EXPECT_FALSE(client_->in_room());
     EXPECT_EQ(other.players().size(), 1U);
     EXPECT_EQ(engine::SceneManager::active_scene().name(), "MenuScene");
@@ -117,13 +125,14 @@ TEST_F(MPLauncherTest, PlayAgainLeavesReconnectsAndMatchmakesTheSameSize) {
     player::PlayerData::Lives = 0;
     logged_.clear();
     MPLauncher::Instance()->PlayAgain();
-    ASSERT_TRUE(run_until([&] { return saw("Start Main Game from Rematch"); }));
-    run_until([] { return false; }, 1s);
+    // The panel is what the screen does instead of matchmaking.
+    ASSERT_TRUE(run_until([&] {
+        auto* lives = engine::SceneManager::find_path("lives_panel");
+        return lives && lives->active_in_hierarchy();
+    }));
+    EXPECT_TRUE(saw("Start Main Game from Rematch"));
     EXPECT_FALSE(client_->in_room());
     EXPECT_FALSE(saw("Start Multiplayer MODE_6"));
-    auto* lives = engine::SceneManager::find_path("lives_panel");
-    ASSERT_NE(lives, nullptr);
-    EXPECT_TRUE(lives->active_in_hierarchy());
 }
 
 } // namespace

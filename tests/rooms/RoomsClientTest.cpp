@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <tuple>
 
 namespace rooms::test {
@@ -69,14 +68,6 @@ protected:
     // Runs the main-thread queue until `done` holds; false after five seconds.
     bool pump_until(const std::function<bool()>& done) {
         return quorvel_test::pump_until(*engine_.main_queue(), done, 5s);
-    }
-
-    void pump_for(std::chrono::milliseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end) {
-            engine_.main_queue()->run_pending();
-            std::this_thread::sleep_for(1ms);
-        }
     }
 
     static services::RoomsSettings settings(bool sync_scene = true) {
@@ -243,15 +234,23 @@ TEST_F(RoomsClientTest, MembersFollowTheMastersSceneLoadWhenSynchronisationIsOn)
 }
 
 TEST_F(RoomsClientTest, WithoutSynchronisationTheSceneStays) {
-    int builds = 0;
-    engine::SceneManager::register_scene("MultiplayerScene", [&] { ++builds; });
+    std::vector<std::string> built;
+    for (const char* name : {"MultiplayerScene", "MenuScene"}) {
+        engine::SceneManager::register_scene(name, [&built, name] { built.emplace_back(name); });
+    }
     auto& a = connect("ann");
     auto& b = connect("bob", false);
     matchmake(a, 1);
     a.client->load_level("MultiplayerScene");
     matchmake(b, 1);
-    pump_for(200ms);
-    EXPECT_EQ(builds, 1);
+    a.client->load_level("MenuScene");
+    // A call sent after the load reaches b after it: by then b would have followed.
+    bool marked = false;
+    b.client->bind_call(1, "Marker", [&](const services::RoomCall&) { marked = true; });
+    a.client->call_all(1, "Marker", {});
+    ASSERT_TRUE(pump_until([&] { return marked; }));
+    EXPECT_EQ(built, (std::vector<std::string>{"MultiplayerScene", "MenuScene"}))
+        << "only the master's own loads, at join and later";
 }
 
 TEST_F(RoomsClientTest, WhenTheMasterLeavesTheOtherBecomesMasterAndCanClose) {

@@ -8,6 +8,7 @@
 #include "tests/server/support/PostgresCluster.h"
 #include "tests/server/support/TestServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -463,7 +464,17 @@ TEST(AcceptFailures, AreBackedOffAndLoggedSparingly) {
         hoard.push_back(fd);
     }
     waiting.connect({boost::asio::ip::make_address("127.0.0.1"), srv.port()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Until a line counts failures it left out: the accepts failed for a second or more, and
+    // were logged once for all of them.
+    auto counted_several = [&] {
+        std::lock_guard lock(mutex);
+        return std::any_of(failures.begin(), failures.end(),
+                           [](const Json& line) { return line["failures"].get<long>() >= 2; });
+    };
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!counted_several() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     for (int fd : hoard) {
         ::close(fd);
     }
@@ -478,14 +489,13 @@ TEST(AcceptFailures, AreBackedOffAndLoggedSparingly) {
 
     server::ServerLog::set_sink({});
     server::ServerLog::set_level(server::LogSeverity::Off);
+    ASSERT_TRUE(counted_several()) << "every failed accept logged a line of its own";
     std::lock_guard lock(mutex);
-    ASSERT_FALSE(failures.empty());
-    EXPECT_LE(failures.size(), 4u); // a line a second at most
     long tries = 0;
     for (const auto& line : failures) {
         tries += line["failures"].get<long>();
     }
-    EXPECT_LT(tries, 40) << "a spinning loop fails thousands of times in 2.5 s";
+    EXPECT_LT(tries, 40) << "a spinning loop fails thousands of times in a second";
 }
 
 } // namespace
