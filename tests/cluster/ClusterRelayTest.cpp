@@ -156,7 +156,9 @@ TEST_F(ClusterRelayTest, ARoomOfTheSameNodeIsJoinedAtOnceAndItsIdsComeFromTheClu
     EXPECT_EQ(joined["room"], second["room"]);
     EXPECT_EQ(on_a->expect("player_entered")["actor"], 2);
     EXPECT_EQ(on_a->expect("rpc")["from"], 2);
-    EXPECT_FALSE(guest->receives("error", 100ms));
+    // An error for the call would have come before the answer to it.
+    on_a->send({{"op", "rpc"}, {"view", 1}, {"name", "Marker"}, {"args", Json::array()}});
+    EXPECT_EQ(guest->expect_one_of({"error", "rpc"})["op"], "rpc");
 }
 
 TEST_F(ClusterRelayTest, TicketsThatAreForgedUsedOrForAnotherRoomAreRefused) {

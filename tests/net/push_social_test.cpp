@@ -68,11 +68,10 @@ TEST_F(PushSocialClients, MessagesReachTheListenersOnceAcrossARestartAndTheToken
                          [&](const services::PushMessage& m) { titles.push_back(m.title); });
     ASSERT_TRUE(pump_until([&] { return titles.size() == 3; }));
     EXPECT_EQ(again, instance);
-    for (int i = 0; i < 20; ++i) { // a few more collections bring nothing twice
-        queue->run_pending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(titles, (std::vector<std::string>{"one", "two", "three"}));
+    // Later collections bring nothing twice: a message sent now arrives alone.
+    send(instance, "four");
+    ASSERT_TRUE(pump_until([&] { return titles.size() >= 4; }));
+    EXPECT_EQ(titles, (std::vector<std::string>{"one", "two", "three", "four"}));
     EXPECT_EQ(logged.find(instance), std::string::npos) << logged;
 }
 

@@ -13,7 +13,11 @@ namespace {
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
-constexpr auto quiet = 300ms; // how long "nothing arrives" is watched for
+// A call sent after something that must be refused: once it arrives, the refused one would
+// have arrived before it.
+Json marker() {
+    return {{"op", "rpc"}, {"view", 1}, {"name", "Marker"}, {"args", Json::array()}};
+}
 
 class RoomServerTest : public ::testing::Test {
 protected:
@@ -126,12 +130,15 @@ TEST_F(RoomServerTest, RelayedCallsCarryTheSendersActorNumberWhateverTheFrameCla
     EXPECT_EQ(call["view"], 3);
     EXPECT_EQ(call["name"], "SetTurn");
     EXPECT_EQ(call["args"], Json::array({1}));
-    EXPECT_FALSE(guest->receives("rpc", quiet)) << "the sender gets no copy";
+    // A copy for the sender would have come before the answer to it.
+    host->send(marker());
+    EXPECT_EQ(guest->expect("rpc")["name"], "Marker") << "the sender gets no copy";
 
     auto outsider = peer();
     outsider->send({{"op", "rpc"}, {"view", 3}, {"name", "SetTurn"}, {"args", {2}}});
     EXPECT_EQ(outsider->expect("error")["reason"], "not in a room");
-    EXPECT_FALSE(host->receives("rpc", quiet)) << "a non-member reaches no room";
+    guest->send(marker());
+    EXPECT_EQ(host->expect("rpc")["name"], "Marker") << "a non-member reaches no room";
 }
 
 TEST_F(RoomServerTest, OnlyTheMasterStreamsAndLoadsScenesAndLateJoinersGetTheScene) {
@@ -152,7 +159,9 @@ TEST_F(RoomServerTest, OnlyTheMasterStreamsAndLoadsScenesAndLateJoinersGetTheSce
     EXPECT_EQ(guest->expect("error")["request"], "stream");
     guest->send({{"op", "load_scene"}, {"name", "MenuScene"}});
     EXPECT_EQ(guest->expect("error")["request"], "load_scene");
-    EXPECT_FALSE(host->receives("stream", quiet));
+    guest->send(marker());
+    EXPECT_EQ(host->expect_one_of({"stream", "load_scene", "rpc"})["name"], "Marker")
+        << "a refused stream or scene reached the master";
 
     auto late = peer();
     join_random(*late, 0, 3);
@@ -279,8 +288,17 @@ TEST_F(RoomServerTest, DroppedMemberRejoinsItsPlaceWithItsTokenOnly) {
     auto guest = peer("guest");
     join_random(*guest, 0);
     const Json place = guest->expect("joined");
+    // A member of another room, dropped just after the guest: when its grace has ended, the
+    // guest's has too.
+    auto witness_host = peer();
+    create(*witness_host, 1);
+    auto witness = peer();
+    join_random(*witness, 1);
+    witness->expect("joined");
     guest->kill();
     EXPECT_EQ(host->expect("player_inactive")["actor"], 2);
+    witness->kill();
+    witness_host->expect("player_inactive");
     for (int seq = 0; seq < 3; ++seq) {
         host->send({{"op", "rpc"}, {"view", 1}, {"name", "SetButton"}, {"args", {seq}}});
     }
@@ -305,10 +323,11 @@ TEST_F(RoomServerTest, DroppedMemberRejoinsItsPlaceWithItsTokenOnly) {
         EXPECT_EQ(back->expect("rpc")["args"][0], seq) << "calls made meanwhile are kept";
     }
     EXPECT_EQ(host->expect("player_returned")["actor"], 2);
-    EXPECT_FALSE(host->receives("player_left", 500ms)) << "the grace period ended nothing";
-
-    back->send({{"op", "rpc"}, {"view", 1}, {"name", "Ping"}, {"args", Json::array()}});
-    EXPECT_EQ(host->expect("rpc")["from"], 2);
+    witness_host->expect("player_left");
+    back->send(marker());
+    const Json next = host->expect_one_of({"player_left", "rpc"});
+    EXPECT_EQ(next["op"], "rpc") << "the grace period ended the place taken back";
+    EXPECT_EQ(next["from"], 2);
 }
 
 TEST_F(RoomServerTest, KilledMemberLeavesAfterTheGracePeriodAndTheMasterRoleMoves) {

@@ -116,19 +116,22 @@ TEST_F(ShardedRoomsTest, ConcurrentJoinsFromAllShardsNeverOverfillARoom) {
         for (auto& p : crowd) {
             join_random(*p, places, round + 1);
         }
-        int joined = 0;
+        std::vector<WirePeer*> joined;
         for (auto& p : crowd) {
             const Json frame = p->expect_one_of({"joined", "join_failed"});
             if (frame["op"] == "joined") {
-                ++joined;
+                joined.push_back(p.get());
                 EXPECT_LE(frame["members"].size(), static_cast<std::size_t>(places));
             }
         }
-        EXPECT_EQ(joined, places - 1) << "round " << round;
+        ASSERT_EQ(joined.size(), static_cast<std::size_t>(places - 1)) << "round " << round;
         for (int i = 0; i < places - 1; ++i) {
             host->expect("player_entered");
         }
-        EXPECT_FALSE(host->receives("player_entered", 200ms)) << "round " << round;
+        // Every join was answered before this call went: one more entry would come before it.
+        joined.front()->send(
+            {{"op", "rpc"}, {"view", 1}, {"name", "Marker"}, {"args", Json::array()}});
+        EXPECT_EQ(host->expect_one_of({"player_entered", "rpc"})["op"], "rpc") << "round " << round;
     }
 }
 
