@@ -1,18 +1,18 @@
 #include "platform/net/NetReachability.h"
 
+#include "platform/engine/Log.h"
+
 #include <boost/asio/post.hpp>
 
 namespace net {
 
-NetReachability::NetReachability(std::shared_ptr<HttpClient> http,
-                                 std::chrono::milliseconds interval)
-    : http_(std::move(http)), interval_(interval),
+NetReachability::NetReachability(const ClientContext& context, std::chrono::milliseconds interval)
+    : http_(context.http), queue_(context.queue), interval_(interval),
       timer_(std::make_shared<boost::asio::steady_timer>(http_->io())) {
     state_->reachable = static_cast<bool>(api_result(http_->request_and_wait("GET", "/v1/health")));
-    boost::asio::post(http_->io(),
-                      [state = state_, timer = timer_, http = http_.get(), interval = interval_] {
-                          probe_later(state, timer, http, interval);
-                      });
+    boost::asio::post(http_->io(), [probe = Probe{state_, timer_, http_.get(), queue_, interval_}] {
+        probe_later(probe);
+    });
 }
 
 NetReachability::~NetReachability() {
@@ -22,21 +22,22 @@ NetReachability::~NetReachability() {
 
 // Runs on the network thread only. Handlers test `stopped` before touching the client, which
 // the owning object keeps alive until it is destroyed.
-void NetReachability::probe_later(std::shared_ptr<State> state,
-                                  std::shared_ptr<boost::asio::steady_timer> timer,
-                                  HttpClient* http, std::chrono::milliseconds interval) {
-    timer->expires_after(interval);
-    timer->async_wait([state, timer, http, interval](boost::system::error_code ec) {
-        if (ec || state->stopped) {
+void NetReachability::probe_later(Probe probe) {
+    probe.timer->expires_after(probe.interval);
+    probe.timer->async_wait([probe](boost::system::error_code ec) {
+        if (ec || probe.state->stopped) {
             return;
         }
-        http->request("GET", "/v1/health", nullptr, {},
-                      [state, timer, http, interval](engine::Result<HttpReply> reply) {
-                          state->reachable = static_cast<bool>(api_result(std::move(reply)));
-                          if (!state->stopped) {
-                              probe_later(state, timer, http, interval);
-                          }
-                      });
+        probe.http->request(
+            "GET", "/v1/health", nullptr, {}, [probe](engine::Result<HttpReply> reply) {
+                const bool now = static_cast<bool>(api_result(std::move(reply)));
+                if (probe.state->reachable.exchange(now) != now && probe.queue) {
+                    probe.queue->post([now] { engine::Log::info(now ? back_line : lost_line); });
+                }
+                if (!probe.state->stopped) {
+                    probe_later(probe);
+                }
+            });
     });
 }
 

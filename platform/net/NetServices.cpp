@@ -16,7 +16,7 @@ NetServices::start(const std::optional<std::string>& server_url,
     net->http = std::make_shared<HttpClient>(net->connection.address);
     net->session = std::make_shared<AuthSession>(data_dir / session_file);
     ClientContext context{net->http, std::move(queue), data_dir};
-    net->reachability = std::make_shared<NetReachability>(net->http);
+    net->reachability = std::make_shared<NetReachability>(context);
     net->auth = std::make_shared<NetAuth>(context, net->session);
     net->database = std::make_shared<NetDatabase>(context, net->session);
     net->remote_config = std::make_shared<NetRemoteConfig>(context);

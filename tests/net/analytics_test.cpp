@@ -3,6 +3,7 @@
 #include "platform/net/AuthSession.h"
 #include "platform/net/NetAnalytics.h"
 #include "platform/net/NetAuth.h"
+#include "platform/net/NetReachability.h"
 #include "server/store/SqliteDb.h"
 #include "tests/net/ClientFixture.h"
 
@@ -169,6 +170,23 @@ TEST_F(AnalyticsOutage, EventsWaitForASignInAndOnlyTheMalformedOneIsDropped) {
     current = token;
     EXPECT_TRUE(pump_until([&] { return client->queued() == 0; }));
     EXPECT_EQ(stored(), (std::vector<std::string>{"before sign-in", "after it"}));
+}
+
+// The game's log says when the server went and when it came back, once for each change.
+TEST_F(AnalyticsOutage, ReachabilitySaysWhenTheServerGoesAndComesBack) {
+    engine::Engine engine;
+    std::vector<std::string> said;
+    engine.log().add_sink([&](engine::LogLevel, const std::string& text) { said.push_back(text); });
+    net::NetReachability reachability(context(), std::chrono::milliseconds(20));
+    EXPECT_TRUE(reachability.reachable());
+    server.stop();
+    ASSERT_TRUE(pump_until([&] { return !said.empty(); }));
+    EXPECT_FALSE(reachability.reachable());
+    server.restart();
+    ASSERT_TRUE(pump_until([&] { return said.size() >= 2; }));
+    EXPECT_TRUE(reachability.reachable());
+    EXPECT_EQ(said, (std::vector<std::string>{net::NetReachability::lost_line,
+                                              net::NetReachability::back_line}));
 }
 
 TEST_F(AnalyticsOutage, OnlyTheSecondServicesEventsCarryTheMatchsErrorRate) {

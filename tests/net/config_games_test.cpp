@@ -205,8 +205,7 @@ TEST_F(GameServicesClient, AnalyticsEventsOfBothServicesAreStored) {
 }
 
 TEST_F(GameServicesClient, ReachabilityFollowsTheServer) {
-    auto ctx = context();
-    net::NetReachability reachability(ctx.http, std::chrono::milliseconds(20));
+    net::NetReachability reachability(context(), std::chrono::milliseconds(20));
     EXPECT_TRUE(reachability.reachable());
     server.stop();
     EXPECT_TRUE(pump_until([&] { return !reachability.reachable(); }));

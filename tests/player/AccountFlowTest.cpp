@@ -111,7 +111,7 @@ protected:
         }
         services::Services::set_auth(auth);
         services::Services::set_database(std::make_shared<net::NetDatabase>(context, session));
-        services::Services::set_reachability(std::make_shared<net::NetReachability>(http_));
+        services::Services::set_reachability(std::make_shared<net::NetReachability>(context));
         created_ = 0;
         token_ = PlayerManager::playerCreated.add([this] { ++created_; });
         engine::GameObject::create("PlayerManager")->add_component<PlayerManager>();

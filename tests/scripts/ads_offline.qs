@@ -8,7 +8,7 @@ wait 3.5
 scene
 server stop
 # The network check notices within a few seconds.
-idle 6
+until log The game's server cannot be reached 20
 load Game
 frames 1
 tap info_ok_bt

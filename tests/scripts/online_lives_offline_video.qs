@@ -9,7 +9,7 @@ tap mode3
 until visible lives_panel 10
 server stop
 # The network check notices within a few seconds.
-idle 6
+until log The game's server cannot be reached 20
 tap one_life_bt
 until log Reward based video ad is not ready yet 5
 wait 1
