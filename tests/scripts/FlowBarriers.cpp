@@ -40,8 +40,8 @@ void FlowBarriers::ended(std::size_t k) {
     changed_.notify_all();
 }
 
-std::string FlowBarriers::hold(std::unique_lock<std::mutex>& lock, std::size_t k,
-                               std::size_t other, const std::string& text) {
+std::string FlowBarriers::hold(std::unique_lock<std::mutex>& lock, std::size_t k, std::size_t other,
+                               const std::string& text) {
     holding_[k] = Hold{other, text};
     // The others may be waiting for this one: now that it is held too, they may be stuck.
     changed_.notify_all();

@@ -27,7 +27,8 @@ std::vector<Barrier> read_barriers(const std::filesystem::path& script);
 // held, the mutex that also guards the group's outputs.
 class FlowBarriers {
 public:
-    FlowBarriers(std::vector<std::string> names, const std::vector<std::vector<std::string>>& outputs);
+    FlowBarriers(std::vector<std::string> names,
+                 const std::vector<std::vector<std::string>>& outputs);
 
     // Script k printed a line, or ended: a held script may go on.
     void printed() { changed_.notify_all(); }

@@ -894,8 +894,7 @@ int main(int argc, char** argv) {
             const bool fed = !flow::read_barriers(script).empty();
             std::string command = command_for(script, fed);
             runs.emplace_back([&, k, command, fed] {
-                const int status =
-                    fed ? run_fed(command, feed(k), sink(k)) : run(command, sink(k));
+                const int status = fed ? run_fed(command, feed(k), sink(k)) : run(command, sink(k));
                 std::lock_guard lock(outputs_mutex);
                 statuses[k] = status;
                 barriers.ended(k);
