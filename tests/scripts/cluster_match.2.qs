@@ -1,5 +1,5 @@
-# The second player, on node b, comes a little later: its random join finds the room on node
-# a, and it is sent there to take the place.
+# The second player, on node b, comes once the first waits in its room: its random join finds
+# the room on node a, and it is sent there to take the place.
 #! cluster
 #! node b
 #! server-config online_remote_config.json
