@@ -8,7 +8,8 @@ start
 until log Button Multi aktywny
 player lives 5
 online rating 1000
-idle 5
+# It looks for a room once the first player waits in the room it made.
+#! after cluster_vanish.1.qs log Online: Waiting for an opponent
 tap online_bt
 wait 0.6
 tap mode3
