@@ -47,6 +47,9 @@ void MPLevelSelect::CheckButton() {
     bool enabled = match::GameConstants::isMultiplayerEnable;
     multiplayer_button->SetActive(enabled);
     engine::Log::info(enabled ? "Button Multi aktywny" : "Button Multi nieaktywny");
+    if (!enabled) {
+        engine::Log::info(MultiplayerButton::switched_off_text);
+    }
 }
 
 void MPLevelSelect::ChooseBoard(int size) {

@@ -2,7 +2,8 @@
 
 #include "online/MPLauncher.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/widgets/Button.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/widgets/Animation.h"
 
 namespace online {
 
@@ -13,11 +14,19 @@ void MultiplayerButton::Connect() {
 }
 
 void MultiplayerButton::SetActive(bool isActive) {
+    active_ = isActive;
     if (Effects) {
         Effects->set_active(isActive);
     }
-    if (Button) {
-        Button->interactable = isActive;
+}
+
+void MultiplayerButton::ShowSwitchedOff() {
+    engine::Log::info(switched_off_text);
+    if (!Notice) {
+        return;
+    }
+    if (auto* clips = Notice->get_component<engine::Animation>()) {
+        clips->play("notice");
     }
 }
 

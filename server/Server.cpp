@@ -5,6 +5,7 @@
 #include "server/accounts/AccountService.h"
 #include "server/ads/AdService.h"
 #include "server/analytics/AnalyticsService.h"
+#include "server/config/DefaultRemoteConfig.h"
 #include "server/config/RemoteConfigService.h"
 #include "server/dashboard/Dashboard.h"
 #include "server/games/GameServicesService.h"
@@ -23,6 +24,17 @@
 namespace server {
 
 namespace {
+
+// A server without values would leave every game on its fallbacks, online play off.
+void ship_remote_config(const std::filesystem::path& file) {
+    auto shipped = ship_default_remote_config(file);
+    if (!shipped) {
+        ServerLog::warning("remote-config-not-shipped",
+                           {{"file", file.string()}, {"reason", shipped.error()}});
+    } else if (*shipped) {
+        ServerLog::info("remote-config-shipped", {{"file", file.string()}});
+    }
+}
 
 engine::Result<AccessRules> load_rules(const std::filesystem::path& file) {
     if (file.empty()) {
@@ -183,6 +195,9 @@ engine::Result<std::unique_ptr<Server>> Server::create(ServerOptions options) {
     try {
         if (server->options_.database_url.empty() && server->options_.database.has_parent_path()) {
             std::filesystem::create_directories(server->options_.database.parent_path());
+        }
+        if (server->options_.ship_default_remote_config) {
+            ship_remote_config(server->options_.remote_config);
         }
         server->parts_ = std::make_unique<Parts>(server->options_, std::move(*rules));
     } catch (const std::exception& e) {

@@ -42,6 +42,8 @@ struct ServerOptions {
     std::string database_url;
     std::filesystem::path rules;         // empty: the built-in rules
     std::filesystem::path remote_config; // a JSON object of key-value pairs
+    // When there is no file at `remote_config`, write the game's defaults there first.
+    bool ship_default_remote_config = false;
     int threads = 4;
     std::int64_t token_lifetime_ms = 30LL * 24 * 3600 * 1000;
     int fetch_limit = 5;                        // remote-config fetches per caller ...

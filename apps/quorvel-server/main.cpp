@@ -593,6 +593,7 @@ int main(int argc, char** argv) {
                       : fs::path(".");
     options.remote_config =
         remote_config.empty() ? db_dir / "remote-config.json" : fs::path(remote_config);
+    options.ship_default_remote_config = true;
     options.token_lifetime_ms = token_days * 24LL * 3600 * 1000;
     options.fetch_window_ms = fetch_window_seconds * 1000LL;
     return serve(std::move(options), relay, cluster);

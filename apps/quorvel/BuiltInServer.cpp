@@ -1,6 +1,5 @@
 #include "apps/quorvel/BuiltInServer.h"
 
-#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
 #include "server/Server.h"
 #include "server/ServerLog.h"
@@ -15,38 +14,6 @@
 namespace app {
 
 namespace {
-
-// Every remote value the game reads, at the values a new game plays with; written beside the
-// built-in server's database when it has none, so a start fetches them all instead of logging
-// fallbacks, and a player or developer has one file to change them in.
-const char* const default_remote_config = R"({
-  "ai_mistake_percent": "50",
-  "ai_adapted_to_the_player": "false",
-  "ai_random_moves": "false",
-  "very_easy_levels": "5",
-  "Interstitial_play_again": "always",
-  "interstital_back_request_time": "20",
-  "interstitial_main_request_every_x_seconds": "30",
-  "rate_us_menu": "false",
-  "event_skin_unlocking": "0",
-  "multiplayer_enable": "true",
-  "multiplayerStartLives": "5",
-  "isMaintenance": "false",
-  "isNewUpdate": "false",
-  "isAnonLogInActive": "true",
-  "isEmailLogInActive": "true"
-}
-)";
-
-void ship_default_remote_config(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec) || ec) {
-        return;
-    }
-    std::filesystem::create_directories(file.parent_path(), ec);
-    // Without it the server serves no values and the game its fallbacks: not worth a failure.
-    (void)engine::write_file_atomically(file, default_remote_config);
-}
 
 class BuiltInServer final : public net::LocalServer {
 public:
@@ -84,8 +51,8 @@ BuiltInServer::start(const std::filesystem::path& data_dir) {
     options.database = data_dir / "server" / "quorvel.db";
     options.remote_config = data_dir / "server" / "remote-config.json";
     options.threads = 2;
+    options.ship_default_remote_config = true;
     server::ServerLog::set_level(server::LogSeverity::Warning);
-    ship_default_remote_config(options.remote_config);
 
     // A damaged database would keep the game offline at every start: it is set aside for
     // inspection and a fresh one starts (the player's record comes back from the device).

@@ -10,6 +10,7 @@
 #include "online/MultiplayerScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
@@ -66,11 +67,25 @@ void build_menu_with_online() {
     effects->add_component<engine::Image>().sprite = "indicator_select";
     effects->add_component<ui::skin_look>().role = ui::skin_look::part::circle;
     button.Effects = effects;
+    // Below the column, where the other menu notices show.
+    GameObject* notice = ui::kit::label(online_bt->parent(), "online_off_txt",
+                                        online::MultiplayerButton::switched_off_text,
+                                        {0.0F, -640.0F});
+    notice->add_component<ui::skin_look>().role = ui::skin_look::part::label;
+    notice->rect().size = {1000.0F, 140.0F};
+    notice->get_component<engine::Text>()->font_size = 44.0F;
+    notice->add_component<engine::Animation>().add_clip("notice", 2.5F,
+                                                        engine::ClipEffect::notice);
+    button.Notice = notice;
     select.multiplayer_button = &button;
 
     button.Button->remove_all_listeners();
     button.Button->add_listener([click, e, b = &button, p = select.panel] {
         click->play_sound("click");
+        if (!b->IsActive()) {
+            b->ShowSwitchedOff();
+            return;
+        }
         b->Connect();
         e->ui_out_animation(e->menu_ui);
         e->ui_out_animation(e->top_menu_ui);

@@ -32,6 +32,9 @@ RemoteConfigService::RemoteConfigService(fs::path file, WindowLimit& throttle, C
     : file_(std::move(file)), throttle_(throttle), shared_(std::move(shared)), rule_(rule),
       clock_(std::move(clock)) {
     reload_if_changed();
+    if (!loaded_time_) {
+        ServerLog::warning("remote-config-missing", {{"file", file_.string()}});
+    }
 }
 
 std::optional<std::int64_t> RemoteConfigService::admit(const std::string& key, std::int64_t now) {

@@ -414,8 +414,9 @@ public:
             close(out[0]);
             close(out[1]);
             std::string db = (folder / "server.db").string();
+            // Not "remote-config.json": the game keeps its own copy under that name in `folder`.
             std::string values =
-                config.empty() ? (folder / "remote-config.json").string() : config.string();
+                config.empty() ? (folder / "server-remote-config.json").string() : config.string();
             std::string listen = "127.0.0.1:" + port;
             std::string token = operator_token_file(folder).string();
             execl(binary.c_str(), binary.c_str(), "--listen", listen.c_str(), "--db", db.c_str(),

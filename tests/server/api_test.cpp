@@ -3,6 +3,7 @@
 
 #include "platform/engine/Picture.h"
 #include "server/analytics/AnalyticsService.h"
+#include "server/config/DefaultRemoteConfig.h"
 #include "tests/server/support/TestServer.h"
 
 #include <boost/asio/write.hpp>
@@ -159,6 +160,26 @@ TEST(ServerApi, RemoteConfigReloadsItsFileAndThrottles) {
     write_file(srv.remote_config_file(), "{ not json");
     srv.advance_clock(10'000);
     EXPECT_EQ(fetch("c1").body["values"], Json({{"ai_mistake_percent", "40"}}));
+}
+
+// A server started without values ships the game's defaults (online play on) and serves them;
+// values the operator wrote are never replaced.
+TEST(ServerApi, RemoteConfigShipsTheDefaultsWhenThereIsNone) {
+    const auto ship = [](auto& options) { options.ship_default_remote_config = true; };
+    TestServer srv(ship);
+    auto values = post(srv.port(), "/v1/config/fetch", {{"client_id", "c1"}}).body["values"];
+    EXPECT_EQ(values.size(), Json::parse(server::default_remote_config).size());
+    EXPECT_EQ(values["multiplayer_enable"], "true");
+    EXPECT_EQ(values["multiplayerStartLives"], "5");
+    EXPECT_EQ(values["ai_mistake_percent"], "50");
+
+    write_file(srv.remote_config_file(), R"({"multiplayer_enable": "false"})");
+    srv.restart();
+    values = post(srv.port(), "/v1/config/fetch", {{"client_id", "c1"}}).body["values"];
+    EXPECT_EQ(values, Json({{"multiplayer_enable", "false"}}));
+
+    TestServer plain; // without the flag (the tests' own servers) nothing is written
+    EXPECT_FALSE(std::filesystem::exists(plain.remote_config_file()));
 }
 
 TEST(ServerApi, GameServicesKeepBestScoresAndRankThem) {
