@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/Services.h"
+#include "player/PlayerManager.h"
 
 #include <chrono>
 #include <fmt/chrono.h>
@@ -41,12 +42,37 @@ void InitialiazeFirebase::start() {
                        {"interstital_back_request_time", "20"}});
     Log::info("RemoteConfig configured and ready!");
     if (services::Services::online()) {
-        Log::info("Fetching data...");
-        services::RemoteConfig* config = App;
-        config->fetch(std::chrono::seconds(0),
-                      [config](engine::Result<void> done) { fetch_ended(*config, done); });
+        // The fetch carries the sign-in's token, so it counts against the player's account and
+        // not against an address that a household or a school shares: while start-up is still
+        // signing in, it waits for that.
+        if (player::PlayerManager::exists() && player::PlayerManager::Instance()->starting_up()) {
+            player_created_token_ = player::PlayerManager::playerCreated.add([this] {
+                player::PlayerManager::playerCreated.remove(player_created_token_);
+                player_created_token_ = 0;
+                Fetch();
+            });
+        } else {
+            Fetch();
+        }
     }
     Log::info("FIREBASE - DZIAŁA");
+}
+
+void InitialiazeFirebase::Fetch() {
+    if (!App) {
+        return;
+    }
+    Log::info("Fetching data...");
+    services::RemoteConfig* config = App;
+    config->fetch(std::chrono::seconds(0),
+                  [config](engine::Result<void> done) { fetch_ended(*config, done); });
+}
+
+void InitialiazeFirebase::singleton_destroy() {
+    if (player_created_token_ != 0) {
+        player::PlayerManager::playerCreated.remove(player_created_token_);
+        player_created_token_ = 0;
+    }
 }
 
 void InitialiazeFirebase::fetch_ended(services::RemoteConfig& config,

@@ -16,7 +16,9 @@ namespace startup {
 
 // Starts the cloud services during start-up: checks that services::Services holds the ones
 // start-up needs, announces that they are usable, registers the remote defaults and fetches
-// the remote values. The menu applies the active values at each of its starts.
+// the remote values once start-up's sign-in has answered (PlayerManager::playerCreated), so
+// that the fetch goes with the player's token. The menu applies the active values at each of
+// its starts.
 class InitialiazeFirebase : public engine::MonoSingleton<InitialiazeFirebase> {
 public:
     static const char* singleton_name() { return "InitialiazeFirebase"; }
@@ -38,8 +40,14 @@ public:
     // remoteEnable (not while the fetch is still pending).
     static void fetch_ended(services::RemoteConfig& config, const engine::Result<void>& done);
 
+protected:
+    void singleton_destroy() override;
+
 private:
+    void Fetch();
+
     bool started_ = false;
+    int player_created_token_ = 0;
 };
 
 } // namespace startup

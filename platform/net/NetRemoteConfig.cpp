@@ -30,8 +30,9 @@ std::map<std::string, std::string> text_values(const nlohmann::ordered_json& val
 
 } // namespace
 
-NetRemoteConfig::NetRemoteConfig(ClientContext context)
-    : context_(std::move(context)), file_(context_.data_dir / "remote-config.json") {
+NetRemoteConfig::NetRemoteConfig(ClientContext context, TokenSource token)
+    : context_(std::move(context)), token_(std::move(token)),
+      file_(context_.data_dir / "remote-config.json") {
     load();
     if (state_->client_id.empty()) {
         state_->client_id = protocol::random_id(16);
@@ -57,7 +58,7 @@ void NetRemoteConfig::fetch(std::chrono::seconds cache_expiration, DoneCallback 
     std::weak_ptr<State> weak = state_;
     auto queue = context_.queue;
     context_.http->request(
-        "POST", "/v1/config/fetch", {{"client_id", state_->client_id}}, {},
+        "POST", "/v1/config/fetch", {{"client_id", state_->client_id}}, token_ ? token_() : "",
         [weak, queue, done = std::move(done)](engine::Result<HttpReply> reply) mutable {
             queue->post([weak, reply = std::move(reply), done = std::move(done)]() mutable {
                 if (auto state = weak.lock()) {

@@ -3,6 +3,7 @@
 #include "platform/net/ClientContext.h"
 #include "platform/services/RemoteConfig.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,10 +14,14 @@ namespace net {
 // Remote configuration over the backend server. Registered defaults, fetched values and active
 // values are kept apart; activation makes fetched values active and writes them, with the
 // last fetch time, to "remote-config.json" in the data folder, where the next run finds them.
-// Used from the main thread only (fetch results arrive there too).
+// Used from the main thread only (fetch results arrive there too). Each fetch carries the token
+// `token` gives at that moment (the signed-in player's), so that the server counts it against
+// the player; without one it counts against the network address.
 class NetRemoteConfig final : public services::RemoteConfig {
 public:
-    explicit NetRemoteConfig(ClientContext context);
+    using TokenSource = std::function<std::string()>;
+
+    explicit NetRemoteConfig(ClientContext context, TokenSource token = {});
 
     void set_defaults(const std::map<std::string, std::string>& defaults) override;
     void fetch(std::chrono::seconds cache_expiration, DoneCallback done) override;
@@ -42,6 +47,7 @@ private:
     void save() const;
 
     ClientContext context_;
+    TokenSource token_;
     std::filesystem::path file_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

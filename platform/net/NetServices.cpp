@@ -19,13 +19,13 @@ NetServices::start(const std::optional<std::string>& server_url,
     net->reachability = std::make_shared<NetReachability>(context);
     net->auth = std::make_shared<NetAuth>(context, net->session);
     net->database = std::make_shared<NetDatabase>(context, net->session);
-    net->remote_config = std::make_shared<NetRemoteConfig>(context);
     net->game_services = std::make_shared<NetGameServices>(context, std::move(profile));
     // The account's token, else the game-services player's.
     auto token = [session = net->session, games = net->game_services] {
         auto account = session->token();
         return account.empty() ? games->token() : account;
     };
+    net->remote_config = std::make_shared<NetRemoteConfig>(context, token);
     net->analytics = std::make_shared<NetAnalytics>(context, token);
     net->push = std::make_shared<NetPush>(context, token);
     net->social = std::make_shared<NetSocial>(context, token, net->analytics->device());
