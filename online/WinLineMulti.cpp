@@ -18,6 +18,12 @@ void WinLineMulti::DrawWinLine() {
         return;
     }
     const MPBoard& board = *GameController->mpBoard;
+    // A match won on time or by a leave completed no line: its ends are still the board's
+    // first cell, and drawing them would leave a dot there.
+    if (board.WinLineStartPos.x == board.WinLineEndPos.x &&
+        board.WinLineStartPos.y == board.WinLineEndPos.y) {
+        return;
+    }
     const std::size_t layout = board.size == 11 ? 3 : board.size == 9 ? 2 : board.size == 6 ? 1 : 0;
     engine::GameObject* cells = GameController->boardObjects[layout];
     const auto start_cell = static_cast<std::size_t>(

@@ -22,6 +22,8 @@ tap cell_14
 until active Canvas/guest_view/timer 5
 until log Game over: win 15
 until visible mp_win_panel 5
+# No line was completed: no win line (nor its head, a dot in the first cell) is drawn.
+active Canvas/mp_board/win_line
 online record
 # Longer than a turn: nothing further is decided.
 idle 11
