@@ -147,12 +147,18 @@ MPPlayerView& build_badge(GameObject* parent, const std::string& name, Vec2 at) 
     return view;
 }
 
+// The emoji chat opens over the bottom bar, below the board, so that both badges (names,
+// marks, turn timers, the emojis they show) stay in sight; its close button is the way back
+// while it is open.
 void build_chat(GameObject* canvas, MPCanvasController& screen, MPTopPanelController& top) {
-    GameObject* panel = card(canvas, "chat_panel", {0.0F, 690.0F}, {960.0F, 190.0F});
+    GameObject* panel = card(canvas, "chat_panel", {0.0F, -780.0F}, {1040.0F, 190.0F});
     auto& clips = panel->add_component<engine::Animation>();
     clips.add_clip("EmojiPanel_in", 0.3F, engine::ClipEffect::appear);
     clips.add_clip("EmojiPanel_out", 0.3F, engine::ClipEffect::disappear);
-    GameObject* holder = kit::node(panel, "emoji_buttons", {}, {940.0F, 170.0F});
+    GameObject* holder = kit::node(panel, "emoji_buttons", {-70.0F, 0.0F}, {900.0F, 170.0F});
+    back_button(skin_button(
+        panel, "chat_close_bt", [&top] { top.HideChatPanel(); }, {445.0F, 0.0F},
+        {120.0F, 120.0F}, "\u00d7"));
     // The chat listens from the top bar, which is always there; its panel comes and goes.
     auto& chat = top.game_object().add_component<MPChatPanel>();
     chat.emojiButtonsHolder = holder;

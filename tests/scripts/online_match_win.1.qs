@@ -18,7 +18,20 @@ tap joined_ok_bt
 wait 0.6
 until active Canvas/local_view/timer 10
 tap cell_0
-# The chat opens once the game has started; after an emoji it stays shut for a while.
+# The chat opens once the game has started; the back key and its close button shut it (the
+# match goes on); after an emoji it stays shut for a while.
+tap chat_bt
+wait 0.5
+visible Canvas/chat_panel
+back
+wait 0.5
+visible Canvas/chat_panel
+scene
+tap chat_bt
+wait 0.5
+tap Canvas/chat_panel/chat_close_bt
+wait 0.5
+visible Canvas/chat_panel
 tap chat_bt
 wait 0.5
 tap Canvas/chat_panel/emoji_buttons/emoji_smile
