@@ -15,6 +15,7 @@
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 
@@ -65,7 +66,8 @@ void LivesPanelManager::update() {
         const bool ready = video && video->reward_ad_is_ready;
         if (auto* label =
                 OneLifeButton->game_object().get_component_in_children<engine::Text>(true)) {
-            label->text = ready ? "+1 LIFE: WATCH A VIDEO" : "NO VIDEO TO WATCH YET";
+            label->text =
+                services::translate(ready ? "+1 LIFE: WATCH A VIDEO" : "NO VIDEO TO WATCH YET");
         }
     }
     if (ads::reward_ads* video = rewarded_video();
@@ -148,18 +150,18 @@ void LivesPanelManager::refilled() {
 void LivesPanelManager::RefreshPlayerLifes(const std::string& counter) {
     const bool has_lives = PlayerData::Lives > 0;
     if (TitleLabel) {
-        TitleLabel->text = has_lives ? "READY TO PLAY" : "OUT OF LIVES";
+        TitleLabel->text = services::translate(has_lives ? "READY TO PLAY" : "OUT OF LIVES");
     }
     if (CloseLabel) {
-        CloseLabel->text = has_lives ? "PLAY" : "BACK";
+        CloseLabel->text = services::translate(has_lives ? "PLAY" : "BACK");
     }
     if (!ButtonLabel) {
         return;
     }
     const MPLivesManager& lives = MPLivesKeeper::lives();
     if (lives.counting()) {
-        ButtonLabel->text =
-            "New lives in: " + (counter.empty() ? TimerCounter(lives.currentTimer()) : counter);
+        ButtonLabel->text = services::translate("New lives in:") + " " +
+                            (counter.empty() ? TimerCounter(lives.currentTimer()) : counter);
     } else {
         ButtonLabel->text = std::to_string(PlayerData::Lives) + " LIVES";
     }

@@ -9,6 +9,7 @@
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "services/GameServicesIds.h"
 #include "services/Play_Game_Services.h"
@@ -30,7 +31,7 @@ std::string MPLeaderboardManager::leaderboard_id() {
 void MPLeaderboardManager::status(const std::string& text) {
     mStatus = text;
     if (status_txt) {
-        status_txt->text = text;
+        status_txt->text = services::translate(text);
     }
 }
 
@@ -244,8 +245,9 @@ MPLeaderboardManager& build_online_leaderboard(GameObject* canvas, std::function
     manager.Prefab.name = "MPLeaderboardPlayerPrefab";
     manager.Prefab.rect.size = {980.0F, 62.0F};
     manager.Prefab.build = build_row;
+    // Clear of the banner along the bottom edge (86 high) with a margin.
     auto* bt = dressed(ui::kit::button(panel, "mp_leaderboard_back_bt", std::move(back),
-                                       {0.0F, -830.0F}, {600.0F, 120.0F}, "BACK"),
+                                       {0.0F, -785.0F}, {600.0F, 120.0F}, "BACK"),
                        part::button);
     bt->get_component_in_children<engine::Text>(true)->font_size = 52.0F;
     bt->set_tag(engine::Input::back_tag);

@@ -17,7 +17,8 @@ public:
 
     engine::GameObject* Effects = nullptr;
     engine::Button* Button = nullptr;
-    engine::GameObject* Notice = nullptr; // a label with the clip "notice", reading switched_off_text
+    engine::GameObject* Notice =
+        nullptr; // a label with the clip "notice", reading switched_off_text
 
     // Connects to the rooms service (the launcher starts the connection once).
     void Connect();

@@ -157,8 +157,8 @@ void build_chat(GameObject* canvas, MPCanvasController& screen, MPTopPanelContro
     clips.add_clip("EmojiPanel_out", 0.3F, engine::ClipEffect::disappear);
     GameObject* holder = kit::node(panel, "emoji_buttons", {-70.0F, 0.0F}, {900.0F, 170.0F});
     back_button(skin_button(
-        panel, "chat_close_bt", [&top] { top.HideChatPanel(); }, {445.0F, 0.0F},
-        {120.0F, 120.0F}, "\u00d7"));
+        panel, "chat_close_bt", [&top] { top.HideChatPanel(); }, {445.0F, 0.0F}, {120.0F, 120.0F},
+        "\u00d7"));
     // The chat listens from the top bar, which is always there; its panel comes and goes.
     auto& chat = top.game_object().add_component<MPChatPanel>();
     chat.emojiButtonsHolder = holder;

@@ -68,14 +68,13 @@ void build_menu_with_online() {
     effects->add_component<ui::skin_look>().role = ui::skin_look::part::circle;
     button.Effects = effects;
     // Below the column, where the other menu notices show.
-    GameObject* notice = ui::kit::label(online_bt->parent(), "online_off_txt",
-                                        online::MultiplayerButton::switched_off_text,
-                                        {0.0F, -640.0F});
+    GameObject* notice =
+        ui::kit::label(online_bt->parent(), "online_off_txt",
+                       online::MultiplayerButton::switched_off_text, {0.0F, -640.0F});
     notice->add_component<ui::skin_look>().role = ui::skin_look::part::label;
     notice->rect().size = {1000.0F, 140.0F};
     notice->get_component<engine::Text>()->font_size = 44.0F;
-    notice->add_component<engine::Animation>().add_clip("notice", 2.5F,
-                                                        engine::ClipEffect::notice);
+    notice->add_component<engine::Animation>().add_clip("notice", 2.5F, engine::ClipEffect::notice);
     button.Notice = notice;
     select.multiplayer_button = &button;
 

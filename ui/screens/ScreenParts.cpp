@@ -48,7 +48,8 @@ GameObject* screen_panel(GameObject* canvas, const std::string& name, const std:
                          std::function<void()> back) {
     GameObject* panel = dressed(kit::panel(canvas, name, false), part::screen);
     text_line(panel, name + "_title", title, {0.0F, 760.0F}, {1000.0F, 140.0F}, 88.0F);
-    wide_button(panel, name + "_back_bt", "BACK", {0.0F, -820.0F}, std::move(back))
+    // Clear of the banner along the bottom edge (86 high) with a margin.
+    wide_button(panel, name + "_back_bt", "BACK", {0.0F, -785.0F}, std::move(back))
         ->set_tag(engine::Input::back_tag);
     return panel;
 }
