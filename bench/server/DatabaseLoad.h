@@ -27,8 +27,10 @@ struct DatabaseFigures {
 DatabaseFigures database_over_http(const std::vector<unsigned short>& ports, int clients,
                                    double seconds);
 
-// The same writes and reads made on the database directly, in this process, one thread a
-// client: `database` is a SQLite file (the floor of the figures over HTTP) or a PostgreSQL URL.
-DatabaseFigures database_direct(const std::string& database, int clients, double seconds);
+// The floor of the figures over HTTP: the same writes and reads done the best plain way, in
+// this process with one thread and one connection a client (WAL, statements prepared once,
+// each write an upsert in its own short transaction, each read by its key). `database` is a
+// SQLite file or a PostgreSQL URL (plain libpq).
+DatabaseFigures database_floor(const std::string& database, int clients, double seconds);
 
 } // namespace server_bench

@@ -1,8 +1,9 @@
 // Load benchmark of the JSON database on loopback: N concurrent clients, each on its own
 // keep-alive connection, alternately write and read their own record for a fixed time, then only
-// read it, on SQLite and (where PostgreSQL is installed) on a throw-away PostgreSQL cluster. The
-// same reads and writes made on SQLite directly, in this process and with the same number of
-// threads, are the floor: every figure is also given as a ratio to it, measured in the same run.
+// read it, on SQLite and (where PostgreSQL is installed) on a throw-away PostgreSQL cluster. Each
+// backend's floor is the same reads and writes done the best plain way in this process, one
+// thread and one connection a client: every HTTP figure is also given as a ratio to the floor of
+// its own backend, measured in the same run.
 //
 //     quorvel_server_load [--clients 64] [--seconds 5] [--backend both|sqlite|postgresql]
 
@@ -55,9 +56,9 @@ DatabaseFigures over_http(int clients, double seconds, const std::string& databa
     return measured;
 }
 
-DatabaseFigures direct(int threads, double seconds, const std::string& database, const char* name) {
-    auto measured = server_bench::database_direct(database, threads, seconds);
-    print(fmt::format("{} direct, {} thr", name, threads), measured);
+DatabaseFigures floor(int threads, double seconds, const std::string& database, const char* name) {
+    auto measured = server_bench::database_floor(database, threads, seconds);
+    print(fmt::format("{} floor, {} thr", name, threads), measured);
     return measured;
 }
 
@@ -74,9 +75,9 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     server::ServerLog::set_level(server::LogSeverity::Off);
     testing_support::TempDir dir;
-    auto floor = direct(clients, seconds, (dir.path() / "direct.db").string(), "SQLite");
     if (backend != "postgresql") {
-        ratios("HTTP SQLite / floor", over_http(clients, seconds, {}), floor);
+        auto sqlite_floor = floor(clients, seconds, (dir.path() / "floor.db").string(), "SQLite");
+        ratios("HTTP SQLite / SQLite floor", over_http(clients, seconds, {}), sqlite_floor);
     }
     if (backend != "sqlite") {
         std::string why;
@@ -85,10 +86,9 @@ int main(int argc, char** argv) {
             std::printf("PostgreSQL skipped: %s\n", why.c_str());
             return backend == "postgresql" ? 1 : 0;
         }
-        ratios("PostgreSQL direct / floor",
-               direct(clients, seconds, cluster->fresh_database(), "PostgreSQL"), floor);
-        ratios("HTTP PostgreSQL / floor", over_http(clients, seconds, cluster->fresh_database()),
-               floor);
+        auto pg_floor = floor(clients, seconds, cluster->fresh_database(), "PostgreSQL");
+        ratios("HTTP PostgreSQL / PG floor", over_http(clients, seconds, cluster->fresh_database()),
+               pg_floor);
     }
     return 0;
 }
