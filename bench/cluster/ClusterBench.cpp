@@ -3,9 +3,10 @@
 // clients (split evenly over the nodes), then their reads with no writes, and the rooms relay's
 // relayed calls a second, round trip and CPU per call with 200 rooms of two (each room created and
 // joined on one node, the rooms split over the nodes). One node on SQLite is measured too, as the
-// capacity of a node on its own. Floors: the same reads and writes on SQLite in this process, and
-// the plain TCP relay of the rooms benchmark. On one host the nodes share its cores, its PostgreSQL
-// and its Redis; the figures say what a second node adds here, not on a host of its own.
+// capacity of a node on its own. Floors: the same reads and writes done the plain way in this
+// process, one connection a client (SQLite for the SQLite node, libpq for the PostgreSQL nodes),
+// and the plain TCP relay of the rooms benchmark. On one host the nodes share its cores, its
+// PostgreSQL and its Redis; the figures say what a second node adds here, not on a host of its own.
 //
 //     quorvel_cluster_bench [--clients 64] [--seconds 3] [--rooms 200] [--rounds 1]
 //                           [--rooms-threads N]
@@ -160,7 +161,7 @@ void round(const Settings& s, int number, const std::filesystem::path& dir,
     fmt::print("--- round {} (load average {})\n", number, load_average());
     Row floor{
         "floor: SQLite in this process, plain TCP relay",
-        database_direct((dir / fmt::format("floor-{}.db", number)).string(), s.clients, s.seconds),
+        database_floor((dir / fmt::format("floor-{}.db", number)).string(), s.clients, s.seconds),
         {}};
     floor.relay = relay_load(*tcp_floor(), s.rooms, s.in_flight, s.client_threads, s.seconds, 0);
     print_row(floor, floor, nullptr);
@@ -172,6 +173,11 @@ void round(const Settings& s, int number, const std::filesystem::path& dir,
     if (!postgres || !redis) {
         return;
     }
+    // PostgreSQL rows against plain libpq on the same cluster, one connection a client.
+    Row pg_floor = floor;
+    pg_floor.name = "floor: plain libpq, plain TCP relay";
+    pg_floor.database = database_floor(postgres->fresh_database(), s.clients, s.seconds);
+    print_row(pg_floor, pg_floor, nullptr);
     std::optional<Row> single;
     for (int count : {1, 2}) {
         const auto database = postgres->fresh_database();
@@ -179,7 +185,7 @@ void round(const Settings& s, int number, const std::filesystem::path& dir,
         auto row =
             measure(s, fmt::format("{} node{}, PostgreSQL + Redis", count, count > 1 ? "s" : ""),
                     nodes, tag + 1 + count);
-        print_row(row, floor, single ? &*single : &row);
+        print_row(row, pg_floor, single ? &*single : &row);
         if (!single) {
             single = row;
         }

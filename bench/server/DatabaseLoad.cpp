@@ -153,6 +153,8 @@ void check_sqlite(sqlite3* db, int rc, const char* what) {
 class SqliteFloor {
 public:
     explicit SqliteFloor(const std::string& file) {
+        // No process-wide lock around each allocation (as the server opens its own).
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
             throw std::runtime_error("SQLite floor: cannot open " + file);

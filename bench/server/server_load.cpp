@@ -5,10 +5,12 @@
 // thread and one connection a client: every HTTP figure is also given as a ratio to the floor of
 // its own backend, measured in the same run.
 //
-//     quorvel_server_load [--clients 64] [--seconds 5] [--backend both|sqlite|postgresql]
+//     quorvel_server_load [--clients 64] [--seconds 5] [--threads N] [--backend
+//     both|sqlite|postgresql]
 
 #include "bench/server/DatabaseLoad.h"
 #include "server/ServerLog.h"
+#include "server/ServerOptions.h"
 #include "tests/server/support/PostgresCluster.h"
 #include "tests/server/support/TestServer.h"
 
@@ -45,10 +47,10 @@ void ratios(const std::string& what, const DatabaseFigures& measured,
 }
 
 // `database`: empty for SQLite, else a PostgreSQL URL.
-DatabaseFigures over_http(int clients, double seconds, const std::string& database) {
+DatabaseFigures over_http(int clients, double seconds, const std::string& database, int threads) {
     testing_support::TestServer srv([&](auto& options) {
         options.database_url = database;
-        options.threads = 4;
+        options.threads = threads;
     });
     auto measured = server_bench::database_over_http({srv.port()}, clients, seconds);
     print(fmt::format("HTTP {}, {} clients", database.empty() ? "SQLite" : "PostgreSQL", clients),
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
     double seconds = 5;
     app.add_option("--clients", clients)->check(CLI::Range(1, 1024));
     app.add_option("--seconds", seconds)->check(CLI::Range(0.1, 600.0));
+    int threads = server::ServerOptions{}.threads;
+    app.add_option("--threads", threads, "the server's worker threads")->check(CLI::Range(1, 256));
     std::string backend = "both";
     app.add_option("--backend", backend)->check(CLI::IsMember({"both", "sqlite", "postgresql"}));
     CLI11_PARSE(app, argc, argv);
@@ -77,7 +81,8 @@ int main(int argc, char** argv) {
     testing_support::TempDir dir;
     if (backend != "postgresql") {
         auto sqlite_floor = floor(clients, seconds, (dir.path() / "floor.db").string(), "SQLite");
-        ratios("HTTP SQLite / SQLite floor", over_http(clients, seconds, {}), sqlite_floor);
+        ratios("HTTP SQLite / SQLite floor", over_http(clients, seconds, {}, threads),
+               sqlite_floor);
     }
     if (backend != "sqlite") {
         std::string why;
@@ -87,8 +92,8 @@ int main(int argc, char** argv) {
             return backend == "postgresql" ? 1 : 0;
         }
         auto pg_floor = floor(clients, seconds, cluster->fresh_database(), "PostgreSQL");
-        ratios("HTTP PostgreSQL / PG floor", over_http(clients, seconds, cluster->fresh_database()),
-               pg_floor);
+        ratios("HTTP PostgreSQL / PG floor",
+               over_http(clients, seconds, cluster->fresh_database(), threads), pg_floor);
     }
     return 0;
 }

@@ -2,6 +2,30 @@
 
 namespace server {
 
+namespace {
+
+void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
+
+std::unique_lock<std::mutex> Database::lock() {
+    std::unique_lock guard(mutex_, std::try_to_lock);
+    for (int i = 0; i < 4000 && !guard.owns_lock(); ++i) {
+        pause_briefly();
+        (void)guard.try_lock();
+    }
+    if (!guard.owns_lock()) {
+        guard.lock();
+    }
+    return guard;
+}
+
 Transaction::Transaction(Database& db, bool read_only) : db_(db) {
     db_.begin(read_only);
 }

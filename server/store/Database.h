@@ -97,7 +97,10 @@ public:
     // Makes this connection refuse writes (the readers beside the writer).
     virtual void make_read_only() = 0;
 
-    std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
+    // Waits a moment on the processor before sleeping: the one who holds it is usually done
+    // within microseconds, and waking a sleeping worker for each handover would cost more
+    // than the work, so that workers would queue behind the wake-ups.
+    std::unique_lock<std::mutex> lock();
 
 private:
     std::mutex mutex_;

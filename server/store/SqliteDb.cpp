@@ -91,12 +91,24 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// SQLite counts every allocation under one lock of the whole process unless told not to before
+// its first connection; the server reads nothing of those counts, and with a connection per
+// worker that lock is what the workers would wait on.
+void skip_memory_counts() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)once;
+}
+
 } // namespace
 
 SqliteDb::SqliteDb(const std::filesystem::path& path, OpenMode mode) {
     const bool read_only = mode == OpenMode::ReadOnly;
     int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                 SQLITE_OPEN_FULLMUTEX;
+    skip_memory_counts();
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -176,16 +188,17 @@ std::int64_t SqliteDb::changes() const {
     return sqlite3_changes(db_);
 }
 
+// Prepared once like any other statement: each request opens and ends a transaction or two.
 void SqliteDb::begin(bool read_only) {
-    exec(read_only ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
+    prepare(read_only ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE").run();
 }
 
 void SqliteDb::commit() {
-    exec("COMMIT");
+    prepare("COMMIT").run();
 }
 
 void SqliteDb::rollback() {
-    exec("ROLLBACK");
+    prepare("ROLLBACK").run();
 }
 
 void SqliteDb::make_read_only() {
