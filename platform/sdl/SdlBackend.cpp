@@ -16,11 +16,53 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace sdl {
 
 namespace {
 constexpr double frame_seconds = 1.0 / 60.0;
+
+// Whether the renderer draws with OpenGL through one of Mesa's CPU rasterisers (no GPU, a virtual
+// display such as Xvfb).
+bool rasterised_on_cpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int gl_renderer = 0x1F01;
+    const unsigned char* name = get_string ? get_string(gl_renderer) : nullptr;
+    if (!name) {
+        return false;
+    }
+    std::string_view text(reinterpret_cast<const char*>(name));
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (text.find(cpu) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+SDL_Renderer* make_window_renderer(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a GPU the "accelerated" renderer is OpenGL rasterised on the CPU, which costs
+    // several times more per frame than SDL's own software renderer blitting straight to the
+    // window: take that one instead, unless a renderer was asked for by name.
+    if (renderer && !SDL_getenv("SDL_RENDER_DRIVER") && rasterised_on_cpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
 }
 
 SdlBackend::SdlBackend(engine::Engine& engine, BackendOptions options)
@@ -69,11 +111,7 @@ engine::Result<void> SdlBackend::init() {
             return engine::Error{std::string("cannot open a window (") + SDL_GetError() + ")"};
         }
         SDL_SetWindowMinimumSize(window_, 270, 480);
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
+        renderer_ = make_window_renderer(window_);
     }
     if (!renderer_) {
         return engine::Error{std::string("cannot make a renderer: ") + SDL_GetError()};
@@ -121,6 +159,7 @@ void SdlBackend::update_output_size() {
 
 void SdlBackend::render() {
     update_output_size();
+    shown_.reset();
     painter_->draw(out_w_, out_h_);
 }
 
@@ -129,7 +168,25 @@ void SdlBackend::present() {
         return;
     }
     SDL_RenderPresent(renderer_);
-    // Vsync usually paces the frame already; this covers displays without it.
+    wait_out_frame();
+}
+
+bool SdlBackend::show_frame() {
+    update_output_size();
+    std::size_t signature = painter_->scene_signature(out_w_, out_h_);
+    if (window_ && shown_ == signature) {
+        wait_out_frame();
+        return false;
+    }
+    painter_->draw(out_w_, out_h_);
+    present();
+    shown_ = signature;
+    return true;
+}
+
+void SdlBackend::wait_out_frame() {
+    // Vsync usually paces the frame already; this covers displays without it and frames that
+    // were not presented.
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start_) / freq;
     if (spent < frame_seconds) {
@@ -174,6 +231,8 @@ bool SdlBackend::pump_events() {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
+            // Shown again, uncovered or resized: what the window held may be gone.
+            shown_.reset();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 engine_.dispatch_focus(false);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -238,8 +297,7 @@ int SdlBackend::run() {
         }
         engine_.step_frame(frame_seconds);
         after_frame(frame_seconds);
-        render();
-        present();
+        show_frame();
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -31,6 +32,10 @@ struct BackendOptions {
     std::string font_dir = "/usr/share/fonts/truetype/dejavu";
 };
 
+// The renderer of a window: the GPU's, or SDL's software renderer where OpenGL would only be
+// rasterised on the CPU (no GPU).
+SDL_Renderer* make_window_renderer(SDL_Window* window);
+
 // The game in a window: a portrait window (resizable, high-density aware) that shows the
 // engine's widget tree at 60 frames per second, passes mouse and touch presses, moves and releases
 // to the engine's pointer, and plays the scenes' sound. Offscreen, the same drawing goes into a
@@ -47,6 +52,10 @@ public:
     void render();
     // Shows the drawn frame and waits out the rest of the frame time.
     void present();
+    // One frame of the interactive loop after the engine's step: draws and shows it only when
+    // the picture would differ from the one on screen, then waits out the frame time. True
+    // when it drew.
+    bool show_frame();
     // Handles window and input events; false once the window was closed.
     bool pump_events();
     // Moves particles and trails, and plays what the audio sources ask for: once a frame.
@@ -57,6 +66,8 @@ public:
     engine::Result<void> screenshot(const std::filesystem::path& file);
 
     // The interactive loop: frames at 60 per second until the window closes or the game quits.
+    // A frame that would look like the last one shown is neither drawn nor presented: a still
+    // screen costs only the engine's step.
     int run();
     // Lets a script drive the game here: it draws (in a window) after every frame the script
     // steps, and adds the commands `screenshot FILE.png`, `pixel X Y`, `snap NAME X1 Y1 X2 Y2`
@@ -86,6 +97,10 @@ private:
     int out_w_ = 0;
     int out_h_ = 0;
     Uint64 frame_start_ = 0;
+    void wait_out_frame();
+    // What the window shows, as WidgetPainter::scene_signature sums it; none after anything
+    // that may have spoiled it (exposure, a resize, a draw for a script command).
+    std::optional<std::size_t> shown_;
     // Regions of earlier frames kept by the script command `snap`.
     struct Snap {
         Pixels pixels;

@@ -249,6 +249,73 @@ void WidgetPainter::draw_subtree(GameObject& o, const Placement& p) {
     }
 }
 
+std::size_t WidgetPainter::scene_signature(int width, int height) {
+    for (GameObject* root : engine::SceneManager::roots()) {
+        engine::arrange_layouts(*root);
+    }
+    std::size_t h = 1469598103934665603ULL;
+    auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ULL; };
+    auto mixf = [&mix](float v) { mix(std::hash<float>{}(v)); };
+    auto colour = [&mixf](Color c) {
+        mixf(c.r);
+        mixf(c.g);
+        mixf(c.b);
+        mixf(c.a);
+    };
+    mix(static_cast<std::size_t>(width));
+    mix(static_cast<std::size_t>(height));
+    if (auto* camera = engine::SceneManager::find_object_of_type<engine::Camera>()) {
+        colour(camera->background);
+    }
+    // Particles and trails fade with the clock: while any shows, every frame differs.
+    bool moving = std::any_of(particles_.begin(), particles_.end(),
+                              [](const auto& e) { return !e.second.particles.empty(); }) ||
+                  std::any_of(trails_.begin(), trails_.end(),
+                              [](const auto& e) { return !e.second.points.empty(); });
+    if (moving) {
+        mix(std::hash<double>{}(clock_));
+    }
+    engine::walk_shown([&](GameObject& o, const Placement& p) {
+        mix(reinterpret_cast<std::uintptr_t>(&o));
+        for (float v : {p.position.x, p.position.y, p.scale.x, p.scale.y, p.rotation, p.alpha,
+                        p.size.x, p.size.y}) {
+            mixf(v);
+        }
+        mix(p.animated ? 1U : 2U);
+        if (auto* i = o.get_component<engine::Image>()) {
+            mix(i->enabled() ? 1U : 2U);
+            mix(std::hash<std::string>{}(i->sprite));
+            mix(std::hash<const void*>{}(i->picture.get()));
+            colour(i->color);
+            mixf(i->fill_amount);
+        }
+        if (auto* s = o.get_component<engine::SpriteRenderer>()) {
+            mix(s->enabled() ? 1U : 2U);
+            mix(std::hash<std::string>{}(s->sprite));
+            colour(s->color);
+        }
+        if (auto* l = o.get_component<engine::LineRenderer>()) {
+            mix(l->enabled() ? 1U : 2U);
+            for (Vec2 q : l->points) {
+                mixf(q.x);
+                mixf(q.y);
+            }
+            colour(l->color);
+            mixf(l->width);
+        }
+        if (auto* t = o.get_component<engine::Text>()) {
+            mix(t->enabled() ? 1U : 2U);
+            mix(std::hash<std::string>{}(t->text));
+            mix(std::hash<std::string>{}(t->font));
+            colour(t->color);
+            mixf(t->font_size);
+        }
+        mix(0x5EEDu);
+        return true;
+    });
+    return h;
+}
+
 void WidgetPainter::draw(int width, int height) {
     fit(width, height);
     for (GameObject* root : engine::SceneManager::roots()) {

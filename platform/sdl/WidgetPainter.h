@@ -39,6 +39,10 @@ public:
 
     // Lays out and draws the whole scene into an output of this many pixels.
     void draw(int width, int height);
+    // Lays out the scene and sums up everything a draw into this output would read: shown
+    // objects with their placements (clips included), images, labels, lines, and moving
+    // particles and trails. Equal sums mean equal pictures, so a frame can be left undrawn.
+    std::size_t scene_signature(int width, int height);
     // Moves particles and trails on by one frame.
     void tick(double dt);
     // The topmost pressable widget under a pixel of the last drawn output.
