@@ -84,6 +84,10 @@ void MPCanvasController::SetStartMulti() {
     }
     listening_.listen(gc->OnPlayersSet, [this] { InitializePlayerViews(); });
     listening_.listen(gc->OnPlayerJoined, [this] { ShowWaitingPanel(false); });
+    // The match controller starts before this screen in the scene, and the calls that reached
+    // a joiner while its scene loaded reach the controller as it starts: the seats and their
+    // data may be there already, with no event to come for them.
+    InitializePlayerViews();
 }
 
 void MPCanvasController::ShowWaitingPanel(bool shown) {

@@ -67,11 +67,12 @@ void MPPlayerView::Initialize(const std::string& playerName, const MPPlayer& sea
     }
     viewOwner = seat.player;
     fillType = seat.fillType;
-    GetImage(fillType, false);
     if (RankingTxt) {
         RankingTxt->text = std::to_string(seat.rating);
     }
     ShowAvatar(playerName, seat.avatar);
+    // A badge filled after the turn was given shows it at once.
+    on_turn_switched();
 }
 
 void MPPlayerView::ShowAvatar(const std::string& playerName, const std::string& avatar) {

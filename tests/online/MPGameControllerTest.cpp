@@ -8,14 +8,18 @@
 #include "online/MultiPlayerConnectingScene.h"
 #include "online/MultiplayerScene.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/net/rooms/RoomsClient.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
+#include "tests/services/FakeGameServices.h"
 #include "tests/support/StepUntil.h"
+#include "ui/skin_look.h"
 
 #include <algorithm>
 #include <chrono>
@@ -214,6 +218,82 @@ TEST_F(MPGameControllerTest, TheJoinerRejoinsInTheSameMatchScreen) {
     EXPECT_EQ(gc->mpBoard->Board[0][0], 1);
     EXPECT_EQ(gc->mpBoard->Board[2][2], -1);
     EXPECT_FALSE(gc->ended());
+}
+
+// The joiner's scene starts only in the frame after its join, and the master seats the players
+// as soon as the joiner enters: the seats, the master's data and the joined panel can all reach
+// the joiner before its match screen is up. They are held and given to the match controller as
+// it starts, which is before the screen's own start: the badges must still show both players.
+TEST_F(MPGameControllerTest, AJoinerWhoseSeatsCameBeforeItsScreenShowsBothPlayers) {
+    auto games = std::make_shared<quorvel_test::FakeGameServices>();
+    games->player = services::GamesPlayer{"id-joiner", "Joiner", ""};
+    games->signed_in = true;
+    services::Services::set_game_services(games);
+    rooms::test::WirePeer raw(server_.port());
+    raw.hello("Master", client_->settings().app_version);
+    raw.send({{"op", "create"},
+              {"max_players", 2},
+              {"props", {{"GameMode", 0}}},
+              {"lobby", {"GameMode"}}});
+    raw.expect("joined");
+    raw.send({{"op", "load_scene"}, {"name", MPLauncher::match_scene}});
+    client_->set_nickname("Joiner");
+    MPLauncher::Instance()->StartMultiplayer(match::GameMode::MODE_3);
+    // The frame of the join asks for the match scene, which is built at its end: it is there,
+    // not started.
+    ASSERT_TRUE(run_until([&] { return client_->in_room(); }));
+    ASSERT_NE(MPGameController::Instance(), nullptr);
+    raw.expect("player_entered");
+    // The master's first calls as the game sends them, the circle its own, then a marker.
+    raw.send(call("SetPlayersRPC", {1, 2}));
+    raw.send(call("SetMPPlayerData", {1, "Master", 1300, ""}));
+    raw.send(call("ShowJoinInfoRPC", {2}));
+    raw.send(call("Marker", Json::array()));
+    ASSERT_TRUE(quorvel_test::pump_until(
+        *engine_.main_queue(), [&] { return saw("Rooms: no handler for call Marker"); }, 10s));
+    ASSERT_TRUE(run_until([&] { return MPGameController::Instance()->Players.size() == 2; }));
+
+    auto text = [](const std::string& path) {
+        engine::GameObject* o = engine::SceneManager::find_path("Canvas/" + path);
+        auto* t = o ? o->get_component<engine::Text>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    };
+    auto mark = [](const std::string& view) {
+        engine::GameObject* o = engine::SceneManager::find_path("Canvas/" + view + "/mark");
+        auto* look = o && o->active_self() ? o->get_component<ui::skin_look>() : nullptr;
+        return look ? look->role : ui::skin_look::part::label;
+    };
+    EXPECT_EQ(text("local_view/name"), "Joiner");
+    EXPECT_EQ(text("local_view/rating"), "1000");
+    EXPECT_EQ(mark("local_view"), ui::skin_look::part::cross_mark);
+    EXPECT_EQ(text("guest_view/name"), "Master");
+    EXPECT_EQ(text("guest_view/avatar/initial"), "M");
+    EXPECT_EQ(text("guest_view/rating"), "1300");
+    EXPECT_EQ(mark("guest_view"), ui::skin_look::part::circle_mark);
+
+    // Both ready: the circle, the master, is to move, and its badge shows the turn.
+    engine::GameObject* ok = engine::SceneManager::find_path("joined_ok_bt");
+    ASSERT_NE(ok, nullptr);
+    // Pressable once the panel has grown in.
+    ASSERT_TRUE(run_until([&] { return engine::Input::tap(*ok); }));
+    raw.send(call("SetPlayerReadyRPC", {1}));
+    for (;;) {
+        const Json frame = raw.expect("rpc");
+        if (frame["name"] == "SetPlayerReadyRPC") {
+            break;
+        }
+    }
+    raw.send(call("StartGame", Json::array()));
+    MPGameController* gc = MPGameController::Instance();
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer.has_value(); }));
+    auto shown = [](const std::string& path) {
+        engine::GameObject* o = engine::SceneManager::find_path("Canvas/" + path);
+        return o && o->active_in_hierarchy();
+    };
+    EXPECT_TRUE(shown("guest_view/timer"));
+    EXPECT_TRUE(shown("guest_view/selector"));
+    EXPECT_FALSE(shown("local_view/timer"));
+    services::Services::set_game_services(nullptr);
 }
 
 } // namespace
