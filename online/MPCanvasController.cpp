@@ -5,6 +5,7 @@
 #include "online/MPGameController.h"
 #include "online/MPGameOverPanel.h"
 #include "online/MPJoinedPanel.h"
+#include "online/MPLauncher.h"
 #include "online/MPPlayerView.h"
 #include "online/MPWaitingPanel.h"
 #include "platform/engine/Engine.h"
@@ -154,6 +155,9 @@ void MPCanvasController::LeaveMatch() {
     services::Rooms* rooms = services::Services::rooms();
     if (rooms && rooms->in_room()) {
         rooms->leave_room();
+    } else if (MPLauncher::exists() && MPLauncher::Instance()->moving()) {
+        // Between two rooms: the one it is joining is left as soon as it is in.
+        MPLauncher::Instance()->Cancel();
     } else {
         engine::SceneManager::load_scene("MenuScene");
     }

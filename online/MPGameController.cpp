@@ -162,6 +162,13 @@ void MPGameController::awake() {
 }
 
 void MPGameController::on_destroy() {
+    detach();
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+void MPGameController::detach() {
     if (listening_to_ && listening_to_ == rooms()) {
         listening_to_->remove_listener(this);
         for (int binding : bindings_) {
@@ -171,9 +178,7 @@ void MPGameController::on_destroy() {
     }
     bindings_.clear();
     listening_to_ = nullptr;
-    if (instance_ == this) {
-        instance_ = nullptr;
-    }
+    judge_.reset();
 }
 
 void MPGameController::start() {
@@ -657,6 +662,15 @@ void MPGameController::on_joined_room() {
     rejoining_ = false;
     engine::Log::info("Rejoined the match");
     follow_room();
+}
+
+// Left for good (a drop is taken back instead): a player waiting alone who moves to a room that
+// waited longer keeps this screen until that room's match screen loads, and nothing of the
+// other room is this screen's.
+void MPGameController::on_left_room() {
+    if (!rejoins_after_drop()) {
+        detach();
+    }
 }
 
 void MPGameController::on_rejoin_failed(const std::string& reason) {

@@ -104,9 +104,13 @@ public:
     void on_master_client_switched(const services::RoomPlayer& new_master) override;
     void on_disconnected(const std::string& reason) override;
     void on_joined_room() override;
+    void on_left_room() override;
     void on_rejoin_failed(const std::string& reason) override;
 
 private:
+    // Stops listening to the room: its calls, members and streamed time are no longer this
+    // screen's.
+    void detach();
     void bind_calls(services::Rooms& rooms);
     void receive(const std::string& name, const services::RoomCall& call);
     void dispatch(const std::string& name, const services::RoomCall& call);

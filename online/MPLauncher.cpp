@@ -9,6 +9,7 @@
 #include "player/PlayerData.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 namespace online {
 
@@ -95,10 +96,20 @@ void MPLauncher::on_connected_to_master() {
 }
 
 void MPLauncher::on_disconnected(const std::string& reason) {
+    const bool moving = std::exchange(moving_, false);
     bool waiting = connecting_ || matchmaking_;
     connecting_ = false;
     if (waiting) {
         fail("Could not reach the online service.", reason);
+        return;
+    }
+    MPGameController* gc = MPGameController::Instance();
+    if (moving && !(gc && gc->rejoins_after_drop())) {
+        // Lost on the way to the room that waited longer: the wait starts over, from the
+        // connecting screen, which says so if the service stays out of reach.
+        engine::Log::warning("Online: lost on the way to another room: " + reason);
+        MultiPlayerConnectingScene::isFromGame = false;
+        engine::SceneManager::load_scene(connecting_scene);
     }
 }
 
@@ -134,10 +145,50 @@ void MPLauncher::join_random() {
         return;
     }
     status("Looking for an opponent");
-    service->join_random_room({{game_mode_property, static_cast<std::int32_t>(GameMode)}}, 2);
+    service->join_random_room(filter(), 2);
 }
 
-void MPLauncher::on_join_random_failed(const std::string& /*reason*/) {
+services::RoomProperties MPLauncher::filter() const {
+    return {{game_mode_property, static_cast<std::int32_t>(GameMode)}};
+}
+
+bool MPLauncher::waiting_alone_in(const std::string& room) {
+    services::Rooms* service = rooms();
+    if (!service || !service->in_room() || !service->is_master_client() ||
+        service->players().size() != 1) {
+        return false;
+    }
+    auto info = service->room();
+    return info && info->name == room && info->is_open;
+}
+
+// Two players who looked at the same moment may each have made a room; the one in the younger
+// room is moved into the older one when it looks, and the one in the older room stays, so they
+// meet at the younger one's next look.
+engine::Routine MPLauncher::look_for_older_rooms(std::string room) {
+    while (true) {
+        co_await engine::wait_seconds(look_interval);
+        if (!waiting_alone_in(room)) {
+            co_return;
+        }
+        if (!moving_) {
+            moving_ = true;
+            rooms()->move_to_older_room(filter(), 2);
+        }
+    }
+}
+
+void MPLauncher::on_join_random_failed(const std::string& reason) {
+    if (std::exchange(moving_, false)) {
+        services::Rooms* service = rooms();
+        if (service && !service->in_room() && !cancelled_) {
+            // It left its room for one that filled or went meanwhile: it looks once more.
+            engine::Log::info("Online: the room that waited longer was gone: " + reason);
+            matchmaking_ = true;
+            join_random();
+        }
+        return;
+    }
     if (matchmaking_) {
         CreateRoom();
     }
@@ -174,6 +225,7 @@ void MPLauncher::on_joined_room() {
     if (MPGameController* gc = MPGameController::Instance(); gc && gc->rejoining()) {
         return;
     }
+    moving_ = false;
     if (cancelled_) {
         // The player cancelled while the join or the creation was on its way: they are in the
         // menu already and do not stay in a room nobody looks at.
@@ -192,6 +244,10 @@ void MPLauncher::on_joined_room() {
         if (engine::SceneManager::has_scene(match_scene)) {
             service->load_level(match_scene);
         }
+        if (auto room = service->room(); room && service->players().size() == 1) {
+            stop_all_routines();
+            start_routine(look_for_older_rooms(room->name));
+        }
     } else {
         engine::Log::info("Not a master!");
         status("Opponent found");
@@ -206,6 +262,11 @@ void MPLauncher::on_player_entered_room(const services::RoomPlayer& /*player*/) 
 void MPLauncher::on_left_room() {
     // The connection dropped in a match: the match controller takes its place back.
     if (MPGameController* gc = MPGameController::Instance(); gc && gc->rejoins_after_drop()) {
+        return;
+    }
+    if (moving_) {
+        // Out of its own room on the way to one that waited longer; the join follows.
+        engine::Log::info("Online: moving to a room that waited longer");
         return;
     }
     if (cancelled_) {
@@ -229,8 +290,8 @@ void MPLauncher::PlayAgain() {
 }
 
 void MPLauncher::Cancel() {
-    // A join or creation still on its way ends in a room the player has left.
-    cancelled_ = matchmaking_;
+    // A join, creation or move still on its way ends in a room the player has left.
+    cancelled_ = matchmaking_ || moving_;
     matchmaking_ = false;
     connecting_ = false;
     OnConnectedToMasterTrigger = nullptr;

@@ -15,6 +15,11 @@ namespace online {
 //
 // A wait never hangs: a connection that fails or drops before a room is reached, and a room
 // that cannot be created, are reported through OnFailure with a message for the player.
+//
+// Players who wait always meet: two who look for a room of one size at the same moment can both
+// find none and make one each, so a player waiting alone in a room of its own looks again every
+// few seconds for a room of that size that has waited longer. The rooms service moves the one
+// in the younger room into the older one; the other stays and is joined.
 class MPLauncher final : public engine::MonoSingleton<MPLauncher>, public services::RoomsListener {
 public:
     static const char* singleton_name() { return "MPLauncher"; }
@@ -23,6 +28,8 @@ public:
     static constexpr const char* game_mode_property = "GameMode";
     static constexpr const char* match_scene = "MultiplayerScene";
     static constexpr const char* connecting_scene = "MultiPlayerConnecting";
+    // Seconds of game time between two looks of a player waiting alone.
+    static constexpr double look_interval = 2.0;
 
     match::GameMode GameMode = match::GameMode::MODE_3;
     // Runs once, and is cleared, when the connection to the service is made.
@@ -40,6 +47,8 @@ public:
     // Leaves the room, or the connection's wait for one, for the menu.
     void Cancel();
     bool matchmaking() const { return matchmaking_; }
+    // Out of its own room for a moment, on the way to one that waited longer.
+    bool moving() const { return moving_; }
 
     void on_connected_to_master() override;
     void on_disconnected(const std::string& reason) override;
@@ -60,11 +69,15 @@ private:
     void fail(const std::string& message, const std::string& detail = {});
     void status(const std::string& message);
     void join_random();
+    services::RoomProperties filter() const;
+    engine::Routine look_for_older_rooms(std::string room);
+    bool waiting_alone_in(const std::string& room);
 
     services::Rooms* listening_to_ = nullptr;
     bool connecting_ = false;
     bool matchmaking_ = false;
     bool cancelled_ = false; // cancelled while a join or creation was on its way
+    bool moving_ = false;    // a look for a room that waited longer is on its way
 };
 
 } // namespace online

@@ -102,6 +102,11 @@ public:
     // `filter` with the same value and whose maximum player count equals `max_players`
     // (0: any); on_join_random_failed when there is none.
     virtual void join_random_room(const RoomProperties& filter, int max_players) = 0;
+    // While waiting alone in an open room: joins, as join_random_room does, the oldest open room
+    // that matches if it has waited longer than this one, which the player then leaves
+    // (on_left_room, then the join's outcome). on_join_random_failed when there is none, or the
+    // room is no longer waited in alone, and the player stays where it is.
+    virtual void move_to_older_room(const RoomProperties& filter, int max_players) = 0;
     virtual void create_room(const CreateRoomOptions& options) = 0;
     // Rejoins the last room after the connection dropped, under the same actor number, while
     // the server still keeps the place (its grace period). Connects first when needed.

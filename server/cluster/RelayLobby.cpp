@@ -87,11 +87,13 @@ void RelayLobby::add(std::string app_version, int max_players, services::RoomPro
 
 void RelayLobby::reserve_random(services::RoomProperties filter, int max_players,
                                 std::string app_version, std::chrono::milliseconds ticket_lifetime,
-                                Done<std::optional<Match>> done) {
-    enqueue({[this, filter, max_players, app_version, ticket_lifetime, done]() -> Result<void> {
+                                std::uint64_t older_than, Done<std::optional<Match>> done) {
+    enqueue({[this, filter, max_players, app_version, ticket_lifetime, older_than,
+              done]() -> Result<void> {
                  // Drawn for every request, used only when the room is on another node.
                  SharedLobby::Ticket ticket{node_, protocol::random_id(16), ticket_lifetime};
-                 auto place = lobby_.reserve_random(filter, max_players, app_version, ticket);
+                 auto place =
+                     lobby_.reserve_random(filter, max_players, app_version, ticket, older_than);
                  if (!place) {
                      done(Error{place.error()});
                      return Error{place.error()};

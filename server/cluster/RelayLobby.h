@@ -45,7 +45,7 @@ public:
     void add(std::string app_version, int max_players, services::RoomProperties listed,
              Done<std::uint64_t> done) override;
     void reserve_random(services::RoomProperties filter, int max_players, std::string app_version,
-                        std::chrono::milliseconds ticket_lifetime,
+                        std::chrono::milliseconds ticket_lifetime, std::uint64_t older_than,
                         Done<std::optional<Match>> done) override;
     void redeem(std::string ticket, std::uint64_t room, Done<Redeemed> done) override;
     void update(std::uint64_t room, int members, int active, bool open, int released) override;

@@ -29,22 +29,29 @@ redis.call('SADD', 'quorvel:node-rooms:' .. ARGV[1], id)
 return id
 )lua";
 
-// ARGV: app version, max players, requesting node, ticket, ticket lifetime (ms), then the
-// filter's name/value pairs. A room of the requesting node (or any room, without a ticket) gets
-// a reserved place its owner releases; a room of another node gets the ticket, which holds the
-// place until it is redeemed there or its deadline passes, so a redirect that is never followed
-// gives its place back by itself, even when the node that issued it is gone.
+// ARGV: app version, max players, requesting node, ticket, ticket lifetime (ms), the room the
+// match must be older than (0: any), then the filter's name/value pairs. A room of the
+// requesting node (or any room, without a ticket) gets a reserved place its owner releases; a
+// room of another node gets the ticket, which holds the place until it is redeemed there or its
+// deadline passes, so a redirect that is never followed gives its place back by itself, even
+// when the node that issued it is gone.
 constexpr const char* reserve_script = R"lua(
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
-for _, id in ipairs(redis.call('ZRANGE', 'quorvel:lobby', 0, -1)) do
+local ids
+if ARGV[6] == '0' then
+  ids = redis.call('ZRANGE', 'quorvel:lobby', 0, -1)
+else
+  ids = redis.call('ZRANGEBYSCORE', 'quorvel:lobby', '-inf', '(' .. ARGV[6])
+end
+for _, id in ipairs(ids) do
   local key = 'quorvel:room:' .. id
   local r = redis.call('HMGET', key, 'node', 'app', 'max', 'members', 'active', 'reserved', 'open')
   if r[1] and redis.call('EXISTS', 'quorvel:node:' .. r[1]) == 1 then
     local max = tonumber(r[3])
     local ok = r[7] == '1' and r[2] == ARGV[1] and tonumber(r[5]) > 0
                and (ARGV[2] == '0' or tonumber(ARGV[2]) == max)
-    for i = 6, #ARGV, 2 do
+    for i = 7, #ARGV, 2 do
       if ok and redis.call('HGET', key, 'p:' .. ARGV[i]) ~= ARGV[i + 1] then ok = false end
     end
     local tickets = 'quorvel:room-tickets:' .. id
@@ -188,9 +195,14 @@ engine::Result<std::uint64_t> SharedLobby::add(const std::string& node,
 
 engine::Result<std::optional<SharedLobby::Place>>
 SharedLobby::reserve_random(const services::RoomProperties& filter, int max_players,
-                            const std::string& app_version, const Ticket& ticket) {
-    std::vector<std::string> args{app_version, std::to_string(max_players), ticket.requester,
-                                  ticket.id, std::to_string(ticket.lifetime.count())};
+                            const std::string& app_version, const Ticket& ticket,
+                            std::uint64_t older_than) {
+    std::vector<std::string> args{app_version,
+                                  std::to_string(max_players),
+                                  ticket.requester,
+                                  ticket.id,
+                                  std::to_string(ticket.lifetime.count()),
+                                  std::to_string(older_than)};
     append(args, filter);
     auto reply = eval(reserve_script, std::move(args));
     if (!reply) {

@@ -53,11 +53,13 @@ public:
                                       int max_players, const services::RoomProperties& listed,
                                       std::uint64_t floor = 0);
     // The oldest open room on a live node that matches and has a place that neither a member,
-    // a reservation nor a live ticket holds; the place is then reserved or ticketed.
+    // a reservation nor a live ticket holds; the place is then reserved or ticketed. With
+    // `older_than`, only a room older than that one.
     engine::Result<std::optional<Place>> reserve_random(const services::RoomProperties& filter,
                                                         int max_players,
                                                         const std::string& app_version,
-                                                        const Ticket& ticket);
+                                                        const Ticket& ticket,
+                                                        std::uint64_t older_than = 0);
     // The same with a reserved place in any room.
     engine::Result<std::optional<Place>> reserve_random(const services::RoomProperties& filter,
                                                         int max_players,

@@ -41,10 +41,11 @@ public:
     // Lists a new room of this node, its creator's place reserved; answers its id.
     virtual void add(std::string app_version, int max_players, services::RoomProperties listed,
                      Done<std::uint64_t> done) = 0;
-    // The oldest open room of any live node that matches; a ticket lives `ticket_lifetime`.
+    // The oldest open room of any live node that matches, and, unless `older_than` is 0, is
+    // older than that room; a ticket lives `ticket_lifetime`.
     virtual void reserve_random(services::RoomProperties filter, int max_players,
                                 std::string app_version, std::chrono::milliseconds ticket_lifetime,
-                                Done<std::optional<Match>> done) = 0;
+                                std::uint64_t older_than, Done<std::optional<Match>> done) = 0;
     // Trades a ticket for a reserved place in a room of this node; used up by the attempt.
     virtual void redeem(std::string ticket, std::uint64_t room, Done<Redeemed> done) = 0;
 

@@ -121,9 +121,12 @@ bool RoomDirectory::matches(const Listing& room, const services::RoomProperties&
 
 std::optional<RoomDirectory::Place>
 RoomDirectory::reserve_random(const services::RoomProperties& filter, int max_players,
-                              const std::string& app_version) {
+                              const std::string& app_version, std::uint64_t older_than) {
     std::lock_guard lock(mutex_);
     for (auto& [id, room] : rooms_) {
+        if (older_than != 0 && id >= older_than) {
+            break; // by id is in creation order
+        }
         if (matches(room, filter, max_players, app_version)) {
             ++room.reserved;
             return Place{id, room.shard};

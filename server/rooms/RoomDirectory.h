@@ -67,9 +67,11 @@ public:
     // A place reserved in this room for a connection of `app_version`; the error is the
     // reason a join is refused.
     engine::Result<Place> reserve(std::uint64_t room, const std::string& app_version);
-    // The oldest open room that matches, with a place reserved in it.
+    // The oldest open room that matches, with a place reserved in it; with `older_than`, only a
+    // room older than that one.
     std::optional<Place> reserve_random(const services::RoomProperties& filter, int max_players,
-                                        const std::string& app_version);
+                                        const std::string& app_version,
+                                        std::uint64_t older_than = 0);
     std::optional<Place> find(std::uint64_t room) const;
     // What the room's shard reports after its members changed; `arrived` turns a reserved
     // place into a member.

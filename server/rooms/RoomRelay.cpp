@@ -317,9 +317,20 @@ Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& ms
     if (!max_players) {
         return Error{max_players.error()};
     }
-    if (session->room != 0) {
-        send(session, {{"op", "join_failed"}, {"reason", "already in a room"}});
-        return {};
+    auto move = msg.find("move");
+    if (move != msg.end() && !move->is_boolean()) {
+        return Error{"'move' must be a boolean"};
+    }
+    // Only a player waiting alone moves, and only to a room older than its own: of two who
+    // made a room each at the same moment, one stays and the other comes to it.
+    const std::uint64_t own = session->room;
+    if (own != 0) {
+        const bool moving = move != msg.end() && move->get<bool>();
+        if (!moving || !waiting_alone(*session)) {
+            send(session, {{"op", "join_failed"},
+                           {"reason", moving ? "not waiting alone" : "already in a room"}});
+            return {};
+        }
     }
     if (needs_account(*session, filter)) {
         send(session, {{"op", "join_failed"}, {"reason", session->account_refusal}});
@@ -338,10 +349,16 @@ Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& ms
         match_in_cluster(session, std::move(filter), *max_players, 1);
         return {};
     }
-    auto place = directory_->reserve_random(filter, *max_players, session->app_version);
+    auto place = directory_->reserve_random(filter, *max_players, session->app_version, own);
     if (!place) {
-        send(session, {{"op", "join_failed"}, {"reason", "no open room matches"}});
-    } else if (place->shard == shard_) {
+        send(session, {{"op", "join_failed"},
+                       {"reason", own != 0 ? "no older room matches" : "no open room matches"}});
+        return {};
+    }
+    if (Room* waited_in = lobby_.find(own)) {
+        leave(session, *waited_in);
+    }
+    if (place->shard == shard_) {
         join_reserved(place->room, session);
     } else {
         move_to(session, place->shard, Arrival{Arrival::Kind::Join, place->room, 0, {}});
@@ -510,13 +527,22 @@ Result<void> RoomRelay::on_close(const SessionPtr& session, const json&) {
 
 Result<void> RoomRelay::on_leave(const SessionPtr& session, const json&) {
     if (Room* room = membership(session, "leave", false)) {
-        const int actor = session->actor;
-        session->room = 0;
-        session->actor = 0;
-        send(session, {{"op", "left"}});
-        remove_member(*room, actor);
+        leave(session, *room);
     }
     return {};
+}
+
+void RoomRelay::leave(const SessionPtr& session, Room& room) {
+    const int actor = session->actor;
+    session->room = 0;
+    session->actor = 0;
+    send(session, {{"op", "left"}});
+    remove_member(room, actor);
+}
+
+bool RoomRelay::waiting_alone(const RoomSession& session) {
+    Room* room = lobby_.find(session.room);
+    return room && room->is_open() && room->members().size() == 1;
 }
 
 Result<void> RoomRelay::on_rpc(const SessionPtr& session, const json& msg) {

@@ -122,6 +122,10 @@ private:
 
     // The sender's room and place, or none (after telling the sender why).
     Room* membership(const SessionPtr& session, const std::string& request, bool master_only);
+    // A random join with `move` comes from a member waiting alone in an open room; such a
+    // member goes to a room that has waited longer and leaves its own first.
+    bool waiting_alone(const RoomSession& session);
+    void leave(const SessionPtr& session, Room& room);
     void join(Room& room, const SessionPtr& session);
     // Joins the room a place was reserved in for the session.
     void join_reserved(std::uint64_t room_id, const SessionPtr& session);

@@ -109,8 +109,9 @@ void RoomRelay::on_listed(const SessionPtr& session, RoomRequest request,
 
 void RoomRelay::match_in_cluster(const SessionPtr& session, services::RoomProperties filter,
                                  int max_players, int attempt) {
+    // A player waiting alone (a move) is matched only with a room older than its own.
     directory_->cluster()->reserve_random(
-        filter, max_players, session->app_version, options_.ticket_lifetime,
+        filter, max_players, session->app_version, options_.ticket_lifetime, session->room,
         on_strand<std::optional<ClusterLobby::Match>>(
             [session, filter, max_players, attempt](RoomRelay& self, auto match) {
                 self.on_matched(session, filter, max_players, attempt, std::move(match));
@@ -129,6 +130,24 @@ void RoomRelay::on_matched(const SessionPtr& session, services::RoomProperties f
             directory_->addresses.return_ticket(session->address);
         }
         return; // a ticket nobody takes expires by itself
+    }
+    if (const std::uint64_t own = session->room; own != 0) {
+        // A move of a player waiting alone, whose room may have been joined meanwhile.
+        if (!match || !*match || (*match)->room >= own || !waiting_alone(*session)) {
+            if (here) {
+                directory_->cluster()->release((*match)->room, 1);
+            }
+            if (!match || !*match || here) {
+                directory_->addresses.return_ticket(session->address);
+            }
+            send(session, {{"op", "join_failed"},
+                           {"reason", match ? "no older room matches" : unreachable}});
+            session->release_hold();
+            return;
+        }
+        if (Room* waited_in = lobby_.find(own)) {
+            leave(session, *waited_in);
+        }
     }
     if (match && *match && !here) {
         redirect(session, **match);

@@ -227,10 +227,11 @@ private:
                    : std::chrono::microseconds(500));
     }
 
+    // A player waiting alone waits at full speed; the meeting itself at random paces.
     bool until(const std::function<bool()>& done, std::chrono::seconds limit, bool jitter) {
         const auto deadline = Clock::now() + limit;
         while (Clock::now() < deadline) {
-            frame(jitter);
+            frame(jitter && !(client_->in_room() && client_->players().size() < 2));
             if (done()) {
                 return true;
             }
@@ -481,6 +482,41 @@ std::string meeting_problems(const std::array<std::string, 2>& reports) {
         problems = "seats or rooms do not pair: " + reports[0] + " / " + reports[1] + "\n";
     }
     return problems;
+}
+
+// Two games that ask for a room of one size at the same moment can both find none and make
+// one each; waiting alone, each looks again every few seconds, and the one in the younger room
+// moves into the older one, where the match starts as after any join.
+TEST(TwoGamesTest, TwoGamesThatMakeARoomAtTheSameInstantMeetInTheOlderOne) {
+    TwoGames games;
+    rooms::test::RoomsTestServer relay(relay_with_the_games_rules());
+    ASSERT_TRUE(games.connect(relay.port()));
+    for (int round = 0; round < 100; ++round) {
+        games.ask(0, "create");
+        games.ask(1, "create");
+        std::array<std::uint64_t, 2> made{};
+        for (int game = 0; game < 2; ++game) {
+            const std::string room = games.report(game);
+            auto id = rooms::Room::id_of(room.substr(std::min<std::size_t>(room.size(), 5)));
+            ASSERT_TRUE(id) << "round " << round << ": " << room;
+            made.at(static_cast<std::size_t>(game)) = *id;
+        }
+        ASSERT_NE(made[0], made[1]) << "round " << round;
+        const std::array<std::string, 2> reports{games.report(0), games.report(1)};
+        std::string problems = meeting_problems(reports);
+        const std::string older = rooms::Room::name_of(std::min(made[0], made[1]));
+        if (problems.empty() && reports[0].substr(reports[0].rfind(' ') + 1) != older) {
+            problems = "met in " + reports[0] + ", not in the older room " + older;
+        }
+        EXPECT_EQ(problems, "") << "round " << round;
+        games.ask(0, "leave");
+        games.ask(1, "leave");
+        ASSERT_EQ(games.report(0), "menu") << "round " << round;
+        ASSERT_EQ(games.report(1), "menu") << "round " << round;
+        if (!problems.empty()) {
+            break;
+        }
+    }
 }
 
 TEST(TwoGamesTest, EveryJoinShowsBothPlayersOnBothBadgesOfBothGames) {

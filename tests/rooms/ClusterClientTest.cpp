@@ -4,6 +4,7 @@
 #include "platform/net/rooms/RoomsClient.h"
 #include "server/cluster/ClusterNode.h"
 #include "server/cluster/RelayLobby.h"
+#include "server/rooms/Room.h"
 #include "tests/cluster/RedisServer.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/support/StepUntil.h"
@@ -53,6 +54,7 @@ public:
     void on_connected_to_master() override { lines.push_back("connected"); }
     void on_disconnected(const std::string&) override { lines.push_back("disconnected"); }
     void on_joined_room() override { lines.push_back("joined"); }
+    void on_left_room() override { lines.push_back("left"); }
     void on_join_random_failed(const std::string& r) override { lines.push_back("failed: " + r); }
     void on_player_entered_room(const services::RoomPlayer& p) override {
         lines.push_back("entered " + std::to_string(p.actor_number));
@@ -130,6 +132,57 @@ TEST_F(ClusterClientTest, APlayerSentToTheRoomsNodePlaysThereAndRejoinsThereAfte
     heard_by_ann.clear();
     bob->call_all(1, "Mark", {4});
     ASSERT_TRUE(pump_until([&] { return !heard_by_ann.empty(); }));
+}
+
+// Two players on two nodes who make a room each at the same instant, and look for a room that
+// waited longer as a player waiting alone does: the one in the younger room is sent to the older
+// room's node and joins there, the other stays. A node lists its rooms' members in the shared
+// lobby a moment after they arrive, so a look can come too early and the players look again.
+TEST_F(ClusterClientTest, TwoPlayersWhoMakeARoomOnTwoNodesAtTheSameInstantMeetInTheOlderOne) {
+    Lines ann_lines;
+    Lines bob_lines;
+    auto ann = client(a_->port(), ann_lines);
+    auto bob = client(b_->port(), bob_lines);
+    const services::RoomProperties mode{{"GameMode", 2}};
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ann_lines.lines.clear();
+        bob_lines.lines.clear();
+        ann->create_room({2, mode, {"GameMode"}});
+        bob->create_room({2, mode, {"GameMode"}});
+        ASSERT_TRUE(pump_until([&] { return ann->in_room() && bob->in_room(); }));
+        const bool ann_older = *Room::id_of(ann->room()->name) < *Room::id_of(bob->room()->name);
+        RoomsClient& stays = ann_older ? *ann : *bob;
+        RoomsClient& moves = ann_older ? *bob : *ann;
+        Lines& moves_lines = ann_older ? bob_lines : ann_lines;
+        const std::string older = stays.room()->name;
+        auto met = [&] {
+            return moves.in_room() && moves.room()->name == older && stays.players().size() == 2;
+        };
+        int looks = 0;
+        while (!met() && looks < 5) {
+            ++looks;
+            const auto answers = [&](const Lines& l) {
+                return std::count_if(l.lines.begin(), l.lines.end(), [](const std::string& s) {
+                    return s == "joined" || s.rfind("failed: ", 0) == 0;
+                });
+            };
+            const auto ann_before = answers(ann_lines);
+            const auto bob_before = answers(bob_lines);
+            ann->move_to_older_room(mode, 2);
+            bob->move_to_older_room(mode, 2);
+            ASSERT_TRUE(pump_until([&] {
+                return answers(ann_lines) > ann_before && answers(bob_lines) > bob_before;
+            }));
+            ASSERT_TRUE(pump_until([&] { return met() || (stays.in_room() && moves.in_room()); }));
+        }
+        ASSERT_TRUE(pump_until(met)) << "after " << looks << " looks";
+        EXPECT_EQ(stays.room()->name, older);
+        EXPECT_EQ(std::count(moves_lines.lines.begin(), moves_lines.lines.end(), "left"), 1);
+        ann->leave_room();
+        bob->leave_room();
+        ASSERT_TRUE(pump_until([&] { return !ann->in_room() && !bob->in_room(); }));
+    }
 }
 
 } // namespace

@@ -213,6 +213,8 @@ TEST_F(RoomServerTest, MalformedFramesCloseOnlyTheSendersConnectionWithAReason) 
         {"second hello", R"({"op":"hello","app":"quorvel","version":"1"})", false, "twice"},
         {"a nick that moves the terminal", R"({"op":"nick","nick":"me\u001b[2J"})", false,
          "'nick' holds a control character"},
+        {"move that is not a flag", R"({"op":"join_random","max_players":2,"move":1})", false,
+         "'move' must be a boolean"},
         {"binary frame", "{}", true, "binary"},
         {"frame over the size limit", std::string(200000, ' '), false, ""},
     };

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/net/rooms/NodeAddress.h"
+#include "server/rooms/Room.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/ScriptedNode.h"
 #include "tests/support/StepUntil.h"
@@ -474,6 +475,94 @@ TEST(NodeAddressTest, OnlyHostAndPortAreTaken) {
           "[::1:80", "[zz]:80", "a b:80", "::1:80", "h_x:80", "host:80:80"}) {
         EXPECT_FALSE(NodeAddress::parse(bad)) << bad;
     }
+}
+
+// Two players who look for a room of one size at the same moment can both find none and make
+// one each. Each, waiting alone, looks for a room that has waited longer: the one in the younger
+// room is moved into the older one, the other stays, and they meet, on one shard and on two.
+TEST_F(RoomsClientTest, TwoPlayersWhoMakeARoomAtTheSameInstantMeetInTheOlderOne) {
+    for (int shards : {1, 2}) {
+        SCOPED_TRACE(std::to_string(shards) + " shards");
+        RoomsTestServer relay(RoomsTestServer::fast_options(), shards);
+        auto& a = connect("ann", false, relay.port());
+        auto& b = connect("bob", false, relay.port());
+        const services::RoomProperties mode{{"GameMode", 1}};
+        for (int round = 0; round < 100; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            a.recorder.lines.clear();
+            b.recorder.lines.clear();
+            a.client->create_room({2, mode, {"GameMode"}});
+            b.client->create_room({2, mode, {"GameMode"}});
+            ASSERT_TRUE(pump_until([&] { return a.client->in_room() && b.client->in_room(); }));
+            const std::string first = a.client->room()->name;
+            const std::string second = b.client->room()->name;
+            ASSERT_NE(first, second);
+            const bool a_older = *Room::id_of(first) < *Room::id_of(second);
+            Player& stays = a_older ? a : b;
+            Player& moves = a_older ? b : a;
+            const std::string older = a_older ? first : second;
+            a.client->move_to_older_room(mode, 2);
+            b.client->move_to_older_room(mode, 2);
+            ASSERT_TRUE(pump_until([&] {
+                return moves.client->in_room() && moves.client->room()->name == older &&
+                       stays.recorder.saw("entered 2") && stays.recorder.saw("join failed");
+            }));
+            EXPECT_EQ(stays.client->room()->name, older);
+            EXPECT_FALSE(stays.recorder.saw("left"));
+            EXPECT_EQ(moves.recorder.lines, (std::vector<std::string>{"joined", "left", "joined"}));
+            EXPECT_EQ(moves.client->local_actor_number(), 2);
+            EXPECT_FALSE(moves.client->is_master_client());
+            a.client->leave_room();
+            b.client->leave_room();
+            ASSERT_TRUE(pump_until([&] { return !a.client->in_room() && !b.client->in_room(); }));
+        }
+        ASSERT_TRUE(pump_until([&] { return relay.server().room_count() == 0; }))
+            << "every room is disposed of";
+        a.client->disconnect();
+        b.client->disconnect();
+        ASSERT_TRUE(pump_until([&] {
+            return !a.client->is_connected_and_ready() && !b.client->is_connected_and_ready();
+        }));
+    }
+}
+
+// A move goes only to an older room that matches, and only from a room waited in alone.
+TEST_F(RoomsClientTest, AMoveGoesOnlyFromARoomWaitedInAloneToAnOlderOneOfTheSameKind) {
+    auto& older = connect("ann");
+    auto& other_mode = connect("cid");
+    auto& mover = connect("bob");
+    older.client->create_room({2, {{"GameMode", 0}}, {"GameMode"}});
+    ASSERT_TRUE(pump_until([&] { return older.client->in_room(); }));
+    // Outside a room there is nothing to move from.
+    mover.client->move_to_older_room({{"GameMode", 0}}, 2);
+    ASSERT_TRUE(pump_until([&] { return mover.recorder.saw("join failed"); }));
+    EXPECT_FALSE(mover.client->in_room());
+
+    // The oldest room of its kind stays where it is; an older room of another kind is no
+    // room to move to.
+    other_mode.client->create_room({2, {{"GameMode", 3}}, {"GameMode"}});
+    ASSERT_TRUE(pump_until([&] { return other_mode.client->in_room(); }));
+    for (Player* p : {&older, &other_mode}) {
+        p->recorder.lines.clear();
+    }
+    older.client->move_to_older_room({{"GameMode", 0}}, 2);
+    other_mode.client->move_to_older_room({{"GameMode", 3}}, 2);
+    ASSERT_TRUE(pump_until([&] {
+        return older.recorder.saw("join failed") && other_mode.recorder.saw("join failed");
+    }));
+    EXPECT_EQ(older.recorder.lines, (std::vector<std::string>{"join failed"}));
+    EXPECT_EQ(other_mode.recorder.lines, (std::vector<std::string>{"join failed"}));
+    EXPECT_TRUE(older.client->in_room());
+    EXPECT_TRUE(other_mode.client->in_room());
+
+    // Once someone is in the room, its master is no longer waiting alone.
+    mover.client->join_random_room({{"GameMode", 3}}, 2);
+    ASSERT_TRUE(pump_until([&] { return other_mode.recorder.saw("entered 2"); }));
+    other_mode.recorder.lines.clear();
+    other_mode.client->move_to_older_room({{"GameMode", 0}}, 2);
+    ASSERT_TRUE(pump_until([&] { return other_mode.recorder.saw("join failed"); }));
+    EXPECT_EQ(other_mode.client->room()->name, mover.client->room()->name);
+    EXPECT_EQ(other_mode.client->players().size(), 2U);
 }
 
 } // namespace

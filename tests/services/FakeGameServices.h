@@ -107,6 +107,7 @@ struct NicknameRooms : services::Rooms {
     void set_nickname(const std::string& nickname) override { name = nickname; }
     const std::string& nickname() const override { return name; }
     void join_random_room(const services::RoomProperties&, int) override {}
+    void move_to_older_room(const services::RoomProperties&, int) override {}
     void create_room(const services::CreateRoomOptions&) override {}
     void rejoin_last_room() override {}
     void close_room() override {}

@@ -225,6 +225,22 @@ void RoomsClient::join_random_room(const services::RoomProperties& filter, int m
           {"max_players", max_players}});
 }
 
+void RoomsClient::move_to_older_room(const services::RoomProperties& filter, int max_players) {
+    if (!ready_ || !in_room() || random_join_pending_) {
+        const std::string reason = !ready_     ? "not connected"
+                                   : in_room() ? "a random join is on its way"
+                                               : "not in a room";
+        fail_later([reason](RoomsListener& l) { l.on_join_random_failed(reason); });
+        return;
+    }
+    // The server answers `left` first when it finds an older room, then as to a random join.
+    random_join_pending_ = true;
+    send({{"op", "join_random"},
+          {"filter", RoomsWire::properties_to_json(filter)},
+          {"max_players", max_players},
+          {"move", true}});
+}
+
 void RoomsClient::create_room(const services::CreateRoomOptions& options) {
     std::string refusal;
     if (!ready_ || in_room()) {

@@ -52,6 +52,7 @@ public:
     const std::string& nickname() const override { return nickname_; }
 
     void join_random_room(const services::RoomProperties& filter, int max_players) override;
+    void move_to_older_room(const services::RoomProperties& filter, int max_players) override;
     void create_room(const services::CreateRoomOptions& options) override;
     void rejoin_last_room() override;
     void close_room() override;
