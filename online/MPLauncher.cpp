@@ -8,7 +8,10 @@
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace online {
@@ -215,6 +218,13 @@ void MPLauncher::on_create_room_failed(const std::string& reason) {
 }
 
 void MPLauncher::on_operation_failed(const std::string& operation, const std::string& reason) {
+    // What a room's screen sent just before it was left (a streamed turn time, a call) can be
+    // refused after the next matchmaking began: that refusal is not the matchmaking's.
+    constexpr std::string_view room_requests[] = {"rpc", "stream", "load_scene", "close"};
+    if (std::find(std::begin(room_requests), std::end(room_requests), operation) !=
+        std::end(room_requests)) {
+        return;
+    }
     services::Rooms* service = rooms();
     if (matchmaking_ && service && !service->in_room()) {
         fail("Matchmaking was refused.", operation + ": " + reason);
