@@ -194,6 +194,9 @@ public:
         for (;;) {
             const std::string command = next_command();
             log_.clear();
+            // Every meeting starts with the same record: leaving a running match costs it.
+            player::PlayerData::Lives = 5;
+            player::PlayerData::RankPoints = me_.rating;
             if (command == "host") {
                 launcher->StartMultiplayer(match::GameMode::MODE_3);
                 report_room();
@@ -256,7 +259,7 @@ private:
         if (until([&] { return client_->in_room(); }, 10s, true)) {
             reports_.write_line("room " + client_->room()->name);
         } else {
-            reports_.write_line("room none");
+            bad("no room");
         }
     }
 
@@ -381,11 +384,32 @@ private:
             return !client_->in_room() &&
                    engine::SceneManager::active_scene().name() == std::string("MenuScene");
         };
+        // A running match ends first, without a leave that costs it: the master switches away,
+        // which gives the match to the other player; both then go back from the result.
+        MPGameController* gc = MPGameController::Instance();
+        if (gc && gc->running() && client_->is_master_client()) {
+            engine_->dispatch_pause(true);
+            engine_->dispatch_pause(false);
+        }
+        until(
+            [] {
+                MPGameController* match = MPGameController::Instance();
+                return !match || !match->running();
+            },
+            10s, false);
         for (int tries = 0; tries < 50 && !in_menu(); ++tries) {
-            engine::Input::back_key();
+            // Leaving a running match asks first.
+            if (!(visible("leave_confirm_bt") && tap("leave_confirm_bt"))) {
+                engine::Input::back_key();
+            }
             until(in_menu, 1s, false);
         }
-        reports_.write_line(in_menu() ? "menu" : "bad " + me_.nick + ": still in a room");
+        if (in_menu()) {
+            reports_.write_line("menu");
+        } else {
+            bad(std::string("still in a room: ") + engine::SceneManager::active_scene().name() +
+                " in_room=" + std::to_string(client_->in_room()));
+        }
     }
 
     LinePipe& commands_;
