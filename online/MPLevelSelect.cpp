@@ -110,7 +110,8 @@ MPLevelSelect& build_level_select(GameObject* canvas, std::function<void()> back
     const std::pair<int, float> sizes[] = {{3, 400.0F}, {6, 220.0F}, {9, 40.0F}, {11, -140.0F}};
     engine::Button** slots[] = {&select.mode3, &select.mode6, &select.mode9, &select.mode11};
     for (std::size_t i = 0; i < 4; ++i) {
-        auto [size, y] = sizes[i];
+        const auto size = sizes[i].first;
+        const auto y = sizes[i].second;
         std::string n = std::to_string(size);
         GameObject* b =
             size_button(panel, "mode" + n, n + " x " + n, y, [s, size] { s->ChooseBoard(size); });

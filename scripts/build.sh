@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds Quorvel. Usage: scripts/build.sh [BUILD_DIR] [extra cmake args...]
+# CXX picks the compiler of a new build folder; QUORVEL_TARGETS builds only those targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
@@ -20,4 +21,9 @@ cores=$(nproc)
 ((jobs < 1)) && jobs=1
 # QUORVEL_JOBS caps it further, for machines shared by several builds.
 if [ -n "${QUORVEL_JOBS:-}" ] && ((QUORVEL_JOBS < jobs)); then jobs=$QUORVEL_JOBS; fi
-cmake --build "$build" -j "$jobs"
+targets=()
+if [ -n "${QUORVEL_TARGETS:-}" ]; then
+    read -r -a names <<<"$QUORVEL_TARGETS"
+    targets=(--target "${names[@]}")
+fi
+cmake --build "$build" -j "$jobs" "${targets[@]}"

@@ -276,7 +276,9 @@ engine::Result<skin> skin::from_json(const json& data, const std::string& source
                 {"draw", &s.draw_clip},
                 {"unlock", &s.unlock_new_skin_clip},
             }};
-            for (const auto& [key, v] : it->items()) {
+            for (const auto& item : it->items()) {
+                const std::string& key = item.key();
+                const auto& v = item.value();
                 auto found = std::find_if(clips.begin(), clips.end(),
                                           [&](const auto& c) { return key == c.first; });
                 if (found == clips.end()) {

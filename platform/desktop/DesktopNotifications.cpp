@@ -108,7 +108,7 @@ engine::Result<void> call_service(const std::string& address, const char* method
     }
     sd_bus_message* m = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // SD_BUS_ERROR_NULL, without its C compound literal
     int r = sd_bus_message_new_method_call(bus->get(), &m, service, object, interface, method);
     if (r >= 0) {
         r = append(m);

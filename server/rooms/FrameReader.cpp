@@ -1,8 +1,9 @@
 #include "server/rooms/FrameReader.h"
 
+#include "platform/protocol/Utf8.h"
+
 #include <algorithm>
 #include <array>
-#include <boost/beast/websocket/detail/utf8_checker.hpp>
 #include <cstring>
 
 namespace rooms {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::size_t min_read_bytes = 4096;
 // What the buffer has between large messages.
 constexpr std::size_t usual_bytes = 4 * min_read_bytes;
-constexpr std::size_t max_header_bytes = 14;
 constexpr std::size_t max_control_payload = 125;
 
 constexpr std::uint16_t protocol_error = 1002;
@@ -51,10 +51,6 @@ void unmask(char* data, std::size_t size, const std::array<std::uint8_t, 4>& key
 bool valid_close_code(std::uint16_t code) {
     return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
            (code >= 3000 && code <= 4999);
-}
-
-bool valid_utf8(std::string_view text) {
-    return boost::beast::websocket::detail::check_utf8(text.data(), text.size());
 }
 
 } // namespace
@@ -185,7 +181,7 @@ std::optional<FrameReader::Event> FrameReader::next() {
             return Event{Kind::Pong, data};
         }
         if (opcode == close) {
-            if (data.size() == 1 || (data.size() > 2 && !valid_utf8(data.substr(2)))) {
+            if (data.size() == 1 || (data.size() > 2 && !protocol::valid_utf8(data.substr(2)))) {
                 return fail(protocol_error, "bad close frame");
             }
             std::uint16_t code =
@@ -199,7 +195,7 @@ std::optional<FrameReader::Event> FrameReader::next() {
             return Event{Kind::Close, data, code};
         }
         if (fin && !in_message_) {
-            if (!valid_utf8(data)) {
+            if (!protocol::valid_utf8(data)) {
                 return fail(bad_payload, "text is not valid UTF-8");
             }
             return Event{Kind::Text, data};
@@ -213,7 +209,7 @@ std::optional<FrameReader::Event> FrameReader::next() {
         in_message_ = !fin;
         if (fin) {
             const std::string_view whole(message_.data(), message_.size());
-            if (!valid_utf8(whole)) {
+            if (!protocol::valid_utf8(whole)) {
                 return fail(bad_payload, "text is not valid UTF-8");
             }
             message_done_ = true;

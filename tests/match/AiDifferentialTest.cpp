@@ -98,7 +98,6 @@ std::string describe(const Position& s) {
 // positions a match passes through. Sometimes the play carries on past a line, which only an
 // unusual flow reaches but the decision must still treat as before.
 void play_out(Board& b, int marks, bool past_lines, std::mt19937& rng) {
-    AiState quiet;
     int side = Board::circle;
     for (int placed = 0; placed < marks; ++placed) {
         std::vector<board_pos> empty;

@@ -105,6 +105,11 @@ TEST(FrameReaderTest, FramesTheProtocolForbidsFailWithTheirCloseCode) {
          frame(0x01, std::string(600, 'x')) + frame(0x80, std::string(600, 'x')), 1009},
         {"invalid UTF-8", frame(0x81, "\xff\xfe"), 1007},
         {"invalid UTF-8 across fragments", frame(0x01, "\xc3") + frame(0x80, "("), 1007},
+        {"surrogate", frame(0x81, "\xED\xA0\x80"), 1007},
+        {"overlong form", frame(0x81, "\xC0\xAF"), 1007},
+        {"character cut by the end of the message", frame(0x01, "ok") + frame(0x80, "\xE2\x82"),
+         1007},
+        {"close reason not UTF-8", frame(0x88, std::string("\x03\xe8\xC0\x80", 4)), 1002},
         {"one-byte close payload", frame(0x88, "x"), 1002},
         {"close code not for the wire", frame(0x88, std::string("\x03\xed", 2)), 1002},
     };
@@ -156,6 +161,16 @@ TEST(FrameReaderTest, LargeMessagesHoldNoMoreThanTheLimitAndGiveTheirRoomBack) {
             EXPECT_EQ(reader.held_bytes(), one_read) << c.what << ": its room went back";
         }
     }
+}
+
+TEST(FrameReaderTest, CharactersSplitBetweenFragmentsAreCheckedOnTheWholeMessage) {
+    FrameReader reader(1024);
+    // "é" and "€" each cut in two by the fragment boundary; the message is valid UTF-8.
+    const auto seen = read_all(
+        reader, frame(0x01, "caf\xC3") + frame(0x00, "\xA9 \xE2\x82") + frame(0x80, "\xAC"), 2);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, Kind::Text);
+    EXPECT_EQ(seen[0].payload, "caf\xC3\xA9 \xE2\x82\xAC");
 }
 
 TEST(FrameReaderTest, BytesReadAheadAreHandedOverBetweenMessagesAndReadFirst) {

@@ -1,0 +1,2 @@
+// The compiled part of Boost.Asio (see CMakeLists.txt).
+#include <boost/asio/impl/src.hpp>
