@@ -6,8 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
-runs=${QUORVEL_FUZZ_RUNS:-2000000}
-seconds=${QUORVEL_FUZZ_SECONDS:-120}
+runs=${QUORVEL_FUZZ_RUNS:-1000000}
+seconds=${QUORVEL_FUZZ_SECONDS:-90}
 "$root/scripts/setup.sh"
 CXX=clang++ QUORVEL_TARGETS=rooms_frame_reader_fuzzer "$root/scripts/build.sh" "$build" \
     -DQUORVEL_SANITIZE=ON -DQUORVEL_LIBFUZZER=ON

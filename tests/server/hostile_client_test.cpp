@@ -432,8 +432,17 @@ TEST(AbuseLimits, WhatOnePlayerKeepsIsBounded) {
 
 // Running out of file descriptors makes every accept fail at once; the server waits between
 // tries, logs a line a second at most, and serves the waiting client once descriptors are back.
+// GCC says __SANITIZE_ADDRESS__, clang __has_feature(address_sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(AcceptFailures, AreBackedOffAndLoggedSparingly) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QUORVEL_ADDRESS_SANITIZER
     // The sanitizers' runtime checks memory through a pipe of its own; in a process with no free
     // descriptor that check fails and is reported as a bad object. The plain build runs this.
     GTEST_SKIP() << "needs a process whose every descriptor may be taken";
