@@ -10,7 +10,7 @@ namespace rooms {
 RoomServerThread::RoomServerThread(RoomServerOptions options, int threads) {
     std::vector<boost::asio::io_context*> shards;
     for (int i = 0; i < std::max(threads, 1); ++i) {
-        contexts_.push_back(std::make_unique<boost::asio::io_context>(1));
+        contexts_.push_back(std::make_unique<ShardContext>(1));
         work_.push_back(boost::asio::make_work_guard(*contexts_.back()));
         shards.push_back(contexts_.back().get());
     }
@@ -33,6 +33,11 @@ RoomServerThread::~RoomServerThread() {
     }
     for (auto& thread : threads_) {
         thread.join();
+    }
+    // A handler still queued on one shard can hold the last reference to objects with strands
+    // on the others: every shard drops its handlers before any of them is destroyed.
+    for (auto& context : contexts_) {
+        context->shutdown();
     }
 }
 

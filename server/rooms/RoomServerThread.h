@@ -30,8 +30,14 @@ public:
 
 private:
     using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+    // A shard's io_context, whose services (and the handlers they still hold) can be shut
+    // down before it is destroyed.
+    struct ShardContext : boost::asio::io_context {
+        using boost::asio::execution_context::shutdown;
+        using boost::asio::io_context::io_context;
+    };
 
-    std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+    std::vector<std::unique_ptr<ShardContext>> contexts_;
     std::vector<WorkGuard> work_;
     std::unique_ptr<RoomServer> server_;
     std::vector<std::thread> threads_;
