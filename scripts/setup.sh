@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     clang libclang-rt-14-dev # the sanitizer builds and the fuzzers (ASan, UBSan, TSan, libFuzzer)
+    lld # the linker
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     nlohmann-json3-dev libfmt-dev libcli11-dev
     libboost-dev libsqlite3-dev libsodium-dev libssl-dev openssl
