@@ -812,7 +812,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     bool ok = true;
     std::string port;
-    for (const auto& [first, end] : groups(all_directives)) {
+    for (const auto& group : groups(all_directives)) {
+        // Plain names, not a structured binding: the lambdas below capture them (clang 14
+        // cannot capture a binding).
+        const std::size_t first = group.first;
+        const std::size_t end = group.second;
         if (!ok) {
             break;
         }
