@@ -69,4 +69,4 @@ quorvel_layer(test_support quorvel_test_server quorvel_rooms_testing quorvel_red
                            quorvel_plain_opponent ON cluster match USES boost json libpq)
 # What the benchmarks share: the relay's load generator and the database load.
 quorvel_layer(bench_support quorvel_rooms_load quorvel_database_load ON test_support USES boost
-                            json)
+                            json sqlite libpq)
