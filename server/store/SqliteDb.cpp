@@ -115,6 +115,17 @@ SqliteDb::SqliteDb(const std::filesystem::path& path, OpenMode mode) {
         db_ = nullptr;
         throw SqliteError("cannot open database " + path.string() + ": " + why);
     }
+    // A constructor that throws runs no destructor: a file that opened but is no database
+    // (or refuses a setting) must not keep its connection.
+    try {
+        configure(path, read_only);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void SqliteDb::configure(const std::filesystem::path& path, bool read_only) {
     sqlite3_busy_timeout(db_, 5000);
     if (read_only) {
         // A reader beside a running server leaves the WAL to it, even if it were the last to
@@ -129,11 +140,17 @@ SqliteDb::SqliteDb(const std::filesystem::path& path, OpenMode mode) {
     exec("PRAGMA foreign_keys=ON");
 }
 
-SqliteDb::~SqliteDb() {
+void SqliteDb::close() {
     for (auto& [sql, stmt] : idle_) {
         sqlite3_finalize(stmt);
     }
+    idle_.clear();
     sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+SqliteDb::~SqliteDb() {
+    close();
 }
 
 Statement SqliteDb::prepare(std::string_view sql) {

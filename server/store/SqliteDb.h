@@ -41,6 +41,8 @@ public:
     void give_back(sqlite3_stmt* stmt);
 
 private:
+    void configure(const std::filesystem::path& path, bool read_only);
+    void close();
     sqlite3* db_ = nullptr;
     std::mutex cache_mutex_;
     std::map<std::string, sqlite3_stmt*, std::less<>> idle_;
