@@ -37,8 +37,11 @@ protected:
             auto& line = ui::kit::node(canvas, "line")->add_component<engine::LineRenderer>();
             line.points = {{-200.0F, -400.0F}, {200.0F, -400.0F}};
         });
-        // SDL's offscreen video driver stands in for a display: a real window's loop.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // SDL's dummy video driver stands in for a display: a real window's loop.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // What is drawn is not what these tests look at: SDL's own renderer keeps the system's
+        // OpenGL libraries (and what they keep for the process) out of the test.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         sdl::BackendOptions options;
         options.audio = false;
         auto made = sdl::SdlBackend::create(*engine_, options);
@@ -51,6 +54,7 @@ protected:
         backend_.reset();
         engine_.reset();
         unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
     }
     bool step() {
         engine_->step_frame(1.0 / 60.0);
