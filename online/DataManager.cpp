@@ -3,15 +3,12 @@
 #include "online/LocalUserDataCopy.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
 #include "player/CloudNode.h"
 #include "player/FirebaseController.h"
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
-#include "services/GameServicesIds.h"
 
-#include <fmt/format.h>
 #include <limits>
 
 namespace online {
@@ -120,7 +117,6 @@ void DataManager::user_data_read(const std::string& userId,
             start_new_record(userId);
         }
     }
-    UpdateLocalUserData();
 }
 
 void DataManager::take_cloud_record(const std::string& userId, const services::DataSnapshot& node) {
@@ -295,32 +291,6 @@ void DataManager::RecordDraw() {
 void DataManager::StoreRecord() {
     follow_player_record();
     store_everywhere(true);
-}
-
-std::string DataManager::leaderboard_id() {
-    return game_services::ids::leaderboard("Multiplayer");
-}
-
-void DataManager::UpdateLocalUserData() {
-    SetGooglePlayLeaderboardScore(leaderboard_id(), PlayerData::RankPoints);
-}
-
-void DataManager::SetGooglePlayLeaderboardScore(const std::string& leaderBoardID,
-                                                std::int64_t score) {
-    services::GameServices* games = services::Services::game_services();
-    if (!games) {
-        Log::info("SCORE POSTED: False");
-        return;
-    }
-    games->submit_score(leaderBoardID, score, [](engine::Result<void> posted) {
-        Log::info(fmt::format("SCORE POSTED: {0}", posted ? "True" : "False"));
-    });
-}
-
-void DataManager::on_application_quit() {
-    if (is_instance()) {
-        UpdateLocalUserData();
-    }
 }
 
 } // namespace online

@@ -53,9 +53,6 @@ public:
     // read waits until the player record is settled, because a new online player's counters
     // are written into it.
     void GetUserData(const std::string& userId, const std::string& name);
-    // Reports the player record's rating to the online-rating leaderboard.
-    void UpdateLocalUserData();
-    void SetGooglePlayLeaderboardScore(const std::string& leaderBoardID, std::int64_t score);
     void SetUserData(const std::string& userId, const player::UserData& userData, Done done = {});
 
     // The result of an online match for the local player, with the rating it earned.
@@ -68,11 +65,6 @@ public:
 
     // The record of the signed-in account is known (read, or taken from this device).
     bool loaded() const { return loaded_; }
-    // The leaderboard of the online rating, a build setting.
-    static std::string leaderboard_id();
-
-    void on_application_quit() override;
-
 protected:
     void singleton_awake() override;
     void singleton_destroy() override;

@@ -35,17 +35,28 @@ void MPLeaderboardManager::status(const std::string& text) {
     }
 }
 
-// The list is filled once, the first time the screen opens signed in.
+// The list is read again each time the screen opens signed in: the server changes the
+// ratings with every match.
 void MPLeaderboardManager::on_enable() {
     if (!Play_Game_Services::isLogin) {
         status("SIGN IN TO THE GAME SERVICES TO SEE THE RANKING");
         return;
     }
+    clear_rows();
+    Init();
     if (!InitComplete) {
-        Init();
         engine::Log::info("Multiplayer Leaderboard Init");
         InitComplete = true;
     }
+}
+
+// Answers still on their way for the rows shown before are dropped with them.
+void MPLeaderboardManager::clear_rows() {
+    alive_ = std::make_shared<int>(0);
+    for (auto* prefab : playerPrefabs) {
+        GameObject::destroy(&prefab->game_object());
+    }
+    playerPrefabs.clear();
 }
 
 // The places shown start at 1: the best players, then the player's own place.

@@ -26,8 +26,8 @@ struct PictureSprite {
     std::string shape;
 };
 
-// The online leaderboard: the best online ratings of all players, read from the game
-// services' "Multiplayer" leaderboard, to which every device reports its rating. Places are
+// The online leaderboard: the current online ratings of all accounts, read from the game
+// services' "Multiplayer" leaderboard, which the server writes with every match's result. Places are
 // numbered from 1 with crowns on the first three; a signed-in player below the list sees their
 // own place after it. It also holds the picture helpers of the online match.
 class MPLeaderboardManager : public engine::Component {
@@ -43,11 +43,12 @@ public:
     // Where mStatus is shown.
     engine::Text* status_txt = nullptr;
 
-    // The leaderboard the devices report their rating to.
+    // The leaderboard of the server's ratings.
     static std::string leaderboard_id();
 
     void on_enable() override;
     void Init();
+    void clear_rows();
     void OnScoresLoaded(const std::string& leaderboardName,
                         const std::vector<services::LeaderboardScore>& scores);
     static const services::GamesPlayer* FindUser(const std::vector<services::GamesPlayer>& users,

@@ -4,6 +4,7 @@
 #include "platform/engine/PrintableText.h"
 #include "server/accounts/Secrets.h"
 #include "server/http/ApiError.h"
+#include "server/matches/MatchLedger.h"
 #include "server/tree/TreePath.h"
 
 namespace server {
@@ -182,6 +183,10 @@ Json GameServicesService::achievements(const ApiCall& call) {
 Json GameServicesService::submit_score(const ApiCall& call) {
     auto id = checked_id(call, "id");
     auto score = call.int_field("score");
+    if (id == MatchLedger::RankingBoard) {
+        throw ApiError(403, "permission-denied",
+                       "the online ranking holds the ratings the server decided from matches");
+    }
     auto lock = db_.lock();
     auto known = db_.prepare("SELECT 1 FROM scores WHERE leaderboard_id = ? AND player_id = ?");
     known.bind(1, id).bind(2, call.games_player());

@@ -15,7 +15,8 @@ namespace server {
 
 // Game services: the device's player (found by a secret that only the device holds), its
 // display name and picture, achievements unlocked by id, best 64-bit scores per leaderboard,
-// score ranges, player profiles, and one-time codes that sign the player's account in.
+// score ranges, player profiles, and one-time codes that sign the player's account in. The
+// online ranking (MatchLedger::RankingBoard) is written by the server alone.
 class GameServicesService {
 public:
     static constexpr std::int64_t auth_code_lifetime_ms = 5 * 60 * 1000;

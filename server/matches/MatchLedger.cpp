@@ -53,6 +53,24 @@ void add(Json& record, const char* key, std::int64_t by) {
         std::clamp<std::int64_t>(next, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// The account's place on the ranking: its current rating under its game-services player. An
+// account that never signed in to the game services has no profile to show there.
+void rank(Database& db, const std::string& uid, std::int32_t rating, std::int64_t now) {
+    auto player = db.prepare("SELECT games_player FROM users WHERE uid = ?");
+    player.bind(1, uid);
+    if (!player.step() || player.is_null(0) || player.text(0).empty()) {
+        return;
+    }
+    db.prepare("INSERT INTO scores(leaderboard_id, player_id, score, submitted_at) "
+               "VALUES(?, ?, ?, ?) ON CONFLICT(leaderboard_id, player_id) DO UPDATE SET "
+               "score = excluded.score, submitted_at = excluded.submitted_at")
+        .bind(1, MatchLedger::RankingBoard)
+        .bind(2, player.text(0))
+        .bind(3, static_cast<std::int64_t>(rating))
+        .bind(4, now)
+        .run();
+}
+
 } // namespace
 
 bool MatchLedger::record(const rooms::MatchResult& result) {
@@ -90,6 +108,8 @@ bool MatchLedger::record(const rooms::MatchResult& result) {
     }
     tree.write(record_path(result.winner), winner);
     tree.write(record_path(result.loser), loser);
+    rank(db_, result.winner, winner["RankPoints"].get<std::int32_t>(), clock_());
+    rank(db_, result.loser, loser["RankPoints"].get<std::int32_t>(), clock_());
     tx.commit();
     return true;
 }

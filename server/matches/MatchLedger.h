@@ -12,12 +12,16 @@ namespace server {
 // The online records the server keeps: "users/<uid>" with RankPoints, Lives, Wins, Loses and
 // Draws (the game's own keys and order), written by the server alone from the results the
 // relay decided. Each match is counted once whatever repeats its report: its id goes into the
-// table of matches in the same transaction as both records.
+// table of matches in the same transaction as both records. The same transaction puts both
+// accounts' new ratings on the online ranking (RankingBoard), the entry of each account's
+// game-services player, whatever the rating was before: the ranking is the current one.
 class MatchLedger {
 public:
     // A new online player's record.
     static constexpr std::int64_t NewRating = 1000;
     static constexpr std::int64_t NewLives = 5;
+    // The leaderboard only the server writes.
+    static constexpr const char* RankingBoard = "leaderboard.Multiplayer";
 
     MatchLedger(Database& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
 

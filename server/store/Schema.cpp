@@ -8,7 +8,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 7> migrations{
+constexpr std::array<const char*, 8> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -156,6 +156,11 @@ constexpr std::array<const char*, 7> migrations{
         loser TEXT NOT NULL);
     CREATE INDEX matches_ended ON matches(ended_at);
     )sql",
+    // The online ranking is the server's, written with each match's result: the entries the
+    // devices posted themselves (their best score ever) are not ratings the server decided.
+    R"sql(
+    DELETE FROM scores WHERE leaderboard_id = 'leaderboard.Multiplayer';
+    )sql",
 };
 
 // Tables whose services break ties by the order rows were added (SQLite's rowid) get that
@@ -176,6 +181,7 @@ constexpr std::array<const char*, migrations.size()> postgres_additions{
     "",
     "",
     "ALTER TABLE push_instances ADD COLUMN rowid BIGINT GENERATED ALWAYS AS IDENTITY;",
+    "",
     "",
     "",
 };

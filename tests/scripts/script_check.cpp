@@ -40,8 +40,10 @@
 //   #! seed FILE     before the flow, other players are put on that server through its own
 //                    API: FILE (beside the script) is {"players": [{"device_secret",
 //                    "display_name", "scores": {leaderboard: score}, "achievements": [id],
-//                    "device"?: true}]}; the player marked "device" is the game's own (its
-//                    secret is written to the flow's data folder, where the game keeps it);
+//                    "device"?: true, "rating"?: N}]}; the player marked "device" is the
+//                    game's own (its secret is written to the flow's data folder, where the
+//                    game keeps it); a "rating" is put on the online ranking, which only the
+//                    server writes, in the server's database, as the server does with a result;
 //   #! cluster       the flow plays against two quorvel-server nodes, "a" and "b", on one
 //                    throw-away PostgreSQL and one throw-away redis-server (started by the
 //                    runner, stopped and removed at the end). Where PostgreSQL or redis-server
@@ -84,6 +86,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -537,7 +540,30 @@ std::optional<nlohmann::json> post(int port, const std::string& target, const nl
     return parsed.is_discarded() ? std::nullopt : std::optional(parsed);
 }
 
-// Puts the seed file's players, their scores and achievements on the server.
+// Puts a player's rating on the online ranking in the flow server's database (the server
+// refuses them from clients: it writes them itself with each match's result).
+bool seed_rating(const fs::path& data, const std::string& player_id, std::int64_t rating) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2((data / "server.db").c_str(), &db, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK;
+    sqlite3_stmt* stmt = nullptr;
+    done = done && sqlite3_busy_timeout(db, 10'000) == SQLITE_OK &&
+           sqlite3_prepare_v2(db,
+                              "INSERT INTO scores(leaderboard_id, player_id, score, submitted_at) "
+                              "VALUES('leaderboard.Multiplayer', ?, ?, 0)",
+                              -1, &stmt, nullptr) == SQLITE_OK &&
+           sqlite3_bind_text(stmt, 1, player_id.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_bind_int64(stmt, 2, rating) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE;
+    if (!done) {
+        std::cerr << "seed: the rating of " << player_id
+                  << " was not stored: " << (db ? sqlite3_errmsg(db) : "no database") << '\n';
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return done;
+}
+
+// Puts the seed file's players, their scores, ratings and achievements on the server.
 bool seed_server(const std::string& url, const fs::path& file, const fs::path& data) {
     std::ifstream in(file);
     auto seed = nlohmann::json::parse(in, nullptr, false);
@@ -565,6 +591,10 @@ bool seed_server(const std::string& url, const fs::path& file, const fs::path& d
                       token)) {
                 return false;
             }
+        }
+        if (p.contains("rating") &&
+            !seed_rating(data, (*player)["player_id"], p["rating"].get<std::int64_t>())) {
+            return false;
         }
         for (const auto& id : achievements) {
             if (!post(port, "/v1/games/achievements/unlock", {{"id", id}}, token)) {

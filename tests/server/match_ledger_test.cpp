@@ -10,6 +10,7 @@ namespace {
 using rooms::MatchEnd;
 using rooms::MatchResult;
 using Json = nlohmann::ordered_json;
+using testing_support::post;
 
 class MatchLedgerTest : public ::testing::Test {
 protected:
@@ -81,6 +82,59 @@ TEST_F(MatchLedgerTest, RatingsComeFromTheServersRecordsAndEveryEndIsCounted) {
 
     EXPECT_FALSE(ledger_.record({"m-d", 3, MatchEnd::Forfeit, "uid-ann", "uid-ann"}));
     EXPECT_FALSE(ledger_.record({"", 3, MatchEnd::Forfeit, "uid-ann", "uid-bo"}));
+}
+
+// The ranking a player sees: each account's current rating, under its game-services player,
+// written by the server with the result; a device's own submission to that board is refused.
+TEST_F(MatchLedgerTest, TheRankingHoldsEachAccountsCurrentRatingAndOnlyTheServerWritesIt) {
+    struct Player {
+        Json games;
+        std::string uid;
+    };
+    auto player = [&](const std::string& secret, const std::string& name) {
+        Player p;
+        p.games = post(server_.port(), "/v1/games/signin",
+                       {{"device_secret", secret}, {"display_name", name}})
+                      .body;
+        auto code = post(server_.port(), "/v1/games/auth-code", Json::object(), p.games["token"]);
+        p.uid = post(server_.port(), "/v1/auth/credential", {{"auth_code", code.body["auth_code"]}})
+                    .body.value("user_id", std::string{});
+        EXPECT_FALSE(p.uid.empty());
+        return p;
+    };
+    const auto ann = player("secret-of-ann-device", "Ann");
+    const auto bo = player("secret-of-bo-device", "Bo");
+    auto ranking = [&] {
+        Json rows = Json::object();
+        auto reply = post(server_.port(), "/v1/games/leaderboards/scores",
+                          {{"id", server::MatchLedger::RankingBoard}}, ann.games["token"]);
+        for (const auto& row : reply.body["scores"]) {
+            rows[row["player_id"].get<std::string>() == ann.games["player_id"] ? "Ann" : "Bo"] =
+                row["score"];
+        }
+        return rows;
+    };
+    auto submit = [&](const Player& who, std::int64_t score) {
+        return post(server_.port(), "/v1/games/leaderboards/submit",
+                    {{"id", server::MatchLedger::RankingBoard}, {"score", score}},
+                    who.games["token"]);
+    };
+
+    EXPECT_EQ(submit(ann, 9999).error_code(), "permission-denied");
+    EXPECT_EQ(ranking(), Json::object()) << "nobody is ranked before a result";
+
+    seed(bo.uid, counters(1100, 5, 4, 0, 0));
+    ASSERT_TRUE(ledger_.record({"m-1", 3, MatchEnd::Line, ann.uid, bo.uid}));
+    EXPECT_EQ(ranking(), Json({{"Bo", 1068}, {"Ann", 1033}}));
+    ASSERT_TRUE(ledger_.record({"m-2", 3, MatchEnd::Left, ann.uid, bo.uid}));
+    EXPECT_EQ(ranking(), Json({{"Ann", 1061}, {"Bo", 1041}}))
+        << "the loser's entry goes down with the rating: it is not the best ever";
+    EXPECT_EQ(record(bo.uid)["RankPoints"], 1041);
+
+    const auto refused = submit(bo, 5000);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.error_code(), "permission-denied");
+    EXPECT_EQ(ranking(), Json({{"Ann", 1061}, {"Bo", 1041}}));
 }
 
 } // namespace
