@@ -27,9 +27,9 @@ struct PictureSprite {
 };
 
 // The online leaderboard: the current online ratings of all accounts, read from the game
-// services' "Multiplayer" leaderboard, which the server writes with every match's result. Places are
-// numbered from 1 with crowns on the first three; a signed-in player below the list sees their
-// own place after it. It also holds the picture helpers of the online match.
+// services' "Multiplayer" leaderboard, which the server writes with every match's result.
+// Places are numbered from 1 with crowns on the first three; a signed-in player below the list
+// sees their own place after it. It also holds the picture helpers of the online match.
 class MPLeaderboardManager : public engine::Component {
 public:
     std::vector<MPLeaderboardPlayerPrefab*> playerPrefabs;
