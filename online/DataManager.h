@@ -65,6 +65,7 @@ public:
 
     // The record of the signed-in account is known (read, or taken from this device).
     bool loaded() const { return loaded_; }
+
 protected:
     void singleton_awake() override;
     void singleton_destroy() override;
