@@ -173,6 +173,7 @@ void Server::Parts::add_routes() {
     router.add("POST", "/v1/games/leaderboards/around",
                bind(games, &GameServicesService::load_around_player));
     router.add("POST", "/v1/games/players", bind(games, &GameServicesService::load_profiles));
+    router.add("POST", "/v1/games/account", bind(games, &GameServicesService::link_account));
     router.add("POST", "/v1/analytics/events", bind(analytics, &AnalyticsService::receive));
     router.add("POST", "/v1/ads/request", bind(ads, &AdService::request));
     router.add("POST", "/v1/ads/event", bind(ads, &AdService::event));

@@ -100,7 +100,7 @@ void NetAuth::sign_in(const std::string& target, const nlohmann::ordered_json& b
                       UserCallback done) {
     context_.http->request(
         "POST", target, body, {},
-        [queue = context_.queue, session = session_,
+        [queue = context_.queue, session = session_, signed_in = on_signed_in,
          done = std::move(done)](engine::Result<HttpReply> reply) mutable {
             auto answer = sign_in_answer(std::move(reply));
             engine::Result<services::AuthUser> user =
@@ -110,6 +110,8 @@ void NetAuth::sign_in(const std::string& target, const nlohmann::ordered_json& b
                 if (!saved) {
                     user = engine::Error{"signed in, but the session could not be kept: " +
                                          saved.error()};
+                } else if (signed_in) {
+                    signed_in();
                 }
             }
             deliver_on(queue, std::move(done), std::move(user));

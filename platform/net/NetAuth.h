@@ -4,6 +4,7 @@
 #include "platform/net/ClientContext.h"
 #include "platform/services/Auth.h"
 
+#include <functional>
 #include <memory>
 
 namespace net {
@@ -21,6 +22,9 @@ public:
     void sign_in_with_credential(const std::string& auth_code, UserCallback done) override;
     void sign_out(DoneCallback done = {}) override;
     std::optional<services::AuthUser> current_user() const override { return session_->user(); }
+
+    // Called (on the network's thread) each time an account has signed in.
+    std::function<void()> on_signed_in;
 
 private:
     void sign_in(const std::string& target, const nlohmann::ordered_json& body, UserCallback done);

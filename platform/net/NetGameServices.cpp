@@ -116,15 +116,20 @@ void NetGameServices::sign_in(PlayerCallback done) {
               {"display_name", profile_.display_name},
               {"picture", profile_.picture_png_base64}};
     context_.http->request("POST", "/v1/games/signin", body, {},
-                           [queue = context_.queue, session = session_,
+                           [queue = context_.queue, session = session_, signed_in = on_signed_in,
                             done = std::move(done)](engine::Result<HttpReply> reply) mutable {
                                auto answer = api_result(std::move(reply));
                                engine::Result<services::GamesPlayer> player =
                                    answer ? player_from(*answer) : engine::Error{answer.error()};
                                if (player) {
-                                   std::lock_guard lock(session->mutex);
-                                   session->token = answer->value("token", std::string{});
-                                   session->player = *player;
+                                   {
+                                       std::lock_guard lock(session->mutex);
+                                       session->token = answer->value("token", std::string{});
+                                       session->player = *player;
+                                   }
+                                   if (signed_in) {
+                                       signed_in();
+                                   }
                                }
                                deliver_on(queue, std::move(done), std::move(player));
                            });
@@ -202,6 +207,10 @@ void NetGameServices::request_server_auth_code(CodeCallback done) {
 
 void NetGameServices::unlock_achievement(const std::string& achievement_id, DoneCallback done) {
     done_call("/v1/games/achievements/unlock", {{"id", achievement_id}}, std::move(done));
+}
+
+void NetGameServices::link_account(const std::string& account_token, DoneCallback done) {
+    done_call("/v1/games/account", {{"account_token", account_token}}, std::move(done));
 }
 
 void NetGameServices::submit_score(const std::string& leaderboard_id, std::int64_t score,

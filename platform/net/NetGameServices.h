@@ -3,6 +3,7 @@
 #include "platform/net/ClientContext.h"
 #include "platform/services/GameServices.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -41,6 +42,11 @@ public:
 
     // The signed-in player's token; empty before sign-in.
     std::string token() const;
+    // Tells the server that this player plays for the account of `account_token`, so that the
+    // account's rating is ranked under this player.
+    void link_account(const std::string& account_token, DoneCallback done = {});
+    // Called (on the network's thread) each time the player has signed in.
+    std::function<void()> on_signed_in;
 
 private:
     // Signed-in state, written by network callbacks and read by the game.

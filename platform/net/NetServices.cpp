@@ -20,6 +20,18 @@ NetServices::start(const std::optional<std::string>& server_url,
     net->auth = std::make_shared<NetAuth>(context, net->session);
     net->database = std::make_shared<NetDatabase>(context, net->session);
     net->game_services = std::make_shared<NetGameServices>(context, std::move(profile));
+    // A device signed in both to an account and to the game services ranks the account's
+    // rating under its player: whichever sign-in comes second tells the server.
+    auto link = [session = net->session,
+                 games = std::weak_ptr<NetGameServices>(net->game_services)] {
+        auto account = session->token();
+        auto player = games.lock();
+        if (player && !account.empty() && !player->token().empty()) {
+            player->link_account(account);
+        }
+    };
+    net->auth->on_signed_in = link;
+    net->game_services->on_signed_in = link;
     // The account's token, else the game-services player's.
     auto token = [session = net->session, games = net->game_services] {
         auto account = session->token();

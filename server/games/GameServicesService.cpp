@@ -300,6 +300,20 @@ Json GameServicesService::load_profiles(const ApiCall& call) {
     return {{"players", list}};
 }
 
+Json GameServicesService::link_account(const ApiCall& call) {
+    auto token = call.string_field("account_token", 256);
+    const auto& player = call.games_player();
+    auto lock = db_.lock();
+    auto account = tokens_.resolve(db_, token);
+    if (!account || account->kind != "user") {
+        throw ApiError(401, "invalid-token", "the account's token is unknown, expired or revoked");
+    }
+    Transaction tx(db_);
+    MatchLedger::link_games_player(db_, account->subject, player, clock_());
+    tx.commit();
+    return {{"linked", true}};
+}
+
 Json GameServicesService::profile(const std::string& player_id) {
     auto stmt = db_.prepare(
         "SELECT player_id, display_name, picture FROM games_players WHERE player_id = ?");

@@ -39,6 +39,9 @@ public:
     nlohmann::ordered_json load_scores(const ApiCall& call);
     nlohmann::ordered_json load_around_player(const ApiCall& call);
     nlohmann::ordered_json load_profiles(const ApiCall& call);
+    // Makes the calling player the one of the account whose token it shows (a device signed
+    // in to both), so that the account's rating is ranked under this player's profile.
+    nlohmann::ordered_json link_account(const ApiCall& call);
 
     // Consumes a code made by issue_auth_code. The caller holds the database lock.
     std::optional<CredentialPlayer> redeem_auth_code(const std::string& code);

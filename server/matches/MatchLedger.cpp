@@ -54,7 +54,7 @@ void add(Json& record, const char* key, std::int64_t by) {
 }
 
 // The account's place on the ranking: its current rating under its game-services player. An
-// account that never signed in to the game services has no profile to show there.
+// account that no device signed in to the game services has no profile to show there.
 void rank(Database& db, const std::string& uid, std::int32_t rating, std::int64_t now) {
     auto player = db.prepare("SELECT games_player FROM users WHERE uid = ?");
     player.bind(1, uid);
@@ -72,6 +72,37 @@ void rank(Database& db, const std::string& uid, std::int32_t rating, std::int64_
 }
 
 } // namespace
+
+void MatchLedger::link_games_player(Database& db, const std::string& uid,
+                                    const std::string& games_player, std::int64_t now) {
+    auto before = db.prepare("SELECT games_player FROM users WHERE uid = ?");
+    before.bind(1, uid);
+    if (!before.step()) {
+        return;
+    }
+    if (!before.is_null(0) && before.text(0) != games_player) {
+        db.prepare("DELETE FROM scores WHERE leaderboard_id = ? AND player_id = ?")
+            .bind(1, RankingBoard)
+            .bind(2, before.text(0))
+            .run();
+    }
+    db.prepare("UPDATE users SET games_player = NULL WHERE games_player = ? AND uid <> ?")
+        .bind(1, games_player)
+        .bind(2, uid)
+        .run();
+    db.prepare("UPDATE users SET games_player = ? WHERE uid = ?")
+        .bind(1, games_player)
+        .bind(2, uid)
+        .run();
+    db.prepare("DELETE FROM scores WHERE leaderboard_id = ? AND player_id = ?")
+        .bind(1, RankingBoard)
+        .bind(2, games_player)
+        .run();
+    JsonTree tree(db);
+    if (tree.read(record_path(uid))) {
+        rank(db, uid, stored_record(tree, uid)["RankPoints"].get<std::int32_t>(), now);
+    }
+}
 
 bool MatchLedger::record(const rooms::MatchResult& result) {
     if (result.match_id.empty() || result.winner.empty() || result.winner == result.loser) {

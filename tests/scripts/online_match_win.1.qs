@@ -48,4 +48,14 @@ online record
 text Canvas/mp_game_over_ui/mp_win_panel/win_info
 tap game_over_menu_bt
 until scene MenuScene 10
+# The ranking holds both accounts' ratings as the server counted them, the loser's lower.
+tap online_bt
+until visible mp_ranking_bt 10
+wait 0.6
+tap mp_ranking_bt
+until visible Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#1 10
+text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#0/PlayerScoreTxt
+active Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#0/PlayerPanel
+text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#1/PlayerScoreTxt
+active Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#1/PlayerPanel
 quit

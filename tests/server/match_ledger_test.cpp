@@ -90,20 +90,29 @@ TEST_F(MatchLedgerTest, TheRankingHoldsEachAccountsCurrentRatingAndOnlyTheServer
     struct Player {
         Json games;
         std::string uid;
+        std::string account_token;
     };
-    auto player = [&](const std::string& secret, const std::string& name) {
-        Player p;
-        p.games = post(server_.port(), "/v1/games/signin",
-                       {{"device_secret", secret}, {"display_name", name}})
-                      .body;
-        auto code = post(server_.port(), "/v1/games/auth-code", Json::object(), p.games["token"]);
-        p.uid = post(server_.port(), "/v1/auth/credential", {{"auth_code", code.body["auth_code"]}})
-                    .body.value("user_id", std::string{});
-        EXPECT_FALSE(p.uid.empty());
-        return p;
+    // Ann's account comes from her game-services player; Bo's is anonymous, and his device,
+    // signed in to both, tells the server which player is his.
+    auto games_player = [&](const std::string& secret, const std::string& name) {
+        return post(server_.port(), "/v1/games/signin",
+                    {{"device_secret", secret}, {"display_name", name}})
+            .body;
     };
-    const auto ann = player("secret-of-ann-device", "Ann");
-    const auto bo = player("secret-of-bo-device", "Bo");
+    Player ann{games_player("secret-of-ann-device", "Ann"), "", ""};
+    auto code = post(server_.port(), "/v1/games/auth-code", Json::object(), ann.games["token"]);
+    ann.uid = post(server_.port(), "/v1/auth/credential", {{"auth_code", code.body["auth_code"]}})
+                  .body.value("user_id", std::string{});
+    auto anonymous = post(server_.port(), "/v1/auth/anonymous", Json::object()).body;
+    Player bo{games_player("secret-of-bo-device", "Bo"), anonymous["user_id"], anonymous["token"]};
+    auto link = [&](const Player& who, const std::string& account_token) {
+        return post(server_.port(), "/v1/games/account", {{"account_token", account_token}},
+                    who.games["token"]);
+    };
+    EXPECT_EQ(link(bo, "not-a-token").error_code(), "invalid-token");
+    EXPECT_EQ(link(bo, bo.games["token"]).error_code(), "invalid-token")
+        << "a game-services token is no account's";
+    ASSERT_EQ(link(bo, bo.account_token).status, 200);
     auto ranking = [&] {
         Json rows = Json::object();
         auto reply = post(server_.port(), "/v1/games/leaderboards/scores",
@@ -135,6 +144,16 @@ TEST_F(MatchLedgerTest, TheRankingHoldsEachAccountsCurrentRatingAndOnlyTheServer
     EXPECT_EQ(refused.status, 403);
     EXPECT_EQ(refused.error_code(), "permission-denied");
     EXPECT_EQ(ranking(), Json({{"Ann", 1061}, {"Bo", 1041}}));
+
+    // Bo plays on another device: his entry moves to that device's player, with his rating.
+    Player bo_elsewhere{games_player("secret-of-bo-tablet", "Bo"), bo.uid, bo.account_token};
+    ASSERT_EQ(link(bo_elsewhere, bo.account_token).status, 200);
+    auto rows = post(server_.port(), "/v1/games/leaderboards/scores",
+                     {{"id", server::MatchLedger::RankingBoard}}, ann.games["token"])
+                    .body["scores"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["player_id"], bo_elsewhere.games["player_id"]);
+    EXPECT_EQ(rows[1]["score"], 1041);
 }
 
 } // namespace
