@@ -1,5 +1,7 @@
 #include "platform/net/NetServices.h"
 
+#include "platform/engine/Log.h"
+
 namespace net {
 
 engine::Result<std::unique_ptr<NetServices>>
@@ -27,7 +29,13 @@ NetServices::start(const std::optional<std::string>& server_url,
         auto account = session->token();
         auto player = games.lock();
         if (player && !account.empty() && !player->token().empty()) {
-            player->link_account(account);
+            player->link_account(account, [](engine::Result<void> linked) {
+                if (!linked) {
+                    engine::Log::warning("The account could not be ranked under this device's "
+                                         "game-services player: " +
+                                         linked.error());
+                }
+            });
         }
     };
     net->auth->on_signed_in = link;

@@ -99,9 +99,7 @@ void MatchLedger::link_games_player(Database& db, const std::string& uid,
         .bind(2, games_player)
         .run();
     JsonTree tree(db);
-    if (tree.read(record_path(uid))) {
-        rank(db, uid, stored_record(tree, uid)["RankPoints"].get<std::int32_t>(), now);
-    }
+    rank(db, uid, stored_record(tree, uid)["RankPoints"].get<std::int32_t>(), now);
 }
 
 bool MatchLedger::record(const rooms::MatchResult& result) {
