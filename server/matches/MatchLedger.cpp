@@ -99,7 +99,12 @@ void MatchLedger::link_games_player(Database& db, const std::string& uid,
         .bind(2, games_player)
         .run();
     JsonTree tree(db);
-    rank(db, uid, stored_record(tree, uid)["RankPoints"].get<std::int32_t>(), now);
+    const Json record = stored_record(tree, uid);
+    const auto played = static_cast<std::int64_t>(record["Wins"].get<std::int32_t>()) +
+                        record["Loses"].get<std::int32_t>() + record["Draws"].get<std::int32_t>();
+    if (played > 0) {
+        rank(db, uid, record["RankPoints"].get<std::int32_t>(), now);
+    }
 }
 
 bool MatchLedger::record(const rooms::MatchResult& result) {

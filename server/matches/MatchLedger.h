@@ -33,7 +33,7 @@ public:
 
     // Makes `games_player` the account's player on the ranking (a device signed in to both):
     // the entry of the account's previous player goes, and this player's entry becomes the
-    // account's rating as the server holds it (a new player's before a result). The caller holds
+    // account's rating as the server holds it, once a match was counted for it. The caller holds
     // the database lock and a transaction.
     static void link_games_player(Database& db, const std::string& uid,
                                   const std::string& games_player, std::int64_t now);

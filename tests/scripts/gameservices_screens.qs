@@ -3,8 +3,8 @@
 #! server-config online_remote_config.json
 # The game's own achievements and leaderboard screens and the online ranking show what the
 # server holds: three players put there before the game starts, and this device's player
-# "Dee", who reaches 10 matches and 7 wins and signs in at start, where the device ranks its
-# new online account (1000) under Dee.
+# "Dee", who reaches 10 matches and 7 wins and signs in at start; its new online account has
+# played no online match, so the ranking holds the three seeded players only.
 prefs set number_all_played_rounds 10
 prefs set number_all_win 7
 start
@@ -46,27 +46,25 @@ wait 1
 tap online_bt
 wait 0.6
 tap mp_ranking_bt
-until visible Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#3 10
+until visible Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#2 10
 wait 1
 text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#0/PlayerIdTxt
 text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#0/PlayerNameTxt
 text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#0/PlayerScoreTxt
 active Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#0/Crown
 active Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#0/PlayerPanel
+text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#2/PlayerIdTxt
 text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#2/PlayerNameTxt
 text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#2/PlayerScoreTxt
 active Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#2/Crown
 active Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#2/PlayerPanel
-text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#3/PlayerIdTxt
-text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#3/PlayerNameTxt
-active Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#3/Crown
 # Back and in again: the rows are not added twice.
 back
 wait 1
 tap mp_ranking_bt
 wait 1
-text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#3/PlayerNameTxt
-until hidden Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#4 1
+text Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#2/PlayerNameTxt
+until hidden Canvas/mp_leaderboard_ui/mp_leaderboard_rows/#3 1
 back
 wait 1
 back

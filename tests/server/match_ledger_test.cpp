@@ -130,7 +130,7 @@ TEST_F(MatchLedgerTest, TheRankingHoldsEachAccountsCurrentRatingAndOnlyTheServer
     };
 
     EXPECT_EQ(submit(ann, 9999).error_code(), "permission-denied");
-    EXPECT_EQ(ranking(), Json({{"Bo", 1000}})) << "a linked account is ranked as a new player";
+    EXPECT_EQ(ranking(), Json::object()) << "nobody is ranked before a result";
 
     seed(bo.uid, counters(1100, 5, 4, 0, 0));
     ASSERT_TRUE(ledger_.record({"m-1", 3, MatchEnd::Line, ann.uid, bo.uid}));
