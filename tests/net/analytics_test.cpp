@@ -156,14 +156,18 @@ TEST_F(AnalyticsOutage, EventsMadeWhileTheServerIsDownArriveOnceInOrderAcrossAGa
 
 TEST_F(AnalyticsOutage, EventsWaitForASignInAndOnlyTheMalformedOneIsDropped) {
     std::string current;
-    auto client = analytics([&] { return current; });
+    int asked = 0;
+    auto client = analytics([&] {
+        ++asked;
+        return current;
+    });
     client->design_event("before sign-in");
     client->error_event(services::ErrorSeverity::Info, std::string(2000, 'x')); // too long
     client->design_event("after it");
-    for (int frame = 0; frame < 20; ++frame) {
-        queue->run_pending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Each time the client looks for a token and finds none, it holds what it has: after it
+    // has looked again past the three events, nothing has gone.
+    const int queued_by = asked;
+    EXPECT_TRUE(pump_until([&] { return asked >= queued_by + 2; }));
     EXPECT_EQ(client->queued(), 3u);
     EXPECT_TRUE(stored().empty());
 
