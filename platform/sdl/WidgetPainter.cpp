@@ -69,6 +69,17 @@ int see_through_corner(const GameObject& o, int w, int h) {
     return static_cast<int>(std::ceil(std::clamp(*corner, 0.0F, 0.5F) * side)) + 1;
 }
 
+// A running FNV-1a hash of what a frame or a layer shows: equal while nothing shown changed.
+struct Signature {
+    std::size_t value = 1469598103934665603ULL;
+    void mix(std::size_t v) { value = (value ^ v) * 1099511628211ULL; }
+    void colour(Color c) {
+        for (float v : {c.r, c.g, c.b, c.a}) {
+            mix(std::hash<float>{}(v));
+        }
+    }
+};
+
 } // namespace
 
 WidgetPainter::WidgetPainter(SDL_Renderer* renderer, std::string font_dir)
@@ -103,15 +114,10 @@ void WidgetPainter::walk(const Visitor& visit) {
 
 std::size_t WidgetPainter::layer_signature(GameObject& o, const Placement& p) {
     // Everything that shows in the layer: placement, size and look of every object in it.
-    std::size_t h = 1469598103934665603ULL;
-    auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ULL; };
-    auto mixf = [&mix](float v) { mix(std::hash<float>{}(v)); };
-    auto colour = [&mixf](Color c) {
-        mixf(c.r);
-        mixf(c.g);
-        mixf(c.b);
-        mixf(c.a);
-    };
+    Signature h;
+    auto mix = [&h](std::size_t v) { h.mix(v); };
+    auto mixf = [&h](float v) { h.mix(std::hash<float>{}(v)); };
+    auto colour = [&h](Color c) { h.colour(c); };
     mixf(p.size.x * p.scale.x);
     mixf(p.size.y * p.scale.y);
     mixf(scale_);
@@ -151,7 +157,7 @@ std::size_t WidgetPainter::layer_signature(GameObject& o, const Placement& p) {
             }
         };
     visit(o, top, true);
-    return h;
+    return h.value;
 }
 
 bool WidgetPainter::draw_cached_layer(GameObject& o, const Placement& p) {
@@ -253,15 +259,10 @@ std::size_t WidgetPainter::scene_signature(int width, int height) {
     for (GameObject* root : engine::SceneManager::roots()) {
         engine::arrange_layouts(*root);
     }
-    std::size_t h = 1469598103934665603ULL;
-    auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ULL; };
-    auto mixf = [&mix](float v) { mix(std::hash<float>{}(v)); };
-    auto colour = [&mixf](Color c) {
-        mixf(c.r);
-        mixf(c.g);
-        mixf(c.b);
-        mixf(c.a);
-    };
+    Signature h;
+    auto mix = [&h](std::size_t v) { h.mix(v); };
+    auto mixf = [&h](float v) { h.mix(std::hash<float>{}(v)); };
+    auto colour = [&h](Color c) { h.colour(c); };
     mix(static_cast<std::size_t>(width));
     mix(static_cast<std::size_t>(height));
     if (auto* camera = engine::SceneManager::find_object_of_type<engine::Camera>()) {
@@ -313,7 +314,7 @@ std::size_t WidgetPainter::scene_signature(int width, int height) {
         mix(0x5EEDu);
         return true;
     });
-    return h;
+    return h.value;
 }
 
 void WidgetPainter::draw(int width, int height) {
