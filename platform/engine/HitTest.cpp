@@ -17,6 +17,18 @@ void lay_out_scenes() {
     }
 }
 
+std::optional<Placement> shown_placement(const GameObject& target) {
+    lay_out_scenes();
+    std::optional<Placement> found;
+    walk_shown([&](GameObject& o, const Placement& p) {
+        if (&o == &target) {
+            found = p;
+        }
+        return !found;
+    });
+    return found;
+}
+
 GameObject* hit_test(Vec2 canvas_point) {
     // Grid cells have their places only once their layouts ran; a press between frames must
     // see them where they will be drawn.

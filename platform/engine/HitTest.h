@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/engine/Placement.h"
 #include "platform/engine/Vec2.h"
+
+#include <optional>
 
 namespace engine {
 
@@ -15,5 +18,9 @@ GameObject* hit_test(Vec2 canvas_point);
 // Runs the layout groups of every scene, so that objects are where they will be drawn even
 // when no frame was drawn since they were added.
 void lay_out_scenes();
+
+// Where the player sees an object (animations and layouts included), or nothing when it is not
+// drawn: the place every press aims at and every "is it shown" question reads.
+std::optional<Placement> shown_placement(const GameObject& target);
 
 } // namespace engine

@@ -68,23 +68,10 @@ std::optional<bool> parse_bool(const std::string& text) {
     return std::nullopt;
 }
 
-// Where the player sees an object (animations included), or nothing when it is not drawn.
-std::optional<engine::Placement> shown_placement(const engine::GameObject& target) {
-    engine::lay_out_scenes();
-    std::optional<engine::Placement> found;
-    engine::walk_shown([&](engine::GameObject& o, const engine::Placement& p) {
-        if (&o == &target) {
-            found = p;
-        }
-        return !found;
-    });
-    return found;
-}
-
 // Drawn where the player can see it: shown (active, on an enabled canvas, not shrunk or faded
 // to nothing) and at least partly on the screen.
 bool visible(const engine::GameObject& o) {
-    auto placed = shown_placement(o);
+    auto placed = engine::shown_placement(o);
     if (!placed) {
         return false;
     }
@@ -426,7 +413,7 @@ void ScriptDriver::register_builtins() {
         if (!o) {
             return;
         }
-        auto placed = shown_placement(*o);
+        auto placed = engine::shown_placement(*o);
         if (!placed || engine::hit_test(placed->position) != o) {
             d.print("tap ignored: " + a[0]);
             return;
@@ -444,7 +431,7 @@ void ScriptDriver::register_builtins() {
         if (!o) {
             return;
         }
-        auto placed = shown_placement(*o);
+        auto placed = engine::shown_placement(*o);
         if (!placed) {
             d.print(a[0] + " hidden");
             return;
@@ -469,7 +456,7 @@ void ScriptDriver::register_builtins() {
             d.fail(a[0] + " is not a text input");
             return;
         }
-        auto placed = shown_placement(*o);
+        auto placed = engine::shown_placement(*o);
         if (!placed || engine::hit_test(placed->position) != o) {
             d.print("type ignored: " + a[0]);
             return;

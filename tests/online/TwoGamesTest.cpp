@@ -272,28 +272,15 @@ private:
         reports_.write_line(line);
     }
 
-    // Drawn where a finger can reach it, as the script driver's `visible` sees it.
-    static std::optional<engine::Placement> shown(const engine::GameObject& target) {
-        engine::lay_out_scenes();
-        std::optional<engine::Placement> found;
-        engine::walk_shown([&](engine::GameObject& o, const engine::Placement& p) {
-            if (&o == &target) {
-                found = p;
-            }
-            return !found;
-        });
-        return found;
-    }
-
     static bool visible(const std::string& path) {
         engine::GameObject* o = engine::SceneManager::find_path(path);
-        return o && shown(*o);
+        return o && engine::shown_placement(*o);
     }
 
     // A finger on the widget's centre, through the hit test, as a player presses it.
     static bool tap(const std::string& path) {
         engine::GameObject* o = engine::SceneManager::find_path(path);
-        auto placed = o ? shown(*o) : std::nullopt;
+        auto placed = o ? engine::shown_placement(*o) : std::nullopt;
         if (!placed || engine::hit_test(placed->position) != o) {
             return false;
         }
@@ -367,7 +354,7 @@ private:
         auto* look = mark ? mark->get_component<ui::skin_look>() : nullptr;
         const auto role = fill == BoardTileFillType::Circle ? ui::skin_look::part::circle_mark
                                                             : ui::skin_look::part::cross_mark;
-        if (!mark || !shown(*mark) || !look || look->role != role) {
+        if (!mark || !engine::shown_placement(*mark) || !look || look->role != role) {
             problems << view << " mark missing or not the seat's; ";
         }
         const bool moving = fill == BoardTileFillType::Circle;
