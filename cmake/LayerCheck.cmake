@@ -2,6 +2,8 @@
 # build against them. Kept apart from the order itself so that the check can be tried on a
 # small project of its own (tests/layers).
 
+include(${CMAKE_CURRENT_LIST_DIR}/SourceTargets.cmake)
+
 set_property(GLOBAL PROPERTY quorvel_layers "")
 
 # quorvel_layer(NAME LIBRARY... [ON LAYER...] [USES OUTSIDE...]): USES names the outside
@@ -56,25 +58,6 @@ function(quorvel_layer_exception from to why)
     set_property(GLOBAL APPEND PROPERTY quorvel_layer_exceptions "${from}>${to}")
 endfunction()
 
-# Every library target defined in the source tree, below `dir`.
-function(quorvel_collect_libraries dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    set(found "")
-    foreach(target ${targets})
-        get_target_property(type ${target} TYPE)
-        get_target_property(tooling ${target} QUORVEL_BUILD_TOOLING)
-        if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" AND NOT tooling)
-            list(APPEND found ${target})
-        endif()
-    endforeach()
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(sub ${subdirs})
-        quorvel_collect_libraries(${sub} sub_found)
-        list(APPEND found ${sub_found})
-    endforeach()
-    set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # The project libraries `library` links directly.
 function(quorvel_linked_libraries library libraries out)
     get_target_property(links ${library} LINK_LIBRARIES)
@@ -124,7 +107,7 @@ function(quorvel_edge_allowed from to out)
 endfunction()
 
 function(quorvel_check_layers)
-    quorvel_collect_libraries(${PROJECT_SOURCE_DIR} libraries)
+    quorvel_source_targets(${PROJECT_SOURCE_DIR} "(STATIC|SHARED|MODULE|OBJECT)_LIBRARY" libraries)
     set(problems "")
     foreach(library ${libraries})
         get_property(layer GLOBAL PROPERTY quorvel_layer_of_${library})

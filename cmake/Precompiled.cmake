@@ -11,6 +11,8 @@
 #
 # QUORVEL_PCH=OFF builds without them, which also shows an #include a file forgot.
 
+include(${CMAKE_CURRENT_LIST_DIR}/SourceTargets.cmake)
+
 option(QUORVEL_PCH "Precompile the heavy outside headers" ON)
 
 set(quorvel_pch_plain
@@ -92,29 +94,11 @@ function(quorvel_link_closure target out unknown)
     set(${unknown} ${missing} PARENT_SCOPE)
 endfunction()
 
-# Every target defined in the source tree below `dir` that compiles C++.
-function(quorvel_compiling_targets dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    set(found "")
-    foreach(target ${targets})
-        get_target_property(type ${target} TYPE)
-        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-            list(APPEND found ${target})
-        endif()
-    endforeach()
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(sub ${subdirs})
-        quorvel_compiling_targets(${sub} sub_found)
-        list(APPEND found ${sub_found})
-    endforeach()
-    set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 function(quorvel_use_precompiled_headers)
     if(NOT QUORVEL_PCH)
         return()
     endif()
-    quorvel_compiling_targets(${PROJECT_SOURCE_DIR} targets)
+    quorvel_source_targets(${PROJECT_SOURCE_DIR} "(STATIC|SHARED|MODULE|OBJECT)_LIBRARY|EXECUTABLE" targets)
     foreach(target ${targets})
         get_target_property(no_pch ${target} QUORVEL_NO_PCH)
         if(no_pch)

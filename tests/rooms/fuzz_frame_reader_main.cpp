@@ -2,6 +2,8 @@
 // and random mutations of it (a fixed seed, so a failure repeats).
 // Arguments: CORPUS_DIR [iterations].
 
+#include "tests/support/Mutation.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,30 +16,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
-
-std::string mutate(std::string input, std::mt19937& random) {
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < edits; ++i) {
-        const std::size_t at = input.empty() ? 0 : random() % (input.size() + 1);
-        switch (random() % 4) {
-        case 0:
-            if (at < input.size()) {
-                input[at] = static_cast<char>(random());
-            }
-            break;
-        case 1:
-            input.insert(at, 1, static_cast<char>(random()));
-            break;
-        case 2:
-            input.erase(at, 1 + random() % 6);
-            break;
-        default:
-            input.insert(at, input.substr(at, random() % 24));
-            break;
-        }
-    }
-    return input;
-}
 
 void run(const std::string& input) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
@@ -65,7 +43,7 @@ int main(int argc, char** argv) {
         run(seed);
     }
     for (long i = 0; i < iterations; ++i) {
-        run(mutate(seeds[random() % seeds.size()], random));
+        run(quorvel_test::mutate(seeds[random() % seeds.size()], random));
     }
     std::printf("frame reader fuzz: %ld inputs, no faults\n",
                 iterations + static_cast<long>(seeds.size()));

@@ -1,6 +1,8 @@
 // A bounded fuzzing run of the rooms frame decoders without libFuzzer: seed frames and random
 // mutations of them (a fixed seed, so a failure repeats). Arguments: [iterations].
 
+#include "tests/support/Mutation.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -59,30 +61,6 @@ const std::vector<std::string> pieces = {"\\u00e9",
                                          R"("args":[])",
                                          R"("from":{})"};
 
-std::string mutate(std::string input, std::mt19937& random) {
-    const int edits = 1 + static_cast<int>(random() % 3);
-    for (int i = 0; i < edits; ++i) {
-        const std::size_t at = input.empty() ? 0 : random() % (input.size() + 1);
-        switch (random() % 4) {
-        case 0:
-            if (at < input.size()) {
-                input[at] = static_cast<char>(random());
-            }
-            break;
-        case 1:
-            input.insert(at, pieces[random() % pieces.size()]);
-            break;
-        case 2:
-            input.erase(at, 1 + random() % 6);
-            break;
-        default:
-            input.insert(at, input.substr(at, random() % 24));
-            break;
-        }
-    }
-    return input;
-}
-
 void run(const std::string& input) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
@@ -96,7 +74,7 @@ int main(int argc, char** argv) {
         run(seed);
     }
     for (long i = 0; i < iterations; ++i) {
-        run(mutate(seeds[random() % seeds.size()], random));
+        run(quorvel_test::mutate(seeds[random() % seeds.size()], random, pieces));
     }
     std::printf("rooms frame fuzz: %ld inputs, no faults\n",
                 iterations + static_cast<long>(seeds.size()));

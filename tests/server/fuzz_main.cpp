@@ -4,6 +4,8 @@
 // transfer codings other than chunked, a token only in a trailer,
 // and bodies with more keys or elements than a body may hold. Arguments: [iterations].
 
+#include "tests/support/Mutation.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -102,30 +104,6 @@ const std::vector<std::string> tokens = {"{",
                                          "Transfer-Encoding: chunked\r\n",
                                          "Trailer: X\r\n"};
 
-std::string mutate(std::string input, std::mt19937& random) {
-    int edits = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < edits; ++i) {
-        std::size_t at = input.empty() ? 0 : random() % input.size();
-        switch (random() % 4) {
-        case 0:
-            if (!input.empty()) {
-                input[at] = static_cast<char>(random());
-            }
-            break;
-        case 1:
-            input.insert(at, tokens[random() % tokens.size()]);
-            break;
-        case 2:
-            input.erase(at, random() % 8);
-            break;
-        default:
-            input.insert(at, input.substr(at, random() % 32));
-            break;
-        }
-    }
-    return input;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +118,8 @@ int main(int argc, char** argv) {
         run('\x85', seed);
     }
     for (long i = 0; i < iterations; ++i) {
-        run(static_cast<char>(random()), mutate(seeds[random() % seeds.size()], random));
+        run(static_cast<char>(random()),
+            quorvel_test::mutate(seeds[random() % seeds.size()], random, tokens));
     }
     std::printf("fuzz: %ld inputs, no faults\n", iterations + 2 * static_cast<long>(seeds.size()));
     return 0;
