@@ -121,6 +121,7 @@ void reward_ads::HandleRewardBasedVideoLoaded() {
     FILL_rewards_VALUE += 1;
     Services::game_analytics().ad_event(services::AdAction::Loaded, services::AdType::RewardedVideo,
                                         "admob", placement_id);
+    loaded.raise();
 }
 
 void reward_ads::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
@@ -151,6 +152,7 @@ void reward_ads::HandleRewardBasedVideoRewarded(const services::AdReward& reward
     reward_ad_is_watched = true;
     Log::info("HandleRewardBasedVideoRewarded event received for " + amount_text(reward.amount) +
               " " + reward.type);
+    rewarded.raise();
 }
 
 void reward_ads::HandleRewardBasedVideoClosed() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/services/AdNetwork.h"
 
 #include <string>
@@ -9,9 +10,10 @@ namespace ads {
 
 class AdMob_Engine;
 
-// The rewarded video. Consumers poll reward_ad_is_watched every frame and clear it once they
-// have applied the reward; `id` says what the next video is for (0 undo refill, otherwise a
-// skin trial). A video goes idle -> pending (requested) -> ready (loaded) -> shown (opened) ->
+// The rewarded video. `loaded` is raised when a video is ready and `rewarded` when one was played
+// to its end; a consumer that applies the reward clears reward_ad_is_watched, which stays set
+// for those that look at it later. `id` says what the next video is for (0 undo refill,
+// otherwise a skin trial). A video goes idle -> pending (requested) -> ready (loaded) -> shown (opened) ->
 // rewarded (only when played to its end) -> closed, and the close asks for the next one.
 class reward_ads : public engine::Component {
 public:
@@ -27,6 +29,8 @@ public:
     int FILL_rewards_VALUE = 0;
     int SHOW_rewards_VALUE = 0;
     AdMob_Engine* Ads = nullptr;
+    engine::Event loaded;
+    engine::Event rewarded;
 
     reward_ads();
 

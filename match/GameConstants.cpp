@@ -2,15 +2,9 @@
 
 #include "match/BuildSettings.h"
 
-#include <algorithm>
-
 namespace match {
 
 const std::string GameConstants::FIREBASE_DATABASE_LINK = build_settings::database_link;
-
-int GameConstants::clamped_mistake_percent() {
-    return std::clamp(ai_mistake_percent, 1, 100);
-}
 
 const std::vector<GameConstants::Field>& GameConstants::fields() {
     using G = GameConstants;

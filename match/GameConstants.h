@@ -46,10 +46,6 @@ struct GameConstants {
 
     static inline bool Player0LiveEvent = false;
 
-    // The error rate as a divisor-safe value: error rates are meant to lie in 1..100, and
-    // anything outside (a bad remote value, a custom game, adaptive steps) is clamped there.
-    static int clamped_mistake_percent();
-
     // Fields reachable by their code name (the script driver's set/get).
     struct Field {
         std::string name;

@@ -3,20 +3,14 @@
 #include "ads/AdMob_Engine.h"
 #include "ads/reward_ads.h"
 #include "match/Ai_Opponent.h"
-#include "match/GameConstants.h"
 #include "match/Game_Statistic.h"
 #include "match/Match_Screen.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
-#include "platform/engine/widgets/Camera.h"
-#include "platform/engine/widgets/Panel.h"
-#include "platform/engine/widgets/ParticleSystem.h"
-#include "platform/engine/widgets/Text.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 
@@ -26,19 +20,17 @@
 
 namespace match {
 
-using engine::GameObject;
 using engine::Log;
 using engine::Prefs;
-using G = GameConstants;
 
 namespace {
 
-std::string level_name() {
-    return "level_" + std::to_string(G::current_level + 1);
+std::string level_name(const Match_Settings& s) {
+    return "level_" + std::to_string(s.completed_levels + 1);
 }
 
-void progression(services::ProgressionStatus status) {
-    services::Services::game_analytics().progression_event(status, level_name());
+void progression(services::ProgressionStatus status, const Match_Settings& s) {
+    services::Services::game_analytics().progression_event(status, level_name(s));
 }
 
 // A cell's name is "row:column".
@@ -54,29 +46,22 @@ bool parse_cell_name(std::string_view name, int& x, int& y) {
     return read(name.substr(0, colon), x) && read(name.substr(colon + 1), y);
 }
 
-void set_hdr(bool on) {
-    if (auto* camera = engine::SceneManager::find_object_of_type<engine::Camera>()) {
-        camera->allow_hdr = on;
-    }
-}
-
 } // namespace
 
 Game_Engine::Game_Engine() {
     // The match controller starts before the views, which build on its match.
     set_execution_order(-100);
-    // The error interval is fixed when the controller is made; a rate outside 1..100 is
-    // clamped so that the interval is never 0.
-    ai_mistake = 100 / G::clamped_mistake_percent();
 }
 
 void Game_Engine::start() {
     start_routine(PreloadLevel());
     current_session = Prefs::get_int("sessions_number");
-    Log::info("[AI] - " + std::to_string(G::ai_mistake_percent));
-    played_level_ = G::select_level;
-    if (G::select_level == G::current_level + 1) {
-        G::progress = true;
+    // The error interval is fixed for the match; a rate outside 1..100 is clamped so that the
+    // interval is never 0.
+    ai_mistake = 100 / settings.clamped_mistake_percent();
+    Log::info("[AI] - " + std::to_string(settings.ai_mistake_percent));
+    played_level_ = settings.level;
+    if (settings.level == settings.completed_levels + 1) {
         Log::info("PROGRESS MODE");
     }
     if (Prefs::get_int("first_play") == 0) {
@@ -87,25 +72,33 @@ void Game_Engine::start() {
     // The match's events carry the error rate the computer plays it with, for the operators'
     // win rate by error rate.
     services::Services::game_analytics().set_dimension("ai_mistake_percent",
-                                                       G::clamped_mistake_percent());
-    if (settings.adventure && G::progress) {
-        progression(services::ProgressionStatus::Start);
+                                                       settings.clamped_mistake_percent());
+    if (settings.adventure && settings.progress) {
+        progression(services::ProgressionStatus::Start, settings);
     }
     stats = Game_Statistic::Instance();
     rules = Single_Match(settings);
-    ads = ads::AdMob_Engine::Instance();
-    if (settings.win_line_size == G::before_win_line_size && info_ui) {
-        info_ui->rect().scale = {0.0F, 0.0F};
+    if (!ads) {
+        ads = ads::AdMob_Engine::Instance();
     }
-    G::before_win_line_size = settings.win_line_size;
+    listen_to_video();
+    // The views have started by the next frame.
+    start_routine(first_undo_check());
     random_player();
+}
+
+void Game_Engine::on_destroy() {
+    if (ads::reward_ads* reward = ads ? ads->reward : nullptr) {
+        reward->loaded.remove(video_loaded_token_);
+        reward->rewarded.remove(video_rewarded_token_);
+    }
 }
 
 void Game_Engine::random_player() {
     if (!settings.against_computer) {
         return;
     }
-    if (engine::Random::range(0, 2) == 1 || G::ai_mistake_percent == 10) {
+    if (engine::Random::range(0, 2) == 1 || settings.ai_mistake_percent == 10) {
         set_opponent_turn(true);
         start_routine(ai_delay(1.5F));
     }
@@ -124,6 +117,10 @@ void Game_Engine::set_opponent_turn(bool value) {
     }
     rules.opponent_turn = value;
     turn_changed.raise();
+    // While the computer thinks the cells take no touch.
+    if (value && settings.against_computer) {
+        enable_button_boards(false);
+    }
 }
 
 int Game_Engine::put_block_player(engine::Button& bt) {
@@ -194,9 +191,15 @@ bool Game_Engine::ai_turn() {
         return true;
     }
     try {
-        AiState ai_state{G::ai_mistake_percent, ai_mistake,          G::ai_random_moves,
-                         G::very_easy_levels,   settings.adventure,  G::current_level,
-                         rules.opponent_turn,   rules.ai_first_move, rules.moves};
+        AiState ai_state{settings.ai_mistake_percent,
+                         ai_mistake,
+                         settings.ai_random_moves,
+                         settings.very_easy_levels,
+                         settings.adventure,
+                         settings.completed_levels,
+                         rules.opponent_turn,
+                         rules.ai_first_move,
+                         rules.moves};
         Ai_Opponent opponent(
             rules.board, ai_state, [](int min, int max) { return engine::Random::range(min, max); },
             [](const std::string& line) { Log::info(line); });
@@ -234,12 +237,13 @@ void Game_Engine::check_win() {
     if (!decision.drawn) {
         return;
     }
-    G::CurrentGamePlayed += 1;
+    settings.games_played += 1;
+    handed_on.raise();
     rules.end_game = true;
     rules.state = "draw";
     Log::info("DRAW");
-    if (settings.adventure && G::progress) {
-        progression(services::ProgressionStatus::Fail);
+    if (settings.adventure && settings.progress) {
+        progression(services::ProgressionStatus::Fail, settings);
     }
     match_ended.raise();
     start_routine(draw_delay());
@@ -263,60 +267,85 @@ void Game_Engine::undo_move_click() {
     rules.undo_last_two();
     turn_changed.raise();
     undone.raise();
-}
-
-void Game_Engine::update() {
-    undo_allowance();
-}
-
-// Once the allowance is spent the refill button takes the undo button's place; a watched
-// rewarded video refills one undo or starts a skin trial.
-void Game_Engine::undo_allowance() {
-    ads::reward_ads* reward = ads ? ads->reward : nullptr;
     if (undo_amount == 0) {
-        undo_spent.raise();
-        if (reward) {
-            reward->download_reward_ad();
-        }
-        undo_amount = -1;
+        spend_last_undo();
     }
-    if (settings.against_computer && rules.opponent_turn) {
-        enable_button_boards(false);
+}
+
+// A match that starts with the allowance spent shows the refill button from its first frame.
+engine::Routine Game_Engine::first_undo_check() {
+    co_await engine::next_frame();
+    if (undo_amount == 0) {
+        spend_last_undo();
     }
+}
+
+// Once the allowance is spent the refill button takes the undo button's place, and a video is
+// asked for to refill it.
+void Game_Engine::spend_last_undo() {
+    undo_amount = -1;
+    undo_spent.raise();
+    if (ads::reward_ads* reward = ads ? ads->reward : nullptr) {
+        reward->download_reward_ad();
+    }
+}
+
+void Game_Engine::listen_to_video() {
+    ads::reward_ads* reward = ads ? ads->reward : nullptr;
     if (!reward) {
         return;
     }
-    if (reward->reward_ad_is_watched) {
-        Log::info("REWAD AD IS WATCHED");
-        if (reward->id == 0) {
-            undo_amount = 1;
-            Prefs::set_int("undo_amount", 1);
-            Log::info("UNDE AD IS WATCHED");
-        } else if (reward->id == 1) {
-            if (!try_skin_flag) {
-                Prefs::set_int("before_skin_id", G::skin_id);
-            }
-            try_skin_flag = true;
-            if (screen) {
-                screen->change_skin_id(Prefs::get_int("Try_skin"));
-            }
-            Log::info("TRY SKIN AD IS WATCHED");
+    video_loaded_token_ = reward->loaded.add([this] { on_video_loaded(); });
+    video_rewarded_token_ = reward->rewarded.add([this] { on_video_rewarded(); });
+}
+
+// A watched rewarded video refills one undo or starts a skin trial.
+void Game_Engine::on_video_rewarded() {
+    ads::reward_ads* reward = ads->reward;
+    Log::info("REWAD AD IS WATCHED");
+    if (reward->id == 0) {
+        undo_amount = 1;
+        Prefs::set_int("undo_amount", 1);
+        Log::info("UNDE AD IS WATCHED");
+    } else if (reward->id == 1) {
+        if (!try_skin_flag) {
+            Prefs::set_int("before_skin_id", Prefs::get_int("skin_id"));
         }
-        reward->reward_ad_is_watched = false;
-        reward->download_reward_ad();
+        try_skin_flag = true;
+        if (screen) {
+            screen->change_skin_id(Prefs::get_int("Try_skin"));
+        }
+        Log::info("TRY SKIN AD IS WATCHED");
     }
-    if (reward->reward_ad_is_ready && reward_ui && reward_ui->active_self() && reward->id == 1) {
-        engine::hide_panel(reward_ui);
-        reward->show_reward_ad();
-        Log::info("Rewarded Ad Showed");
+    reward->reward_ad_is_watched = false;
+    reward->download_reward_ad();
+}
+
+// The video a skin trial waits for has come.
+void Game_Engine::on_video_loaded() {
+    ads::reward_ads* reward = ads->reward;
+    if (!waiting_for_video_ || reward->id != 1) {
+        return;
     }
+    set_waiting_for_video(false);
+    reward->show_reward_ad();
+    Log::info("Rewarded Ad Showed");
+}
+
+void Game_Engine::set_waiting_for_video(bool value) {
+    if (waiting_for_video_ == value) {
+        return;
+    }
+    waiting_for_video_ = value;
+    reward_wait_changed.raise();
 }
 
 void Game_Engine::play_again() {
     // A won level is played again as it was, not the level after it.
     if (settings.adventure && rules.state == "win") {
-        G::select_level = played_level_;
-        G::progress = G::select_level >= G::current_level + 1;
+        settings.level = played_level_;
+        settings.progress = settings.level >= settings.completed_levels + 1;
+        handed_on.raise();
     }
     leave_end_card();
 }
@@ -329,9 +358,7 @@ void Game_Engine::leave_end_card() {
     if (stats) {
         stats->save_all_statistic();
     }
-    engine::hide_panel(win_ui);
-    engine::hide_panel(lose_ui);
-    engine::hide_panel(draw_ui);
+    end_card_left.raise();
     if (ads) {
         ads->ShowInterstital("PlayAgain");
     }
@@ -347,47 +374,32 @@ void Game_Engine::leave_end_card() {
     }
 }
 
-void Game_Engine::change_level_adventure() {
-    Match_Settings level = Match_Settings::for_level(G::select_level);
-    G::board_size = level.board_size;
-    G::win_line_size = level.win_line_size;
-}
-
 // With adaptive difficulty a win makes the computer 5 points more careful and a loss 5 points
 // more careless, within 10..100; the rate is kept across matches and restarts.
 void Game_Engine::adapt_difficulty(bool won) {
-    if (!G::ai_adapted_to_the_player) {
+    if (!settings.ai_adapted_to_the_player) {
         return;
     }
-    G::ai_mistake_percent = Prefs::get_int("adapted_mistake_percent", G::ai_mistake_percent);
-    if (won && G::ai_mistake_percent >= 11) {
-        G::ai_mistake_percent -= 5;
-    } else if (!won && G::ai_mistake_percent <= 99) {
-        G::ai_mistake_percent += 5;
+    int& percent = settings.ai_mistake_percent;
+    percent = Prefs::get_int("adapted_mistake_percent", percent);
+    if (won && percent >= 11) {
+        percent -= 5;
+    } else if (!won && percent <= 99) {
+        percent += 5;
     }
-    Log::info("AI-ADAPTED-TO-PLAYER = " + std::to_string(G::ai_mistake_percent));
-    Prefs::set_int("adapted_mistake_percent", G::ai_mistake_percent);
-}
-
-void Game_Engine::show_end_panel(GameObject* panel, const std::string& animation_state) {
-    engine::show_panel(panel);
-    if (!panel) {
-        return;
-    }
-    if (auto* animator = panel->get_component<engine::Animator>()) {
-        animator->play(animation_state);
-    }
+    Log::info("AI-ADAPTED-TO-PLAYER = " + std::to_string(percent));
+    Prefs::set_int("adapted_mistake_percent", percent);
 }
 
 engine::Routine Game_Engine::win_delay() {
-    G::CurrentGamePlayed += 1;
-    set_hdr(true);
+    settings.games_played += 1;
     rules.state = "win";
     adapt_difficulty(true);
-    if (settings.adventure && G::progress) {
-        progression(services::ProgressionStatus::Complete);
+    handed_on.raise();
+    if (settings.adventure && settings.progress) {
+        progression(services::ProgressionStatus::Complete, settings);
         services::Services::analytics().log_event(services::predefined_event::level_up, "LevelName",
-                                                  level_name());
+                                                  level_name(settings));
     }
     if (stats) {
         stats->number_all_win += 1;
@@ -419,30 +431,15 @@ engine::Routine Game_Engine::win_delay() {
     Log::info("WIN");
     co_await engine::wait_seconds(1.3);
 
-    // NEXT LEVEL is the way on from a won level; any other win has play again alone.
-    if (win_ui) {
-        win_ui->visit([this](GameObject& o) {
-            if (o.name() == "next_level_bt") {
-                o.set_active(settings.adventure);
-            }
-        });
-    }
     result_shown.raise();
-    engine::show_panel(win_ui);
-    show_end_panel(win_ui, "win_animation");
-    if (win_ui) {
-        if (auto* ps = win_ui->get_component_in_children<engine::ParticleSystem>()) {
-            ps->play();
-        }
-    }
-    engine::hide_panel(selector_ui); // the final board stays in sight above the card
-    G::select_level += 1;
-    if (settings.adventure && settings.against_computer && G::progress) {
-        G::current_level += 1;
-        Prefs::set_int("current_level", G::current_level);
+    settings.level += 1;
+    if (settings.adventure && settings.against_computer && settings.progress) {
+        settings.completed_levels += 1;
+        Prefs::set_int("current_level", settings.completed_levels);
         services::Services::analytics().log_event("game_levels_finished", "level",
-                                                  std::int64_t{G::current_level + 1});
+                                                  std::int64_t{settings.completed_levels + 1});
     }
+    handed_on.raise();
     // A gift level's skin is the player's as soon as it is won, however the card is left.
     if (settings.adventure) {
         check_skin_unlock();
@@ -453,12 +450,12 @@ engine::Routine Game_Engine::win_delay() {
 }
 
 engine::Routine Game_Engine::lose_delay() {
-    G::CurrentGamePlayed += 1;
-    set_hdr(true);
+    settings.games_played += 1;
     rules.state = "lose";
     adapt_difficulty(false);
-    if (settings.adventure && G::progress) {
-        progression(services::ProgressionStatus::Fail);
+    handed_on.raise();
+    if (settings.adventure && settings.progress) {
+        progression(services::ProgressionStatus::Fail, settings);
     }
     if (stats) {
         stats->number_all_played_rounds += 1;
@@ -471,9 +468,7 @@ engine::Routine Game_Engine::lose_delay() {
     co_await engine::wait_seconds(1.3);
 
     result_shown.raise();
-    engine::hide_panel(selector_ui); // the final board stays in sight above the card
     Log::info("LOSE");
-    show_end_panel(lose_ui, "lose_animation");
     if (stats) {
         stats->check_achivements(); // and saves
     }
@@ -482,8 +477,6 @@ engine::Routine Game_Engine::lose_delay() {
 engine::Routine Game_Engine::draw_delay() {
     co_await engine::wait_seconds(1.3);
     result_shown.raise();
-    show_end_panel(draw_ui, "draw_animation");
-    engine::hide_panel(selector_ui); // the final board stays in sight above the card
     if (stats) {
         stats->number_all_played_rounds += 1;
         stats->before_round_win = false;
@@ -493,14 +486,14 @@ engine::Routine Game_Engine::draw_delay() {
 }
 
 void Game_Engine::check_skin_unlock() {
-    Log::info("CURRENT LEVEL:" + std::to_string(G::current_level));
+    Log::info("CURRENT LEVEL:" + std::to_string(settings.completed_levels));
     if (screen) {
         screen->check_skin_unlock();
     }
 }
 
 void Game_Engine::skin_unlock_panel_in() {
-    Log::info("CURRENT LEVEL:" + std::to_string(G::current_level));
+    Log::info("CURRENT LEVEL:" + std::to_string(settings.completed_levels));
     if (screen) {
         screen->skin_unlock_panel_in();
     }
@@ -527,37 +520,33 @@ void Game_Engine::try_skin(int id) {
         tell_no_video();
         return;
     }
-    engine::show_panel(reward_ui);
+    set_waiting_for_video(true);
     start_routine(reward_ads_loading(++reward_wait_));
 }
 
 void Game_Engine::tell_no_video() {
     Log::info("NO REWARD VIDEO: none is loaded");
-    engine::show_panel(no_video_ui);
+    no_video.raise();
 }
 
 void Game_Engine::cancel_reward_wait() {
     ++reward_wait_;
-    engine::hide_panel(reward_ui);
+    set_waiting_for_video(false);
 }
 
+// The wait ends when the video comes (on_video_loaded), on a cancel, or after
+// `reward_wait_checks` seconds.
 engine::Routine Game_Engine::reward_ads_loading(int wait) {
     for (int check = 0; check < reward_wait_checks; ++check) {
         Log::info("REWARD IS LOADING...");
         co_await engine::wait_seconds(1.0);
-        if (wait != reward_wait_ || !reward_ui || !reward_ui->active_self()) {
-            co_return;
-        }
-        ads::reward_ads* reward = ads ? ads->reward : nullptr;
-        if (reward && reward->reward_ad_is_ready) {
-            engine::hide_panel(reward_ui);
-            reward->show_reward_ad();
+        if (wait != reward_wait_ || !waiting_for_video_) {
             co_return;
         }
     }
     Log::info("NO REWARD VIDEO: the wait is over");
-    engine::hide_panel(reward_ui);
-    engine::show_panel(no_video_ui);
+    set_waiting_for_video(false);
+    no_video.raise();
 }
 
 } // namespace match

@@ -13,7 +13,6 @@
 
 namespace engine {
 class Button;
-class GameObject;
 } // namespace engine
 namespace ads {
 class AdMob_Engine;
@@ -36,9 +35,9 @@ struct Placed_Mark {
 // one device. It lives in the match scene "Game", which every new match loads afresh: set-up,
 // who moves first, the turns, undo and its allowance, the end of the match and play again.
 // The rules live in `rules`; the controller times them, keeps the score and the allowance, and
-// raises events that the board view and the screen's look listen to. It writes no widget of
-// theirs. The circle side (1) is the player or the first person; the cross side (-1) the
-// computer or the second person.
+// raises events that the board view, the match's panels and the screen's look listen to. It
+// writes no widget. The circle side (1) is the player or the first person; the cross side (-1)
+// the computer or the second person.
 class Game_Engine : public engine::Component {
 public:
     Game_Engine();
@@ -75,24 +74,18 @@ public:
     Game_Statistic* stats = nullptr;
     ads::AdMob_Engine* ads = nullptr;
 
-    // Panels of the scene.
-    engine::GameObject* game_ui = nullptr;
-    engine::GameObject* win_ui = nullptr;
-    engine::GameObject* lose_ui = nullptr;
-    engine::GameObject* draw_ui = nullptr;
-    engine::GameObject* skin_unlocked_ui = nullptr;
-    engine::GameObject* skins_ui = nullptr;
-    engine::GameObject* selector_ui = nullptr;
-    engine::GameObject* settings_ui = nullptr;
-    engine::GameObject* info_ui = nullptr;
-    engine::GameObject* reward_ui = nullptr;
-    // "No video right now": a video was asked for and none is loaded or on its way.
-    engine::GameObject* no_video_ui = nullptr;
-    engine::GameObject* top_menu_ui = nullptr;
-    engine::GameObject* event_system = nullptr;
+    // Raised for the match's panels (ui/Match_Panels), which show and hide them.
+    engine::Event reward_wait_changed; // waiting_for_video() says whether the wait shows
+    engine::Event no_video;            // no video can be shown now
+    engine::Event end_card_left;       // the end card goes, for the next match or a popup
+    // What the match hands on to the next one (settings.level, completed_levels, progress,
+    // ai_mistake_percent, games_played) changed; the scene builder stores it.
+    engine::Event handed_on;
+
+    bool waiting_for_video() const { return waiting_for_video_; }
 
     void start() override;
-    void update() override;
+    void on_destroy() override;
 
     // Set-up and turns.
     void random_player();
@@ -119,8 +112,7 @@ public:
     bool check_win_ai(int id, int /*win_line_size*/) { return rules.board.check_win_ai(id); }
     void check_win();
 
-    // Levels and the end of the match.
-    static void change_level_adventure();
+    // The end of the match.
     engine::Routine win_delay();
     engine::Routine lose_delay();
     engine::Routine draw_delay();
@@ -138,13 +130,21 @@ public:
 private:
     void place_mark(int x, int y, int mark, bool by_computer);
     void set_opponent_turn(bool value);
-    void undo_allowance();
+    engine::Routine first_undo_check();
+    void spend_last_undo();
+    void listen_to_video();
+    void on_video_loaded();
+    void on_video_rewarded();
+    void set_waiting_for_video(bool value);
     void adapt_difficulty(bool won);
-    void show_end_panel(engine::GameObject* panel, const std::string& animation_state);
     void leave_end_card();
     void add_to_total(int side);
 
     bool cells_enabled_ = true;
+    bool waiting_for_video_ = false;
+    // The listeners added to the run-long rewarded video, taken back when the match goes.
+    int video_loaded_token_ = 0;
+    int video_rewarded_token_ = 0;
     // The level this match plays (`select_level` moves on when it is won).
     int played_level_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "scenes/GameScene.h"
 
 #include "ads/AdMob_Engine.h"
-#include "match/GameConstants.h"
 #include "match/Game_Engine.h"
 #include "match/Game_Statistic.h"
 #include "match/Match_Settings.h"
@@ -25,6 +24,7 @@
 #include "ui/Board_View.h"
 #include "ui/DarkenBoard.h"
 #include "ui/Fading.h"
+#include "ui/Match_Panels.h"
 #include "ui/SceneKit.h"
 #include "ui/Skins_Engine.h"
 #include "ui/UI_Popup_Controller.h"
@@ -180,13 +180,18 @@ void build_game_scene() {
     GameObject::create("theme_holder")->add_component<ui::theme_holder>();
     GameObject* controller = GameObject::create("Game_Engine");
     auto& ge = controller->add_component<Game_Engine>();
-    // The match is fixed here, once: its board and win length go to every part that needs them.
+    // The match is fixed here, once: its board, win length, computer and level go to every part
+    // that needs them, and what it hands on is stored for the menus and the next match.
     ge.settings = match::Match_Settings::next_match();
+    ge.handed_on.add([&ge] { match::Match_Settings::hand_on(ge.settings); });
     GameObject* skins = GameObject::create("Skins_Engine");
     auto& se = skins->add_component<ui::Skins_Engine>();
     auto& actions = skins->add_component<ui::prefab_actions>();
     auto& view = GameObject::create("Board_View")->add_component<ui::Board_View>();
     auto& sound = build_sound();
+    // After the skins controller, which fills the end cards in before they show.
+    auto& panels = GameObject::create("Match_Panels")->add_component<ui::Match_Panels>();
+    panels.GE = &ge;
     ge.screen = &se;
     se.GE = &ge;
     se.board_view = &view;
@@ -194,27 +199,26 @@ void build_game_scene() {
     view.GE = &ge;
     view.SE = &se;
     view.Audio = &sound;
-    ge.event_system = engine::SceneManager::find_path("EventSystem");
 
     se.background = slot(canvas, "background", {}, {1080.0F, 1920.0F});
 
-    ge.top_menu_ui = kit::node(canvas, "top_menu_ui", {0.0F, 850.0F}, {1080.0F, 160.0F});
-    add_screen_clips(ge.top_menu_ui);
-    se.back_icon_menu = slot(ge.top_menu_ui, "back_bt", {-430.0F, 0.0F});
-    se.settings_icon = slot(ge.top_menu_ui, "settings_bt", {-265.0F, 0.0F});
-    se.change_theme_bt = slot(ge.top_menu_ui, "change_theme_bt", {180.0F, 0.0F});
-    GameObject* undo_slot = kit::node(ge.top_menu_ui, "undo_slot", {400.0F, 0.0F});
+    panels.top_menu_ui = kit::node(canvas, "top_menu_ui", {0.0F, 850.0F}, {1080.0F, 160.0F});
+    add_screen_clips(panels.top_menu_ui);
+    se.back_icon_menu = slot(panels.top_menu_ui, "back_bt", {-430.0F, 0.0F});
+    se.settings_icon = slot(panels.top_menu_ui, "settings_bt", {-265.0F, 0.0F});
+    se.change_theme_bt = slot(panels.top_menu_ui, "change_theme_bt", {180.0F, 0.0F});
+    GameObject* undo_slot = kit::node(panels.top_menu_ui, "undo_slot", {400.0F, 0.0F});
     se.undo_bt = kit::node(undo_slot, "undo_bt");
     se.undo_bt_reward = kit::node(undo_slot, "undo_bt_reward");
     se.undo_bt_reward->set_active(false);
 
-    ge.selector_ui = kit::node(canvas, "selector_ui", {0.0F, 560.0F}, {900.0F, 320.0F});
-    add_screen_clips(ge.selector_ui);
-    se.selector = kit::node(ge.selector_ui, "selector");
+    panels.selector_ui = kit::node(canvas, "selector_ui", {0.0F, 560.0F}, {900.0F, 320.0F});
+    add_screen_clips(panels.selector_ui);
+    se.selector = kit::node(panels.selector_ui, "selector");
     se.level_txt = kit::label(se.selector, "level_txt", "");
     // The computer thinking: dots beside the selector, with their sound when effects are on.
     GameObject* thinking =
-        kit::node(ge.selector_ui, "ai_thinking", {-360.0F, 50.0F}, {160.0F, 90.0F});
+        kit::node(panels.selector_ui, "ai_thinking", {-360.0F, 50.0F}, {160.0F, 90.0F});
     GameObject* dots = kit::label(thinking, "aithink", "\u2022\u2022\u2022");
     dots->rect().size = {160.0F, 90.0F};
     dots->set_tag("aithink");
@@ -228,11 +232,11 @@ void build_game_scene() {
     shows.GE = &ge;
     shows.indicator = dots;
 
-    ge.game_ui = kit::node(canvas, "game_ui", {0.0F, -200.0F}, {1080.0F, 1080.0F});
-    add_screen_clips(ge.game_ui);
-    se.game_board = kit::node(ge.game_ui, "game_board", {}, {900.0F, 900.0F});
+    panels.game_ui = kit::node(canvas, "game_ui", {0.0F, -200.0F}, {1080.0F, 1080.0F});
+    add_screen_clips(panels.game_ui);
+    se.game_board = kit::node(panels.game_ui, "game_board", {}, {900.0F, 900.0F});
     se.game_board->add_component<engine::GridLayoutGroup>();
-    se.board_win_line = kit::node(ge.game_ui, "board_win_line", {}, {900.0F, 900.0F});
+    se.board_win_line = kit::node(panels.game_ui, "board_win_line", {}, {900.0F, 900.0F});
     se.board_win_line->set_active(false);
 
     // Behind the end panels the board dims.
@@ -241,50 +245,52 @@ void build_game_scene() {
     auto& darken = dim->add_component<ui::DarkenBoard>();
     darken.darken = 140.0F;
 
-    ge.win_ui = build_end_panel(canvas, "win_ui", "win_animation", se.win_panel, "win_panel");
-    ge.lose_ui = build_end_panel(canvas, "lose_ui", "lose_animation", se.lose_panel, "lose_panel");
-    ge.draw_ui = build_end_panel(canvas, "draw_ui", "draw_animation", se.draw_panel, "draw_panel");
-    ge.skin_unlocked_ui = build_end_panel(canvas, "skin_unlocked_ui", "unlock_skin_panel",
+    panels.win_ui = build_end_panel(canvas, "win_ui", "win_animation", se.win_panel, "win_panel");
+    panels.lose_ui = build_end_panel(canvas, "lose_ui", "lose_animation", se.lose_panel, "lose_panel");
+    panels.draw_ui = build_end_panel(canvas, "draw_ui", "draw_animation", se.draw_panel, "draw_panel");
+    panels.skin_unlocked_ui = build_end_panel(canvas, "skin_unlocked_ui", "unlock_skin_panel",
                                           se.skin_unlock_panel, "skin_unlock_panel");
-    ge.skins_ui = screen_panel(canvas, "skins_ui");
-    build_skin_list(ge.skins_ui, se);
-    ge.settings_ui = screen_panel(canvas, "settings_ui");
-    build_settings(ge.settings_ui, se, sound);
-    ge.reward_ui = screen_panel(canvas, "reward_ui");
-    look(kit::label(ge.reward_ui, "reward_txt", "Waiting for the video..."), part::label)
+    panels.skins_ui = screen_panel(canvas, "skins_ui");
+    build_skin_list(panels.skins_ui, se);
+    panels.settings_ui = screen_panel(canvas, "settings_ui");
+    build_settings(panels.settings_ui, se, sound);
+    panels.reward_ui = screen_panel(canvas, "reward_ui");
+    look(kit::label(panels.reward_ui, "reward_txt", "Waiting for the video..."), part::label)
         ->rect()
         .size = {1000.0F, 80.0F};
     // The wait covers the screen, so it carries its own way out.
     skin_button(kit::button(
-                    ge.reward_ui, "reward_cancel_bt", [&ge] { ge.cancel_reward_wait(); },
+                    panels.reward_ui, "reward_cancel_bt", [&ge] { ge.cancel_reward_wait(); },
                     {0.0F, -300.0F}, {400.0F, 140.0F}, "CANCEL"))
         ->set_tag(engine::Input::back_tag);
-    ge.no_video_ui = screen_panel(canvas, "no_video_ui");
-    look(kit::label(ge.no_video_ui, "no_video_txt", "No video right now"), part::label)
+    panels.no_video_ui = screen_panel(canvas, "no_video_ui");
+    look(kit::label(panels.no_video_ui, "no_video_txt", "No video right now"), part::label)
         ->rect()
         .size = {1000.0F, 80.0F};
     skin_button(kit::button(
-                    ge.no_video_ui, "no_video_ok_bt", [&ge] { engine::hide_panel(ge.no_video_ui); },
+                    panels.no_video_ui, "no_video_ok_bt", [&panels] { engine::hide_panel(panels.no_video_ui); },
                     {0.0F, -300.0F}, {400.0F, 140.0F}, "OK"))
         ->set_tag(engine::Input::back_tag);
-    se.game_ui = ge.game_ui;
-    se.selector_ui = ge.selector_ui;
-    se.top_menu_ui = ge.top_menu_ui;
-    se.skins_ui = ge.skins_ui;
-    se.settings_ui = ge.settings_ui;
-    se.reward_ui = ge.reward_ui;
-    se.win_ui = ge.win_ui;
-    se.skin_unlocked_ui = ge.skin_unlocked_ui;
-    darken.win = ge.win_ui;
-    darken.lose = ge.lose_ui;
-    darken.draw = ge.draw_ui;
-    darken.soundOptions = ge.settings_ui;
+    se.game_ui = panels.game_ui;
+    se.selector_ui = panels.selector_ui;
+    se.top_menu_ui = panels.top_menu_ui;
+    se.skins_ui = panels.skins_ui;
+    se.settings_ui = panels.settings_ui;
+    se.reward_ui = panels.reward_ui;
+    se.win_ui = panels.win_ui;
+    se.lose_ui = panels.lose_ui;
+    se.draw_ui = panels.draw_ui;
+    se.skin_unlocked_ui = panels.skin_unlocked_ui;
+    darken.win = panels.win_ui;
+    darken.lose = panels.lose_ui;
+    darken.draw = panels.draw_ui;
+    darken.soundOptions = panels.settings_ui;
 
     // The rules panel: how many marks in a row win; it shows when the win length changes.
-    ge.info_ui = look(kit::panel(canvas, "info_ui", true), part::veil);
-    ge.info_ui->get_component<engine::Animation>()->add_clip("info_panel_out", 0.5F,
+    panels.info_ui = look(kit::panel(canvas, "info_ui", true), part::veil);
+    panels.info_ui->get_component<engine::Animation>()->add_clip("info_panel_out", 0.5F,
                                                              engine::ClipEffect::disappear);
-    se.info_panel = kit::node(ge.info_ui, "info_panel", {}, {1080.0F, 1920.0F});
+    se.info_panel = kit::node(panels.info_ui, "info_panel", {}, {1080.0F, 1920.0F});
 
     // Effects over everything: the skin-change sparkle, the scene fade, and the fade out.
     se.change_skin_particle =

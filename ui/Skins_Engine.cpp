@@ -313,7 +313,7 @@ void Skins_Engine::show_totals() {
     const int streak =
         stats && stats->before_round_win ? stats->number_win_rounds_in_the_row + 1 : 0;
     const std::string streak_line = services::translate("WINS IN A ROW: ") + std::to_string(streak);
-    for (GameObject* panel : {GE->win_ui, GE->lose_ui, GE->draw_ui}) {
+    for (GameObject* panel : {win_ui, lose_ui, draw_ui}) {
         if (!panel) {
             continue;
         }

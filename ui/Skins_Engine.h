@@ -41,7 +41,7 @@ public:
     sounds_control* Audio = nullptr;
 
     // The screen's panels that the skin list, the settings and an unlock slide in and out,
-    // wired by the scene builder (the match controller shows the end panels among them).
+    // wired by the scene builder (ui/Match_Panels shows the end panels among them).
     engine::GameObject* game_ui = nullptr;
     engine::GameObject* selector_ui = nullptr;
     engine::GameObject* top_menu_ui = nullptr;
@@ -49,6 +49,8 @@ public:
     engine::GameObject* settings_ui = nullptr;
     engine::GameObject* reward_ui = nullptr;
     engine::GameObject* win_ui = nullptr;
+    engine::GameObject* lose_ui = nullptr;
+    engine::GameObject* draw_ui = nullptr;
     engine::GameObject* skin_unlocked_ui = nullptr;
 
     // The screen parts a skin replaces.

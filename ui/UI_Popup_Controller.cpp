@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Panel.h"
+#include "ui/Match_Panels.h"
 #include "ui/UI_Popup.h"
 #include "ui/UI_Popup_Database.h"
 #include "ui/UI_Popup_Rate_us.h"
@@ -33,7 +34,9 @@ void UI_Popup_Controller::ShowPopUps() {
     }
     if (game->skin_unlocked) {
         engine::Log::info("Skin Unlocked Popup");
-        engine::hide_panel(game->skin_unlocked_ui);
+        if (auto* panels = engine::SceneManager::find_object_of_type<Match_Panels>()) {
+            engine::hide_panel(panels->skin_unlocked_ui);
+        }
         return;
     }
     const int queued = static_cast<int>(Popups_to_show.size());

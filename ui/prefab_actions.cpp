@@ -10,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Panel.h"
+#include "ui/Match_Panels.h"
 #include "ui/Skins_Engine.h"
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
@@ -94,14 +95,16 @@ void prefab_actions::undo_move_bt() {
 }
 
 void prefab_actions::change_theme_bt() {
-    if (auto* ge = game(); ge && ge->skins_ui) {
-        ge->skins_ui->set_active(true);
+    if (auto* panels = engine::SceneManager::find_object_of_type<Match_Panels>();
+        panels && panels->skins_ui) {
+        panels->skins_ui->set_active(true);
     }
 }
 
 void prefab_actions::settings_bt() {
-    if (auto* ge = game(); ge && ge->settings_ui) {
-        ge->settings_ui->set_active(true);
+    if (auto* panels = engine::SceneManager::find_object_of_type<Match_Panels>();
+        panels && panels->settings_ui) {
+        panels->settings_ui->set_active(true);
     }
 }
 

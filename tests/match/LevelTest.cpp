@@ -1,5 +1,5 @@
 #include "match/GameConstants.h"
-#include "match/Game_Engine.h"
+#include "match/Match_Settings.h"
 #include "tests/support/GameSettingsGuard.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,15 @@ struct LevelCase {
 
 class LevelBoardTest : public ::testing::TestWithParam<LevelCase> {};
 
+// The next match in level play takes the chosen level's board, and stores it for the menus.
 TEST_P(LevelBoardTest, LevelNumberPicksBoardAndWinLength) {
     quorvel_test::GameSettingsGuard settings;
+    match::GameConstants::adventure = true;
     match::GameConstants::select_level = GetParam().select_level;
-    match::Game_Engine::change_level_adventure();
+    const match::Match_Settings next = match::Match_Settings::next_match();
+    EXPECT_EQ(next.board_size, GetParam().board_size);
+    EXPECT_EQ(next.win_line_size, GetParam().win_line_size);
+    EXPECT_EQ(next.level, GetParam().select_level);
     EXPECT_EQ(match::GameConstants::board_size, GetParam().board_size);
     EXPECT_EQ(match::GameConstants::win_line_size, GetParam().win_line_size);
 }

@@ -18,6 +18,7 @@
 #include "scenes/GameScene.h"
 #include "tests/support/GameSettingsGuard.h"
 #include "ui/Board_View.h"
+#include "ui/Match_Panels.h"
 #include "ui/Skins_Engine.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
@@ -62,6 +63,9 @@ protected:
     ui::Board_View& view() { return *engine::SceneManager::find_object_of_type<ui::Board_View>(); }
     match::Game_Engine& game() {
         return *engine::SceneManager::find_object_of_type<match::Game_Engine>();
+    }
+    ui::Match_Panels& panels() {
+        return *engine::SceneManager::find_object_of_type<ui::Match_Panels>();
     }
 
     quorvel_test::GameSettingsGuard settings_;
@@ -147,11 +151,11 @@ TEST_F(MatchScreen, UnlockingASkinOpensThePanelOnlyOnce) {
     ASSERT_EQ(engine::Prefs::get_int(key), 0);
     se.unlocking_new_skin(3);
     EXPECT_EQ(engine::Prefs::get_int(key), 1);
-    EXPECT_TRUE(game().skin_unlocked_ui->active_self());
+    EXPECT_TRUE(panels().skin_unlocked_ui->active_self());
     int sounds = se.Audio->effects->one_shots();
-    game().skin_unlocked_ui->set_active(false);
+    panels().skin_unlocked_ui->set_active(false);
     se.unlocking_new_skin(3);
-    EXPECT_FALSE(game().skin_unlocked_ui->active_self());
+    EXPECT_FALSE(panels().skin_unlocked_ui->active_self());
     EXPECT_EQ(se.Audio->effects->one_shots(), sounds);
 }
 
@@ -334,23 +338,23 @@ TEST_F(MatchScreen, ATrialWaitsOnlyForAVideoOnItsWay) {
     reward->reward_ad_is_ready = false;
     reward->reward_ad_req = false;
     game().try_skin(1);
-    EXPECT_TRUE(game().no_video_ui->active_self());
-    EXPECT_FALSE(game().reward_ui->active_self());
-    game().no_video_ui->set_active(false);
+    EXPECT_TRUE(panels().no_video_ui->active_self());
+    EXPECT_FALSE(panels().reward_ui->active_self());
+    panels().no_video_ui->set_active(false);
 
     reward->reward_ad_req = true;
     game().try_skin(1);
-    EXPECT_TRUE(game().reward_ui->active_self());
-    EXPECT_FALSE(game().no_video_ui->active_self());
+    EXPECT_TRUE(panels().reward_ui->active_self());
+    EXPECT_FALSE(panels().no_video_ui->active_self());
     frames(60 * 16);
-    EXPECT_FALSE(game().reward_ui->active_self());
-    EXPECT_TRUE(game().no_video_ui->active_self());
-    game().no_video_ui->set_active(false);
+    EXPECT_FALSE(panels().reward_ui->active_self());
+    EXPECT_TRUE(panels().no_video_ui->active_self());
+    panels().no_video_ui->set_active(false);
 
     game().try_skin(1);
     game().cancel_reward_wait();
     frames(60 * 16);
-    EXPECT_FALSE(game().no_video_ui->active_self());
+    EXPECT_FALSE(panels().no_video_ui->active_self());
     reward->reward_ad_req = false;
 }
 
