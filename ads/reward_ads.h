@@ -13,8 +13,9 @@ class AdMob_Engine;
 // The rewarded video. `loaded` is raised when a video is ready and `rewarded` when one was played
 // to its end; a consumer that applies the reward clears reward_ad_is_watched, which stays set
 // for those that look at it later. `id` says what the next video is for (0 undo refill,
-// otherwise a skin trial). A video goes idle -> pending (requested) -> ready (loaded) -> shown (opened) ->
-// rewarded (only when played to its end) -> closed, and the close asks for the next one.
+// otherwise a skin trial). A video goes idle -> pending (requested) -> ready (loaded) -> shown
+// (opened) -> rewarded (only when played to its end) -> closed, and the close asks for the next
+// one.
 class reward_ads : public engine::Component {
 public:
     services::RewardedVideoAd* rewardBasedVideo = nullptr;

@@ -5,11 +5,11 @@
 #include "match/Ai_Opponent.h"
 #include "match/Game_Statistic.h"
 #include "match/Match_Screen.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Services.h"
@@ -191,15 +191,10 @@ bool Game_Engine::ai_turn() {
         return true;
     }
     try {
-        AiState ai_state{settings.ai_mistake_percent,
-                         ai_mistake,
-                         settings.ai_random_moves,
-                         settings.very_easy_levels,
-                         settings.adventure,
-                         settings.completed_levels,
-                         rules.opponent_turn,
-                         rules.ai_first_move,
-                         rules.moves};
+        AiState ai_state{
+            settings.ai_mistake_percent, ai_mistake,          settings.ai_random_moves,
+            settings.very_easy_levels,   settings.adventure,  settings.completed_levels,
+            rules.opponent_turn,         rules.ai_first_move, rules.moves};
         Ai_Opponent opponent(
             rules.board, ai_state, [](int min, int max) { return engine::Random::range(min, max); },
             [](const std::string& line) { Log::info(line); });

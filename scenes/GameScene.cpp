@@ -246,10 +246,12 @@ void build_game_scene() {
     darken.darken = 140.0F;
 
     panels.win_ui = build_end_panel(canvas, "win_ui", "win_animation", se.win_panel, "win_panel");
-    panels.lose_ui = build_end_panel(canvas, "lose_ui", "lose_animation", se.lose_panel, "lose_panel");
-    panels.draw_ui = build_end_panel(canvas, "draw_ui", "draw_animation", se.draw_panel, "draw_panel");
+    panels.lose_ui =
+        build_end_panel(canvas, "lose_ui", "lose_animation", se.lose_panel, "lose_panel");
+    panels.draw_ui =
+        build_end_panel(canvas, "draw_ui", "draw_animation", se.draw_panel, "draw_panel");
     panels.skin_unlocked_ui = build_end_panel(canvas, "skin_unlocked_ui", "unlock_skin_panel",
-                                          se.skin_unlock_panel, "skin_unlock_panel");
+                                              se.skin_unlock_panel, "skin_unlock_panel");
     panels.skins_ui = screen_panel(canvas, "skins_ui");
     build_skin_list(panels.skins_ui, se);
     panels.settings_ui = screen_panel(canvas, "settings_ui");
@@ -268,8 +270,9 @@ void build_game_scene() {
         ->rect()
         .size = {1000.0F, 80.0F};
     skin_button(kit::button(
-                    panels.no_video_ui, "no_video_ok_bt", [&panels] { engine::hide_panel(panels.no_video_ui); },
-                    {0.0F, -300.0F}, {400.0F, 140.0F}, "OK"))
+                    panels.no_video_ui, "no_video_ok_bt",
+                    [&panels] { engine::hide_panel(panels.no_video_ui); }, {0.0F, -300.0F},
+                    {400.0F, 140.0F}, "OK"))
         ->set_tag(engine::Input::back_tag);
     se.game_ui = panels.game_ui;
     se.selector_ui = panels.selector_ui;
@@ -289,7 +292,7 @@ void build_game_scene() {
     // The rules panel: how many marks in a row win; it shows when the win length changes.
     panels.info_ui = look(kit::panel(canvas, "info_ui", true), part::veil);
     panels.info_ui->get_component<engine::Animation>()->add_clip("info_panel_out", 0.5F,
-                                                             engine::ClipEffect::disappear);
+                                                                 engine::ClipEffect::disappear);
     se.info_panel = kit::node(panels.info_ui, "info_panel", {}, {1080.0F, 1920.0F});
 
     // Effects over everything: the skin-change sparkle, the scene fade, and the fade out.

@@ -1,6 +1,6 @@
 # Error rates outside 1..100 (a bad remote value, a custom game) never break the computer:
 # the rate is clamped where it divides. Three taps in one frame are one move: the player's
-# circle, then the computer's one cross.
+# circle locks the cells at once, then the computer puts its one cross.
 set ai_mistake_percent 0
 load Game
 frames 1
