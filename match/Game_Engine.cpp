@@ -5,6 +5,7 @@
 #include "match/Ai_Opponent.h"
 #include "match/Game_Statistic.h"
 #include "match/Match_Screen.h"
+#include "match/analitycs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
@@ -336,6 +337,10 @@ void Game_Engine::set_waiting_for_video(bool value) {
 }
 
 void Game_Engine::play_again() {
+    const auto result = rules.state == "win"    ? analitycs::Result::Win
+                        : rules.state == "lose" ? analitycs::Result::Lose
+                                                : analitycs::Result::Draw;
+    analitycs::PlayAgain(settings, result);
     // A won level is played again as it was, not the level after it.
     if (settings.adventure && rules.state == "win") {
         settings.level = played_level_;
@@ -346,6 +351,8 @@ void Game_Engine::play_again() {
 }
 
 void Game_Engine::next_level() {
+    // Counted as the win card's way on, as play again was before it.
+    analitycs::PlayAgain(settings, analitycs::Result::Win);
     leave_end_card();
 }
 

@@ -1,6 +1,7 @@
 #include "match/analitycs.h"
 
 #include "match/GameConstants.h"
+#include "match/Match_Settings.h"
 #include "platform/services/Services.h"
 
 #include <string>
@@ -23,9 +24,9 @@ bool has_events(int size) {
 
 } // namespace
 
-void analitycs::PlayAgain(Result result) {
-    if (has_events(GameConstants::board_size)) {
-        play_again(GameConstants::board_size, result);
+void analitycs::PlayAgain(const Match_Settings& match, Result result) {
+    if (has_events(match.board_size)) {
+        play_again(match.board_size, match.against_computer, result);
     }
 }
 
@@ -36,8 +37,12 @@ void analitycs::PlayBoard(int size, bool against_computer) {
 }
 
 void analitycs::play_again(int size, Result result) {
+    play_again(size, GameConstants::aiMode, result);
+}
+
+void analitycs::play_again(int size, bool against_computer, Result result) {
     std::string prefix = "btnClick/PlayAgain_" + board(size);
-    if (GameConstants::aiMode) {
+    if (against_computer) {
         send(prefix + "_ai_total");
         send(prefix + (result == Result::Win ? "_ai_win" : "_ai_lose"));
     } else {

@@ -4,6 +4,8 @@
 
 namespace match {
 
+struct Match_Settings;
+
 // Button targets of the match and menu screens that each send fixed events to the first
 // analytics service: three play-again buttons per board size (on the win, loss and draw
 // panels) and the two board buttons of the size (against the computer, two players).
@@ -35,15 +37,18 @@ public:
     void PlayBoardAi11x11() { play_board(11, true); }
     void PlayBoardPVP11x11() { play_board(11, false); }
 
-    // The targets as the scenes bind them: the end panels' play-again button for the board
-    // being played (3, 6, 9 or 11; a custom size has no events), and the menu's board buttons.
-    static void PlayAgain(Result result);
+    // The events as the game sends them: the end card's way on (play again, or next level
+    // after a win) for the match being played (boards of 3, 6, 9 or 11; a custom size has no
+    // events), and the menu's board buttons.
+    static void PlayAgain(const Match_Settings& match, Result result);
     static void PlayBoard(int size, bool against_computer);
 
 private:
-    // Against the computer (GameConstants::aiMode): the size's total, then win or lose (a draw
-    // counts as a loss); between two players every result sends the same two events.
-    static void play_again(int size, Result result);
+    // Against the computer: the size's total, then win or lose (a draw counts as a loss);
+    // between two players every result sends the same two events. The buttons above read the
+    // process-wide GameConstants::aiMode.
+    static void play_again(int size, bool against_computer, Result result);
+    void play_again(int size, Result result);
     static void play_board(int size, bool against_computer);
 };
 

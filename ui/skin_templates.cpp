@@ -1,7 +1,6 @@
 // The templates of a skin, built from its style: every screen part that a skin dresses.
 // Shapes are drawn by the backend from the sprite description ("ring:w=0.16,glow=1") and the
 // image colour, so a skin is nothing but data.
-#include "match/analitycs.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -119,21 +118,14 @@ engine::Prefab end_panel(const std::string& name, const std::string& title, Colo
                     // In level play the way on to the next level; the controller shows it.
                     GameObject* next = child(*card, "next_level_bt", {}, {520.0F, 150.0F});
                     // Counted as the win card's way on, as play again was before it.
-                    make_button(*next, st, font, "NEXT LEVEL", 60.0F, [](GameObject& b) {
-                        match::analitycs::PlayAgain(match::analitycs::Result::Win);
-                        actions_of(b).Next_Level_Click();
-                    });
+                    make_button(*next, st, font, "NEXT LEVEL", 60.0F,
+                                [](GameObject& b) { actions_of(b).Next_Level_Click(); });
                     next->find_child("label")->set_name("play_again_text_var");
                     next->set_active(false);
                 }
                 GameObject* again = child(*card, "play_again_bt", {}, {520.0F, 150.0F});
-                auto result = name == "win_panel"    ? match::analitycs::Result::Win
-                              : name == "lose_panel" ? match::analitycs::Result::Lose
-                                                     : match::analitycs::Result::Draw;
-                make_button(*again, st, font, "PLAY AGAIN", 60.0F, [result](GameObject& b) {
-                    match::analitycs::PlayAgain(result);
-                    actions_of(b).Play_Again_Click();
-                });
+                make_button(*again, st, font, "PLAY AGAIN", 60.0F,
+                            [](GameObject& b) { actions_of(b).Play_Again_Click(); });
                 GameObject* menu = child(*card, "menu_bt", {}, {520.0F, 150.0F});
                 make_button(*menu, st, font, "MENU", 60.0F,
                             [](GameObject& b) { actions_of(b).Back_To_Menu_Click(); });

@@ -1,4 +1,5 @@
 #include "match/GameConstants.h"
+#include "match/Match_Settings.h"
 #include "match/analitycs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -96,18 +97,18 @@ TEST_F(AnalyticsComponents, ButtonTargetsSendTheirSizesEventsByMode) {
     }
     // As the scenes bind them: the end panel's target follows the board being played, and a
     // custom size has no events of its own.
-    match::GameConstants::aiMode = true;
-    match::GameConstants::board_size = 9;
-    match::analitycs::PlayAgain(match::analitycs::Result::Draw);
+    match::Match_Settings played;
+    played.against_computer = true;
+    played.board_size = 9;
+    match::analitycs::PlayAgain(played, match::analitycs::Result::Draw);
     match::analitycs::PlayBoard(6, false);
     EXPECT_EQ(take(), (std::vector<std::string>{"event btnClick/PlayAgain_9x9_ai_total",
                                                 "event btnClick/PlayAgain_9x9_ai_lose",
                                                 "event btnClick/PlayBoard_6x6_pvp"}));
-    match::GameConstants::board_size = 5;
-    match::analitycs::PlayAgain(match::analitycs::Result::Win);
+    played.board_size = 5;
+    match::analitycs::PlayAgain(played, match::analitycs::Result::Win);
     match::analitycs::PlayBoard(7, true);
     EXPECT_TRUE(take().empty());
-    match::GameConstants::board_size = 3;
 }
 
 TEST_F(AnalyticsComponents, TapsScreensAndTheSecondServiceStart) {
