@@ -77,11 +77,7 @@ void Game_Engine::start() {
     if (settings.adventure && settings.progress) {
         progression(services::ProgressionStatus::Start, settings);
     }
-    stats = Game_Statistic::Instance();
     rules = Single_Match(settings);
-    if (!ads) {
-        ads = ads::AdMob_Engine::Instance();
-    }
     listen_to_video();
     // The views have started by the next frame.
     start_routine(first_undo_check());

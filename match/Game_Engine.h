@@ -69,7 +69,8 @@ public:
     int reward_wait_ = 0;
     std::shared_ptr<engine::AsyncOperation> Async1;
 
-    // What the controller works with, found at start or wired by the scene builder.
+    // What the controller works with, wired by the scene builder; without them (a controller
+    // alone in a test) the statistics, the videos and the screen's steps are left out.
     Match_Screen* screen = nullptr;
     Game_Statistic* stats = nullptr;
     ads::AdMob_Engine* ads = nullptr;

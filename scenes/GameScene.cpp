@@ -171,10 +171,10 @@ void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_co
 void build_game_scene() {
     game_services::FirebaseSceneEvent::place("Game");
     // Objects that live for the whole run exist before the match needs them.
-    match::Game_Statistic::Instance();
+    match::Game_Statistic* stats = match::Game_Statistic::Instance();
     ui::UI_Popup_Controller::Instance();
     ui::Unlocked_skin_info::Instance();
-    ads::AdMob_Engine::Instance();
+    ads::AdMob_Engine* adverts = ads::AdMob_Engine::Instance();
 
     GameObject* canvas = kit::screen();
     GameObject::create("theme_holder")->add_component<ui::theme_holder>();
@@ -193,6 +193,8 @@ void build_game_scene() {
     auto& panels = GameObject::create("Match_Panels")->add_component<ui::Match_Panels>();
     panels.GE = &ge;
     ge.screen = &se;
+    ge.stats = stats;
+    ge.ads = adverts;
     se.GE = &ge;
     se.board_view = &view;
     se.Audio = &sound;
