@@ -85,9 +85,10 @@ void Game_Engine::start() {
 }
 
 void Game_Engine::on_destroy() {
-    if (ads::reward_ads* reward = ads ? ads->reward : nullptr) {
-        reward->loaded.remove(video_loaded_token_);
-        reward->rewarded.remove(video_rewarded_token_);
+    if (video_) {
+        video_->loaded.remove(video_loaded_token_);
+        video_->rewarded.remove(video_rewarded_token_);
+        video_ = nullptr;
     }
 }
 
@@ -283,17 +284,17 @@ void Game_Engine::spend_last_undo() {
 }
 
 void Game_Engine::listen_to_video() {
-    ads::reward_ads* reward = ads ? ads->reward : nullptr;
-    if (!reward) {
+    video_ = ads ? ads->reward : nullptr;
+    if (!video_) {
         return;
     }
-    video_loaded_token_ = reward->loaded.add([this] { on_video_loaded(); });
-    video_rewarded_token_ = reward->rewarded.add([this] { on_video_rewarded(); });
+    video_loaded_token_ = video_->loaded.add([this] { on_video_loaded(); });
+    video_rewarded_token_ = video_->rewarded.add([this] { on_video_rewarded(); });
 }
 
 // A watched rewarded video refills one undo or starts a skin trial.
 void Game_Engine::on_video_rewarded() {
-    ads::reward_ads* reward = ads->reward;
+    ads::reward_ads* reward = video_;
     Log::info("REWAD AD IS WATCHED");
     if (reward->id == 0) {
         undo_amount = 1;
@@ -315,7 +316,7 @@ void Game_Engine::on_video_rewarded() {
 
 // The video a skin trial waits for has come.
 void Game_Engine::on_video_loaded() {
-    ads::reward_ads* reward = ads->reward;
+    ads::reward_ads* reward = video_;
     if (!waiting_for_video_ || reward->id != 1) {
         return;
     }

@@ -16,7 +16,8 @@ class Button;
 } // namespace engine
 namespace ads {
 class AdMob_Engine;
-}
+class reward_ads;
+} // namespace ads
 
 namespace match {
 
@@ -143,7 +144,8 @@ private:
 
     bool cells_enabled_ = true;
     bool waiting_for_video_ = false;
-    // The listeners added to the run-long rewarded video, taken back when the match goes.
+    // The run-long rewarded video and the listeners added to it, taken back when the match goes.
+    ads::reward_ads* video_ = nullptr;
     int video_loaded_token_ = 0;
     int video_rewarded_token_ = 0;
     // The level this match plays (`select_level` moves on when it is won).

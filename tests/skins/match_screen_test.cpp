@@ -355,7 +355,31 @@ TEST_F(MatchScreen, ATrialWaitsOnlyForAVideoOnItsWay) {
     game().cancel_reward_wait();
     frames(60 * 16);
     EXPECT_FALSE(panels().no_video_ui->active_self());
+
+    // The video comes during the wait: the wait ends at once, and later says nothing.
+    game().try_skin(1);
+    ASSERT_TRUE(panels().reward_ui->active_self());
+    reward->HandleRewardBasedVideoLoaded();
+    EXPECT_FALSE(game().waiting_for_video());
+    frames(60); // the panel's way out
+    EXPECT_FALSE(panels().reward_ui->active_self());
+    frames(60 * 16);
+    EXPECT_FALSE(panels().no_video_ui->active_self());
     reward->reward_ad_req = false;
+}
+
+// A video played to its end pays its reward as the network grants it, with no frame between:
+// an undo refill here.
+TEST_F(MatchScreen, AWatchedVideoRefillsAnUndoAtOnce) {
+    start(3, 3);
+    ads::reward_ads* reward = ads::AdMob_Engine::Instance()->reward;
+    ASSERT_NE(reward, nullptr);
+    game().undo_amount = -1;
+    reward->id = 0;
+    reward->HandleRewardBasedVideoRewarded({"undo", 1.0});
+    EXPECT_EQ(game().undo_amount, 1);
+    EXPECT_EQ(engine::Prefs::get_int("undo_amount"), 1);
+    EXPECT_FALSE(reward->reward_ad_is_watched) << "the match took the reward";
 }
 
 // A window of another shape than the screen shows the skin's backdrop colour in its bars, also
