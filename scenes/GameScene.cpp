@@ -6,7 +6,6 @@
 #include "match/Match_Settings.h"
 #include "match/PauseMenager.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -18,7 +17,6 @@
 #include "platform/engine/widgets/Panel.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
-#include "platform/engine/widgets/Toggle.h"
 #include "platform/engine/widgets/TrailRenderer.h"
 #include "services/FirebaseSceneEvent.h"
 #include "ui/Board_View.h"
@@ -31,9 +29,10 @@
 #include "ui/UI_Popup_Database.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/ai_thinking.h"
-#include "ui/custom_toggle.h"
 #include "ui/multimover.h"
 #include "ui/prefab_actions.h"
+#include "ui/settings_panel.h"
+#include "ui/skin_list.h"
 #include "ui/skin_look.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
@@ -97,73 +96,8 @@ GameObject* skin_button(GameObject* button) {
     return look(button, part::button);
 }
 
-GameObject* heading(GameObject* parent, const std::string& name, const std::string& text,
-                    engine::Vec2 position) {
-    GameObject* o = look(kit::label(parent, name, text, position), part::label);
-    o->rect().size = {1000.0F, 130.0F};
-    o->get_component<engine::Text>()->font_size = 90.0F;
-    return o;
-}
-
 GameObject* screen_panel(GameObject* canvas, const std::string& name) {
     return look(kit::panel(canvas, name, false), part::screen);
-}
-
-// The skin list: one item per skin (built by the skins controller) and a close button.
-void build_skin_list(GameObject* skins_ui, ui::Skins_Engine& se) {
-    heading(skins_ui, "skins_title", "SKINS", {0.0F, 760.0F});
-    se.skin_holder = kit::node(skins_ui, "skin_holder", {0.0F, 40.0F}, {960.0F, 1100.0F});
-    auto& grid = se.skin_holder->add_component<engine::GridLayoutGroup>();
-    grid.cell_size = {300.0F, 330.0F};
-    grid.spacing = {20.0F, 20.0F};
-    grid.constraint_count = 3;
-    skin_button(kit::button(
-                    skins_ui, "close_skins_bt", [&se] { se.close_skin_menu(); }, {0.0F, -720.0F},
-                    {400.0F, 140.0F}, "CLOSE"))
-        ->set_tag(engine::Input::back_tag);
-}
-
-// The settings of the match screen: music and sound effects on or off.
-void build_settings(GameObject* settings_ui, ui::Skins_Engine& se, ui::sounds_control& sound) {
-    heading(settings_ui, "settings_title", "SETTINGS", {0.0F, 500.0F});
-    struct Switch {
-        const char* name;
-        const char* key;
-        float y;
-    };
-    for (Switch sw :
-         {Switch{"music_toggle", "music", 200.0F}, Switch{"sounds_toggle", "sounds", 0.0F}}) {
-        GameObject* row = kit::node(settings_ui, sw.name, {0.0F, sw.y}, {300.0F, 140.0F});
-        row->add_component<engine::Image>();
-        auto& toggle = row->add_component<engine::Toggle>();
-        toggle.set_is_on(engine::Prefs::get_int(sw.key) == 0, false);
-        auto& pictures = row->add_component<ui::custom_toggle>();
-        pictures.ON = "switch_on";
-        pictures.OFF = "switch_off";
-        std::string key = sw.key;
-        toggle.add_listener([key, &sound](bool on) {
-            engine::Prefs::set_int(key, on ? 0 : 1);
-            // The older pair of the menu's sound button follows, so every control agrees.
-            engine::Prefs::set_int(key == "music" ? "bgmusic" : "fxon", on ? 0 : 1);
-            if (key == "sounds" && sound.effects) {
-                sound.effects->set_enabled(on);
-            } else if (key == "music" && sound.music) {
-                if (on) {
-                    sound.music->clip = ui::Skins_Engine::current().music;
-                    sound.music->play();
-                } else {
-                    sound.music->stop();
-                }
-            }
-        });
-        look(kit::label(row, "caption", key == std::string("music") ? "MUSIC" : "SOUNDS",
-                        {-330.0F, 0.0F}),
-             part::label);
-    }
-    skin_button(kit::button(
-                    settings_ui, "close_settings_bt", [&se] { se.close_settings(); },
-                    {0.0F, -300.0F}, {400.0F, 140.0F}, "CLOSE"))
-        ->set_tag(engine::Input::back_tag);
 }
 
 } // namespace
@@ -255,9 +189,13 @@ void build_game_scene() {
     panels.skin_unlocked_ui = build_end_panel(canvas, "skin_unlocked_ui", "unlock_skin_panel",
                                               se.skin_unlock_panel, "skin_unlock_panel");
     panels.skins_ui = screen_panel(canvas, "skins_ui");
-    build_skin_list(panels.skins_ui, se);
+    // A choice in the skin list goes to the skins controller; TRY asks the match for a trial.
+    auto& list = ui::fill_skin_list_panel(panels.skins_ui, [&se] { se.close_skin_menu(); });
+    list.chosen = [&se](int id) { se.change_skin_id(id); };
+    list.tried = [&ge](int id) { ge.try_skin(id); };
+    se.list = &list;
     panels.settings_ui = screen_panel(canvas, "settings_ui");
-    build_settings(panels.settings_ui, se, sound);
+    ui::fill_settings_panel(panels.settings_ui, &sound, [&se] { se.close_settings(); });
     panels.reward_ui = screen_panel(canvas, "reward_ui");
     look(kit::label(panels.reward_ui, "reward_txt", "Waiting for the video..."), part::label)
         ->rect()

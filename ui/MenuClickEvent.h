@@ -4,9 +4,6 @@
 
 #include <string>
 
-namespace engine {
-class Toggle;
-}
 namespace ads {
 class AdMob_Engine;
 }
@@ -23,8 +20,6 @@ public:
     Menu_Engine* menu = nullptr;
     ads::AdMob_Engine* Ads = nullptr;
     sounds_control* sc = nullptr;
-    engine::Toggle* music_tg = nullptr;
-    engine::Toggle* sounds_tg = nullptr;
 
     void start() override;
 
@@ -35,11 +30,9 @@ public:
     void set_ai(bool value);
     void set_adventure(bool value);
     void change_scene(const std::string& name);
-    void music_enable(engine::Toggle& tg);
-    void sounds_enable(engine::Toggle& tg);
+    // The sound button: every sound on or off (the switches show it, as every control does).
     void set_all_sound(bool on);
     void play_sound(const std::string& clip);
-    void load_settings();
     void ButtonClickDelay(int /*x*/, int /*y*/) {}
 
     // The analytics event of a board choice: "multiboard" and the size against the computer,

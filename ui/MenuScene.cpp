@@ -35,7 +35,6 @@
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/custom_game_settings.h"
-#include "ui/custom_toggle.h"
 #include "ui/fish.h"
 #include "ui/language_option.h"
 #include "ui/level_tile.h"
@@ -45,8 +44,11 @@
 #include "ui/screens/AchievementsScreen.h"
 #include "ui/screens/LeaderboardsScreen.h"
 #include "ui/screens/PlayerPicturePanel.h"
+#include "ui/settings_panel.h"
+#include "ui/skin_list.h"
 #include "ui/skin_look.h"
 #include "ui/slider_handle.h"
+#include "ui/sound_switch.h"
 #include "ui/soundbuttononof.h"
 #include "ui/sounds_control.h"
 #include "ui/swipe_menu.h"
@@ -75,6 +77,7 @@ struct Menu {
     MenuClickEvent* click = nullptr;
     moreApps* more = nullptr;
     AppShare* share = nullptr;
+    sounds_control* sound = nullptr;
 };
 
 using part = skin_look::part;
@@ -156,17 +159,16 @@ GameObject* icon_button(GameObject* parent, const std::string& name, const std::
     return o;
 }
 
-// A switch drawn as its icon: the icon struck out while off.
-GameObject* toggle(GameObject* parent, const std::string& name, const std::string& icon,
-                   Vec2 position, std::function<void(engine::Toggle&)> changed) {
+// A switch of a sound channel drawn as its icon, as in the settings: struck out while off.
+GameObject* sound_toggle(GameObject* parent, const std::string& name, sound_switch::channel of,
+                         Vec2 position, sounds_control& sound) {
     GameObject* o = kit::node(parent, name, position, {104.0F, 104.0F});
-    o->add_component<engine::Image>().sprite = icon;
+    o->add_component<engine::Image>().sprite = sound_switch::icon(of, sound_switch::is_on(of));
     look(o, part::icon);
-    auto& tg = o->add_component<engine::Toggle>();
-    tg.add_listener([&tg, changed = std::move(changed)](bool) { changed(tg); });
-    auto& pictures = o->add_component<custom_toggle>();
-    pictures.ON = icon;
-    pictures.OFF = icon + "_off";
+    o->add_component<engine::Toggle>().set_is_on(sound_switch::is_on(of), false);
+    auto& state = o->add_component<sound_switch>();
+    state.of = of;
+    state.sound = &sound;
     return o;
 }
 
@@ -217,12 +219,13 @@ void build_top_bar(GameObject* canvas, Menu& m) {
                 [e = m.engine] { e->show_achievements(); });
     icon_button(top, "leaderboard_bt", "\u2261", {20.0F, 0.0F},
                 [e = m.engine] { e->show_leaderboard(); });
-    toggle(top, "music_tg", "note", {130.0F, 0.0F},
-           [click = m.click](engine::Toggle& tg) { click->music_enable(tg); });
-    toggle(top, "sounds_tg", "speaker", {240.0F, 0.0F},
-           [click = m.click](engine::Toggle& tg) { click->sounds_enable(tg); });
+    sound_toggle(top, "music_tg", sound_switch::channel::music, {130.0F, 0.0F}, *m.sound);
+    sound_toggle(top, "sounds_tg", sound_switch::channel::effects, {240.0F, 0.0F}, *m.sound);
     build_sound_option(top, m);
 }
+
+// Where the menu's short notices show: between the last row of buttons and ACCOUNT.
+constexpr float notice_y = -722.0F;
 
 void build_main_column(GameObject* canvas, Menu& m) {
     GameObject* column = kit::node(canvas, "menu_ui", {}, {1080.0F, 1400.0F});
@@ -235,7 +238,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
     title(column, "menu_title", "QUORVEL", {0.0F, 600.0F})
         ->get_component<engine::Text>()
         ->font_size = 120.0F;
-    menu_button(column, "quick_game_bt", "QUICK GAME", {0.0F, 400.0F}, m, [e, click] {
+    menu_button(column, "quick_game_bt", "QUICK GAME", {0.0F, 415.0F}, m, [e, click] {
         click->set_ai(true);
         click->set_adventure(false);
         match::GameConstants::custom_game = false;
@@ -245,7 +248,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
         e->ui_out_animation(e->top_menu_ui);
         e->ui_in_animation(e->QuickGameUi);
     });
-    menu_button(column, "two_players_bt", "TWO PLAYERS", {0.0F, 220.0F}, m, [e, click] {
+    menu_button(column, "two_players_bt", "TWO PLAYERS", {0.0F, 240.0F}, m, [e, click] {
         click->set_ai(false);
         click->set_adventure(false);
         match::GameConstants::custom_game = false;
@@ -255,7 +258,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
         e->ui_out_animation(e->top_menu_ui);
         e->ui_in_animation(e->LocalMultiUi);
     });
-    menu_button(column, "levels_bt", "LEVELS", {0.0F, 40.0F}, m, [e, click] {
+    menu_button(column, "levels_bt", "LEVELS", {0.0F, 65.0F}, m, [e, click] {
         click->set_ai(true);
         click->set_adventure(true);
         match::GameConstants::custom_game = false;
@@ -264,7 +267,7 @@ void build_main_column(GameObject* canvas, Menu& m) {
         e->ui_in_animation(e->adventure_ui);
         e->ui_out_animation(e->top_menu_ui);
     });
-    menu_button(column, "custom_game_bt", "CUSTOM GAME", {0.0F, -500.0F}, m, [e, click, canvas] {
+    menu_button(column, "custom_game_bt", "CUSTOM GAME", {0.0F, -460.0F}, m, [e, click, canvas] {
         click->set_ai(true);
         click->set_adventure(false);
         match::GameConstants::custom_game = true;
@@ -274,20 +277,22 @@ void build_main_column(GameObject* canvas, Menu& m) {
     });
     auto* taps = &GameObject::create("Events_Controller", column)
                       ->add_component<game_services::Events_Controller>();
-    menu_button(column, "nine_board_bt", "NINE BOARDS", {0.0F, -140.0F}, m, [click, taps] {
+    menu_button(column, "nine_board_bt", "NINE BOARDS", {0.0F, -110.0F}, m, [click, taps] {
         taps->add_event("nine_boards");
         click->change_scene("special");
     });
     // The notice shows below the column only while its clip plays.
-    GameObject* soon = caption(column, "coming_soon_txt", "COMING SOON", {0.0F, -640.0F}, 52.0F);
+    GameObject* soon = caption(column, "coming_soon_txt", "COMING SOON", {0.0F, notice_y}, 44.0F);
     soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F,
                                                       engine::ClipEffect::notice);
-    menu_button(column, "online_bt", "ONLINE", {0.0F, -320.0F}, m, [e, soon] {
+    menu_button(column, "online_bt", "ONLINE", {0.0F, -285.0F}, m, [e, soon] {
         e->RequestInterstitial("Multiplayer");
         e->multiplayer_online_bt(soon);
     });
     auto* show = &GameObject::create("ShowLogIn", column)->add_component<ShowLogIn>();
-    menu_button(column, "account_bt", "ACCOUNT", {0.0F, -800.0F}, m, [show] { show->ShowPanel(); });
+    menu_button(column, "account_bt", "ACCOUNT", {0.0F, -820.0F}, m, [show] { show->ShowPanel(); })
+        ->rect()
+        .size = {600.0F, 120.0F};
 }
 
 // The score totals of this kind of match, the first side's against the second's.
@@ -652,6 +657,59 @@ void build_links(GameObject* canvas, Menu& m) {
     }));
 }
 
+// A button of half the column's width, its label kept inside its plate.
+void half_width(GameObject* button) {
+    button->rect().size = {290.0F, 130.0F};
+    if (auto* label = button->find_child("label")) {
+        label->rect().size = {250.0F, 80.0F};
+    }
+}
+
+// The menu's skin list and settings, the same panels as the match's. A skin chosen here
+// dresses the menu at once and plays in the next match (a trial in progress ends with it).
+void build_skins_and_settings(GameObject* canvas, Menu& m) {
+    Menu_Engine* e = m.engine;
+    auto back_to_menu = [e](GameObject* panel) {
+        return [e, panel] {
+            e->ui_out_animation(panel);
+            e->ui_in_animation(e->menu_ui);
+            e->ui_in_animation(e->top_menu_ui);
+        };
+    };
+    GameObject* skins = screen_panel(canvas, "skins_ui");
+    auto& list = fill_skin_list_panel(skins, back_to_menu(skins));
+    list.chosen = [&list, click = m.click, sound = m.sound](int id) {
+        click->play_sound("click");
+        match::GameConstants::skin_id = id;
+        engine::Prefs::set_int("skin_id", id);
+        engine::Prefs::set_int("Try_skin", 0);
+        list.build();
+        // The menu's music becomes the skin's own.
+        const std::string& music = theme_holder::at(id).music;
+        if (sound->music && sound->music->is_playing() && sound->music->clip != music) {
+            sound->music->clip = music;
+            sound->music->play();
+        }
+    };
+    GameObject* settings = screen_panel(canvas, "settings_ui");
+    fill_settings_panel(settings, m.sound, back_to_menu(settings));
+    // Side by side below the column's other buttons, each opening its panel over the menu.
+    auto open = [e](GameObject* panel, std::function<void()> before = {}) {
+        return [e, panel, before = std::move(before)] {
+            if (before) {
+                before();
+            }
+            e->ui_out_animation(e->menu_ui);
+            e->ui_out_animation(e->top_menu_ui);
+            e->ui_in_animation(panel);
+        };
+    };
+    half_width(menu_button(e->menu_ui, "skins_bt", "SKINS", {-155.0F, -630.0F}, m,
+                           open(skins, [&list] { list.build(); })));
+    half_width(
+        menu_button(e->menu_ui, "settings_bt", "SETTINGS", {155.0F, -630.0F}, m, open(settings)));
+}
+
 // Notices over the whole menu (the top bar too): a dimmed veil, a card of lines and its OK.
 void build_notice(GameObject* canvas, Menu& m) {
     GameObject* holder = kit::node(canvas, "notices", {}, {1080.0F, 1920.0F});
@@ -697,7 +755,7 @@ void build_menu_scene() {
     m.more = &controller->add_component<moreApps>();
     m.share = &controller->add_component<AppShare>();
     m.engine->event_system = engine::SceneManager::find_path("EventSystem");
-    build_sound();
+    m.sound = &build_sound();
 
     GameObject* background = kit::node(canvas, "background", {}, {1080.0F, 1920.0F});
     background->add_component<engine::Image>().sprite = "background";
@@ -722,6 +780,7 @@ void build_menu_scene() {
     build_skin_popup(canvas, m);
     build_game_services_screens(canvas, m);
     build_links(canvas, m);
+    build_skins_and_settings(canvas, m);
     build_notice(canvas, m);
     m.share->notice = m.engine->notice;
 }

@@ -23,6 +23,7 @@ struct skin;
 class Board_View;
 class sounds_control;
 class Fading;
+class skin_list;
 
 // The match screen's look. At the start of a match it ends a skin trial, dresses every screen
 // part with the selected skin's templates and then has the board view make the cells; it runs
@@ -76,13 +77,8 @@ public:
     engine::GameObject* panel_win_line_circle = nullptr;
     engine::GameObject* win_line = nullptr;
 
-    // The skin list.
-    engine::GameObject* skin_holder = nullptr;
-    engine::Prefab skin_icon;
-    engine::Prefab app_ads_icon;
-    std::string unlocked_selected_skin_icon = "badge:c2=ffffff";
-    std::string unlocked_skin_icon = "badge";
-    std::string gift_unlocked = "gift";
+    // The skin list of the screen; a choice in it comes back to `change_skin_id`.
+    skin_list* list = nullptr;
 
     // Effects and clips.
     engine::GameObject* change_skin_particle = nullptr;
@@ -111,9 +107,7 @@ public:
     std::string skin_name(int id) const override;
 
     void apply_skin();
-    void create_skin_list();
     void replace_prefab(engine::GameObject*& old, const engine::Prefab& replacement);
-    void change_skin(engine::GameObject& item);
     void save_skin_id();
     void load_skin_id();
     // Stores skin `id` as unlocked and opens its panel; nothing when it already was.

@@ -70,7 +70,7 @@ void build_menu_with_online() {
     // Below the column, where the other menu notices show.
     GameObject* notice =
         ui::kit::label(online_bt->parent(), "online_off_txt",
-                       online::MultiplayerButton::switched_off_text, {0.0F, -640.0F});
+                       online::MultiplayerButton::switched_off_text, {0.0F, -722.0F});
     notice->add_component<ui::skin_look>().role = ui::skin_look::part::label;
     notice->rect().size = {1000.0F, 140.0F};
     notice->get_component<engine::Text>()->font_size = 44.0F;

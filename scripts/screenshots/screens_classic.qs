@@ -24,6 +24,18 @@ wait 1
 tap custom_game_bt
 wait 1
 screenshot OUT/classic_custom_game.png
+tap custom_back_bt
+wait 1
+tap skins_bt
+wait 1
+screenshot OUT/classic_menu_skins.png
+tap close_skins_bt
+wait 1
+tap settings_bt
+wait 1
+screenshot OUT/classic_menu_settings.png
+tap close_settings_bt
+wait 1
 set aiMode false
 set board_size 3
 set win_line_size 3

@@ -14,8 +14,8 @@ wait 0.6
 active settings_ui
 changed screen
 audio
-snap switch 390 690 690 830
-click 540 760          # the music switch
+snap switch 740 670 880 810
+click 810 740          # the music switch
 wait 0.6
 prefs get music
 # It stays off, also once the music's fade-over from the menu has run out.

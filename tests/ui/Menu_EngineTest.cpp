@@ -2,9 +2,11 @@
 
 #include "MenuFixture.h"
 #include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Slider.h"
 #include "platform/engine/widgets/Toggle.h"
 #include "ui/MenuClickEvent.h"
+#include "ui/sound_switch.h"
 #include "ui/sounds_control.h"
 
 namespace ui {
@@ -95,9 +97,33 @@ TEST_F(Menu_EngineTest, MusicToggleFollowsThePreferenceAndNeverRestartsTheTrack)
     EXPECT_EQ(sound->music->plays(), plays + 1);
     EXPECT_EQ(engine::Prefs::get_int("music"), 0);
     // Told "on" again while it plays, the track goes on from where it is.
-    auto* tg = find("music_tg")->get_component<engine::Toggle>();
-    find("Menu_Engine")->get_component<MenuClickEvent>()->music_enable(*tg);
+    sound_switch::set(sound_switch::channel::music, true, sound);
     EXPECT_EQ(sound->music->plays(), plays + 1);
+}
+
+// The sound button, the top bar's switches and the settings' switches show one state in the
+// same pictures, whichever of them changed it.
+TEST_F(Menu_EngineTest, EverySoundControlShowsTheOneState) {
+    open_menu();
+    auto picture = [this](const char* path) {
+        return find(path)->get_component<engine::Image>()->sprite;
+    };
+    EXPECT_EQ(tap("soundoption"), "ok");
+    wait(0.1);
+    EXPECT_EQ(picture("music_tg"), "note_off");
+    EXPECT_EQ(picture("sounds_tg"), "speaker_off");
+    EXPECT_EQ(tap("settings_bt"), "ok");
+    wait(0.6);
+    EXPECT_EQ(picture("music_toggle"), "note_off");
+    EXPECT_EQ(picture("sounds_toggle"), "speaker_off");
+    EXPECT_FALSE(find("music_toggle")->get_component<engine::Toggle>()->is_on());
+    EXPECT_EQ(tap("music_toggle"), "ok");
+    EXPECT_EQ(tap("close_settings_bt"), "ok");
+    wait(0.6);
+    EXPECT_EQ(picture("music_tg"), "note");
+    EXPECT_TRUE(find("music_tg")->get_component<engine::Toggle>()->is_on());
+    EXPECT_EQ(engine::Prefs::get_int("bgmusic"), 0);
+    EXPECT_TRUE(engine::SceneManager::find_object_of_type<sounds_control>()->music->is_playing());
 }
 
 TEST_F(Menu_EngineTest, RemoteValuesApplyHalfASecondAfterStartWithoutAService) {
