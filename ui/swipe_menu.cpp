@@ -4,6 +4,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Placement.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Button.h"
@@ -185,7 +187,64 @@ void swipe_menu::read_gestures() {
             Log::info(swipe_down ? "down_swipe" : "up_swipe");
         }
         reset_gesture();
+        // A flick turned the page: it glides on from under the finger.
+        let_go_pages();
     }
+}
+
+void swipe_menu::follow_finger() {
+    const engine::Vec2 at = engine::Screen::to_canvas(Input::pointer_position());
+    // The lift of a drag was refused as a press when it came; the next press is a press again.
+    if (!Input::get_pointer()) {
+        dragged_ = false;
+    }
+    if (Input::get_pointer_down()) {
+        dragged_ = false;
+        following_ = list_shown() && content_levels &&
+                     engine::placement_of(*content_levels).contains(at);
+        follow_start_x_ = at.x;
+        follow_x_ = 0.0F;
+        return;
+    }
+    if (!following_) {
+        return;
+    }
+    if (!Input::get_pointer()) {
+        // Let go: far enough turns the page, else it snaps back.
+        const float page_width = content_levels->rect().size.x;
+        if (std::abs(follow_x_) > turn_share * page_width) {
+            page_by(follow_x_ < 0.0F ? 1 : -1);
+        }
+        let_go_pages();
+        return;
+    }
+    follow_x_ = at.x - follow_start_x_;
+    if (std::abs(follow_x_) > tap_slop) {
+        dragged_ = true;
+    }
+    const bool at_edge = (follow_x_ > 0.0F && id == 0) ||
+                         (follow_x_ < 0.0F && id == static_cast<int>(pages.size()) - 1);
+    hold_pages(at_edge ? follow_x_ * edge_give : follow_x_);
+}
+
+// The shown page and its neighbours move with the finger.
+void swipe_menu::hold_pages(float offset) {
+    const int last = static_cast<int>(pages.size()) - 1;
+    for (int p = std::max(id - 1, 0); p <= std::min(id + 1, last); ++p) {
+        swipe_menu_page* page = pages[static_cast<std::size_t>(p)];
+        page->target = p < id ? left_page_holder : p > id ? right_page_holder : content_levels;
+        page->held = true;
+        page->held_offset = offset;
+        page->game_object().set_active(true);
+    }
+}
+
+void swipe_menu::let_go_pages() {
+    following_ = false;
+    for (swipe_menu_page* page : pages) {
+        page->held = false;
+    }
+    place_pages();
 }
 
 // The page of the player's furthest level; with every level won that is the last page.
@@ -253,13 +312,14 @@ void swipe_menu::place_pages() {
 }
 
 void swipe_menu::update() {
-    if (init) {
+    if (init && !following_) {
         for (swipe_menu_page* page : pages) {
             if (page->at_target() && page->target != content_levels) {
                 page->game_object().set_active(false);
             }
         }
     }
+    follow_finger();
     read_gestures();
     flip_pages();
 }
@@ -279,7 +339,8 @@ void swipe_menu::start_level(engine::Button& bt) {
 }
 
 void swipe_menu::play_level(engine::Button& bt) {
-    if (change_scene_flag) {
+    // The finger dragged the list: it lifted over a level, it did not press it.
+    if (change_scene_flag || dragged_) {
         return;
     }
     if (shown_number(bt) > GameConstants::current_level + 1) {

@@ -33,6 +33,13 @@ public:
     static constexpr float swipe_distance = 200.0F;
     static constexpr double swipe_time = 0.3;
     static constexpr int indicator_count = 10;
+    // A page dragged further than this share of its width turns when it is let go; a shorter
+    // drag snaps back. A finger that moved more than `tap_slop` canvas units drags; it does not
+    // press the level it went down on.
+    static constexpr float turn_share = 0.3F;
+    static constexpr float tap_slop = 24.0F;
+    // Past the first and the last page the list gives only this share of the finger's way.
+    static constexpr float edge_give = 0.25F;
 
     std::vector<swipe_menu_page*> pages;
     int id = 0;
@@ -83,6 +90,10 @@ private:
     void read_gestures();
     void reset_gesture();
     void flip_pages();
+    // The pages follow a finger that went down on them, and snap when it lifts.
+    void follow_finger();
+    void hold_pages(float offset);
+    void let_go_pages();
     void page_by(int step);
     void place_pages();
     int page_of_current_level() const;
@@ -91,6 +102,10 @@ private:
     engine::Routine finish_init();
 
     int gesture_timer_ = 0;
+    bool following_ = false;
+    bool dragged_ = false;
+    float follow_start_x_ = 0.0F;
+    float follow_x_ = 0.0F;
 };
 
 } // namespace ui

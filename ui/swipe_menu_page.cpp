@@ -38,6 +38,10 @@ void swipe_menu_page::update() {
     }
     engine::Vec2& position = game_object().rect().position;
     const engine::Vec2 goal = target->rect().position;
+    if (held) {
+        position = goal + engine::Vec2{held_offset, 0.0F};
+        return;
+    }
     position = engine::lerp(position, goal, 10.0F * engine::Time::delta_time());
     // Gliding by a fraction of the rest each frame never quite arrives; the last half pixel
     // is covered at once so that a page that has arrived can be put away.
@@ -47,7 +51,7 @@ void swipe_menu_page::update() {
 }
 
 bool swipe_menu_page::at_target() const {
-    return target && game_object().rect().position == target->rect().position;
+    return target && !held && game_object().rect().position == target->rect().position;
 }
 
 } // namespace ui

@@ -503,6 +503,37 @@ void ScriptDriver::register_builtins() {
         }
         d.drag(screen_point(a[0], a[1]), screen_point(a[2], a[3]), seconds);
     });
+    // hold X Y [X2 Y2 SECONDS]: a finger going down (and moving to X2 Y2 over SECONDS) that
+    // stays down, so that a script can look at the screen in the middle of a drag; `release`
+    // lifts it where it is.
+    register_command("hold", [](const Args& a, ScriptDriver& d) {
+        if (a.size() != 2 && a.size() != 5) {
+            throw std::runtime_error("usage: hold X Y [X2 Y2 SECONDS]");
+        }
+        const engine::Vec2 from = screen_point(a[0], a[1]);
+        engine::Input::pointer_down(from);
+        d.advance_frames(1);
+        if (a.size() == 5) {
+            auto s = parse_seconds(a[4]);
+            if (!s || *s > 60.0) {
+                throw std::runtime_error("hold wants at most 60 seconds");
+            }
+            const engine::Vec2 to = screen_point(a[2], a[3]);
+            const int steps = std::max(1, static_cast<int>(std::lround(*s / frame_time)));
+            for (int i = 1; i <= steps; ++i) {
+                engine::Input::pointer_move(engine::lerp(from, to, static_cast<float>(i) / steps));
+                d.advance_frames(1);
+            }
+        }
+    });
+    register_command("release", [need](const Args& a, ScriptDriver& d) {
+        need(a, 0, "release");
+        if (!engine::Input::get_pointer()) {
+            throw std::runtime_error("release wants a finger held down (hold X Y)");
+        }
+        engine::Input::pointer_up();
+        d.advance_frames(1);
+    });
     register_command("back", [need](const Args& a, ScriptDriver& d) {
         need(a, 0, "back");
         if (!engine::Input::back_key()) {

@@ -20,6 +20,11 @@ wait 1
 tap levels_bt
 wait 1
 screenshot OUT/neon_levels.png
+# In the middle of a drag: the page follows the finger, the next one comes in beside it.
+hold 760 860 460 860 0.4
+screenshot OUT/neon_levels_drag.png
+release
+wait 1
 tap levels_back_bt
 wait 1
 tap custom_game_bt

@@ -63,7 +63,9 @@ TEST_F(swipe_menuTest, GiftMarksTellTheSkinSystemWhichLevelsAwardSkins) {
 }
 
 // A flip needs more than 200 pixels within 0.3 s of the press.
-TEST_F(swipe_menuTest, OnlyAQuickLongSwipeFlipsThePage) {
+// A quick long swipe flips the page; a slow drag turns it only when it took the page a good
+// way (a third of it), else the page snaps back.
+TEST_F(swipe_menuTest, AQuickSwipeOrALongDragTurnsThePage) {
     const struct {
         const char* what;
         engine::Vec2 to;
@@ -71,7 +73,9 @@ TEST_F(swipe_menuTest, OnlyAQuickLongSwipeFlipsThePage) {
         int page;
     } cases[] = {
         {"short flick", {450.0F, 1000.0F}, 0.1, 0},
-        {"slow drag", {300.0F, 1000.0F}, 0.6, 0},
+        {"slow short drag", {450.0F, 1000.0F}, 0.6, 0},
+        {"slow long drag", {150.0F, 1000.0F}, 0.6, 1},
+        {"slow long drag right on the first page", {1000.0F, 1000.0F}, 0.6, 0},
         {"vertical", {600.0F, 1300.0F}, 0.1, 0},
         {"quick swipe left", {300.0F, 1000.0F}, 0.1, 1},
     };
