@@ -97,6 +97,12 @@ void build_selectors(GameObject* canvas, Special_Engine& se) {
     look(se.o_selector, part::circle_mark);
     se.ParticleSelector = kit::node(se.selector_panel, "ParticleSelector", {220.0F, 0.0F});
     se.ParticleSelector->add_component<engine::ParticleSystem>();
+    // Says in words whose turn it is, in that side's colour.
+    GameObject* turn = kit::label(se.selector_panel, "turn_txt", "YOUR TURN", {0.0F, -140.0F});
+    turn->rect().size = {900.0F, 80.0F};
+    turn->get_component<engine::Text>()->font_size = 56.0F;
+    look(turn, part::circle);
+    se.turn_txt = turn;
 }
 
 GameObject* build_cell(GameObject* board_object, GameBoard& board, int k) {
@@ -165,30 +171,52 @@ void build_touch_blocker(Special_Engine& se) {
     se.block_player->add_component<engine::InputBlocker>().set_enabled(false);
 }
 
-GameObject* build_end_panel(GameObject* canvas, const std::string& name, const std::string& title,
-                            Special_Engine& se) {
-    GameObject* panel = look(kit::panel(canvas, name, false), part::screen);
-    GameObject* heading = look(kit::label(panel, "title", title, {0.0F, 300.0F}), part::label);
-    heading->rect().size = {1000.0F, 140.0F};
-    heading->get_component<engine::Text>()->font_size = 100.0F;
-    look(kit::button(
-             panel, "play_again_bt", [&se] { se.play_again(); }, {0.0F, -200.0F}, {440.0F, 140.0F},
-             "PLAY AGAIN"),
-         part::button);
-    look(kit::button(
-             panel, "menu_bt", [&se] { se.BackToMenuButton(); }, {0.0F, -400.0F}, {440.0F, 140.0F},
-             "MENU"),
-         part::button)
-        ->set_tag(engine::Input::back_tag);
+// The end panels hold the selected skin's end card, as the main match shows it below the final
+// board; the controller puts the card in when the match ends. They let the board show through.
+GameObject* build_end_panel(GameObject* canvas, const std::string& name) {
+    GameObject* panel = kit::panel(canvas, name, false);
+    panel->get_component<engine::Image>()->color.a = 0.0F;
     return panel;
+}
+
+// The rules, over everything: on the first nine-board match and from the "?" of the top bar.
+void build_rules_panel(GameObject* canvas, Special_Engine& se) {
+    GameObject* panel = look(kit::panel(canvas, "rules_ui", false), part::veil);
+    GameObject* card = look(kit::node(panel, "rules_card", {}, {940.0F, 1000.0F}), part::card);
+    card->add_component<engine::Image>();
+    GameObject* title =
+        look(kit::label(card, "rules_title", "NINE BOARDS", {0.0F, 380.0F}), part::circle);
+    title->rect().size = {860.0F, 120.0F};
+    title->get_component<engine::Text>()->font_size = 84.0F;
+    const std::array<const char*, 4> lines = {
+        "WIN A SMALL BOARD TO CLAIM ITS SQUARE",
+        "THREE SQUARES IN A ROW WIN THE MATCH",
+        "A FULL BOARD WITHOUT A LINE IS DEAD",
+        "PLAY ON ANY BOARD STILL IN PLAY",
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        GameObject* line = look(kit::label(card, "rules_line_" + std::to_string(i + 1), lines[i],
+                                           {0.0F, 220.0F - 110.0F * static_cast<float>(i)}),
+                                part::label);
+        line->rect().size = {860.0F, 90.0F};
+        line->get_component<engine::Text>()->font_size = 40.0F;
+    }
+    GameObject* ok = look(kit::button(
+                              card, "rules_ok_bt", [&se] { se.close_rules(); }, {0.0F, -360.0F},
+                              {440.0F, 140.0F}, "OK"),
+                          part::button);
+    ok->get_component_in_children<engine::Text>(true)->font_size = 56.0F;
+    ok->set_tag(engine::Input::back_tag);
+    se.rules_panel = panel;
 }
 
 void build_end_panels(Special_Engine& se) {
     GameObject* panels = kit::node(nullptr, "panels", {}, {1080.0F, 1920.0F});
     panels->add_component<engine::Canvas>();
-    se.win_panel = build_end_panel(panels, "win_panel", "YOU WIN", se);
-    se.lose_panel = build_end_panel(panels, "lose_panel", "YOU LOSE", se);
-    se.draw_panel = build_end_panel(panels, "draw_panel", "DRAW", se);
+    se.win_panel = build_end_panel(panels, "win_panel");
+    se.lose_panel = build_end_panel(panels, "lose_panel");
+    se.draw_panel = build_end_panel(panels, "draw_panel");
+    build_rules_panel(panels, se);
 }
 
 } // namespace
@@ -223,6 +251,10 @@ void build_special_scene() {
         "\u25C0");
     look(back, part::button)->get_component<ui::skin_look>()->keep_face = true;
     back->set_tag(engine::Input::back_tag);
+    GameObject* rules = kit::button(
+        bar, "rules_bt", [&se] { se.open_rules(); }, {430.0F, 850.0F}, {150.0F, 120.0F}, "?");
+    look(rules, part::button)->get_component<ui::skin_look>()->keep_face = true;
+    rules->get_component_in_children<engine::Text>(true)->font_size = 64.0F;
     build_end_panels(se);
 }
 

@@ -1,6 +1,7 @@
 #include "nine_board/NineBoard_Engine.h"
 
 #include "ads/AdMob_Engine.h"
+#include "match/GameConstants.h"
 #include "nine_board/GameBoard.h"
 #include "nine_board/NineBoard_Ai.h"
 #include "nine_board/NineBoard_Ai_Controller.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Camera.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/InputBlocker.h"
@@ -18,7 +20,12 @@
 #include "platform/engine/widgets/LineRenderer.h"
 #include "platform/engine/widgets/Panel.h"
 #include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
+#include "ui/end_card.h"
+#include "ui/skin_look.h"
 #include "ui/sounds_control.h"
+#include "ui/theme_holder.h"
 
 #include <string>
 
@@ -51,6 +58,20 @@ void move_to(engine::GameObject* object, engine::Vec2 canvas_point) {
     object->rect().position = canvas_point - parent_at;
 }
 
+int match_skin() {
+    return match::GameConstants::skin_id;
+}
+
+// Gives an object another role of the skin's look, dressed at once (and again after a skin
+// change).
+void dress_as(engine::GameObject* object, ui::skin_look::part role) {
+    if (auto* look = object ? object->get_component<ui::skin_look>() : nullptr;
+        look && look->role != role) {
+        look->role = role;
+        ui::skin_look::dress(*object, role, ui::theme_holder::at(match_skin()), look->keep_face);
+    }
+}
+
 bool stretches(const engine::RectTransform& rect) {
     return rect.anchor_min == engine::Vec2{0.0F, 0.0F} &&
            rect.anchor_max == engine::Vec2{1.0F, 1.0F};
@@ -74,6 +95,10 @@ void Special_Engine::start() {
     ads = ads::AdMob_Engine::Instance();
     Audio = engine::SceneManager::find_object_of_type<ui::sounds_control>();
     set_touch_blocking(false);
+    show_turn(false);
+    if (engine::Prefs::get_int(rules_seen_key) == 0) {
+        open_rules();
+    }
 
     // A fair coin decides whether the computer opens.
     if (engine::Random::range(0, 2) == 1) {
@@ -112,11 +137,8 @@ void Special_Engine::claim_on_screen(const Settled_Board& settled) {
         play_sound(settled.claimed == human ? Win_Clip : Lose_Clip);
     } else {
         play_sound(Draw_Clip);
-        // A dead board turns blue and claims nothing.
-        if (auto* background =
-                board_object ? board_object->get_component<engine::Image>() : nullptr) {
-            background->color = engine::Color{0.0F, 0.0F, 1.0F, 1.0F};
-        }
+        // A dead board claims nothing; it wears the skin's faint plate, its marks kept.
+        dress_as(board_object, ui::skin_look::part::dead_board);
     }
     if (settled.ends_match) {
         start_routine(end_game(*settled.ends_match));
@@ -161,6 +183,8 @@ void Special_Engine::show_claimed_board(int position, Mark player) {
     if (auto* background = object.get_component<engine::Image>()) {
         background->set_enabled(true);
     }
+    // The large mark stands on the skin's cell colour, where every skin's marks stand out.
+    dress_as(&object, ui::skin_look::part::won_board);
 }
 
 void Special_Engine::AI_Turn() {
@@ -174,11 +198,9 @@ int Special_Engine::Sub_board() {
 
 engine::Routine Special_Engine::AI_Delay() {
     set_touch_blocking(true);
-    ui_show(x_selector, true);
-    ui_show(o_selector, false);
+    show_turn(true);
     co_await engine::wait_seconds(1.0);
-    ui_show(x_selector, false);
-    ui_show(o_selector, true);
+    show_turn(false);
     restart(ParticleSelector);
     set_touch_blocking(false);
 
@@ -288,11 +310,74 @@ void Special_Engine::save_level(End_Id id) {
     }
 }
 
+// The end card comes as in the main match: the skin's own card below the final board, which
+// moves up out of its way and stays in sight.
 void Special_Engine::show_end_panel(engine::GameObject* panel, const std::string& clip) {
     play_sound(clip);
     ui_out(selector_panel);
-    ui_out(game_panel);
+    put_end_card(panel);
+    if (game_board) {
+        game_board->rect().position = {0.0F, 440.0F};
+        game_board->rect().scale = {0.5F, 0.5F};
+    }
+    // The master line was drawn over the board where it was.
+    for (engine::GameObject* effect : {board_win_line, win_line_particle, TrailWinLine}) {
+        if (effect) {
+            effect->set_active(false);
+        }
+    }
+    win_line_shown_ = false;
     ui_in(panel);
+}
+
+void Special_Engine::put_end_card(engine::GameObject* panel) {
+    if (!panel) {
+        return;
+    }
+    const ui::skin& look = ui::theme_holder::at(match_skin());
+    const engine::Prefab& card = panel == win_panel    ? look.win_panel
+                                 : panel == lose_panel ? look.lose_panel
+                                                       : look.draw_panel;
+    engine::GameObject* shown = card.instantiate(panel);
+    shown->set_name("end_card");
+    shown->rect().position = {};
+    shown->rect().size = panel->rect().size;
+    // No score totals or streak here; the card's buttons lead to this mode's own ways on.
+    shown->visit([this](engine::GameObject& o) {
+        if (o.name() == "totals_txt" || o.name() == "streak_txt") {
+            o.set_active(false);
+        }
+        auto* button = o.get_component<engine::Button>();
+        if (!button) {
+            return;
+        }
+        if (o.name() == "play_again_bt") {
+            button->remove_all_listeners();
+            button->add_listener([this] { play_again(); });
+        } else if (o.name() == "menu_bt") {
+            button->remove_all_listeners();
+            button->add_listener([this] { BackToMenuButton(); });
+        }
+    });
+    ui::end_card::fit(*shown);
+}
+
+void Special_Engine::show_turn(bool computer) {
+    ui_show(x_selector, computer);
+    ui_show(o_selector, !computer);
+    if (auto* text = turn_txt ? turn_txt->get_component<engine::Text>() : nullptr) {
+        text->text = services::translate(computer ? "COMPUTER'S TURN" : "YOUR TURN");
+    }
+    dress_as(turn_txt, computer ? ui::skin_look::part::cross : ui::skin_look::part::circle);
+}
+
+void Special_Engine::open_rules() {
+    ui_in(rules_panel);
+}
+
+void Special_Engine::close_rules() {
+    engine::Prefs::set_int(rules_seen_key, 1);
+    ui_out(rules_panel);
 }
 
 void Special_Engine::play_again() {

@@ -54,6 +54,12 @@ public:
     engine::GameObject* draw_panel = nullptr;
     engine::GameObject* game_panel = nullptr;
     engine::GameObject* selector_panel = nullptr;
+    // "YOUR TURN" or "COMPUTER'S TURN" under the turn indicator.
+    engine::GameObject* turn_txt = nullptr;
+    // The rules; shown by itself on the player's first nine-board match.
+    engine::GameObject* rules_panel = nullptr;
+    // Set once the player has closed the rules.
+    static constexpr const char* rules_seen_key = "nine_board_rules_seen";
     std::string Win_Clip = "win";
     std::string Lose_Clip = "lose";
     std::string Draw_Clip = "draw";
@@ -86,6 +92,8 @@ public:
     void draw();
     void play_again();
     void BackToMenuButton();
+    void open_rules();
+    void close_rules();
     static void ui_in(engine::GameObject* obj);
     static void ui_out(engine::GameObject* obj);
 
@@ -106,6 +114,8 @@ private:
     void glide_win_line();
     void glide_selector_particle();
     void show_end_panel(engine::GameObject* panel, const std::string& clip);
+    void put_end_card(engine::GameObject* panel);
+    void show_turn(bool computer);
     void save_level(End_Id id);
 
     bool win_line_shown_ = false;

@@ -26,6 +26,7 @@
 #include "ui/Fading.h"
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
+#include "ui/end_card.h"
 #include "ui/skin_list.h"
 #include "ui/skin_look.h"
 #include "ui/sounds_control.h"
@@ -191,11 +192,6 @@ void Skins_Engine::on_result_shown() {
                                          : look.draw_clip);
 }
 
-namespace {
-// Above the first part of an end card and below its last.
-constexpr float card_margin = 70.0F;
-} // namespace
-
 void Skins_Engine::show_totals() {
     const bool two_people = !GE->settings.against_computer;
     const int first = Prefs::get_int(two_people ? "MultiPlayerOneScore" : "Pscore");
@@ -223,19 +219,7 @@ void Skins_Engine::show_totals() {
             }
         });
         // The card fits what it shows.
-        panel->visit([](GameObject& o) {
-            auto* stack = o.get_component<engine::VerticalLayoutGroup>();
-            if (o.name() != "card" || !stack) {
-                return;
-            }
-            float height = 2.0F * card_margin - stack->spacing;
-            for (const auto& part : o.children()) {
-                if (!part->is_destroyed() && part->active_self()) {
-                    height += part->rect().size.y + stack->spacing;
-                }
-            }
-            o.rect().size.y = height;
-        });
+        end_card::fit(*panel);
     }
 }
 

@@ -122,6 +122,12 @@ void skin_look::dress(GameObject& o, part role, const skin& look, bool keep_face
     case part::board:
         paint(o, "rounded:r=0.04", st.board);
         break;
+    case part::won_board:
+        paint(o, "rounded:r=0.04", st.cell);
+        break;
+    case part::dead_board:
+        paint(o, "rounded:r=0.04", with_alpha(st.text, 0.3F));
+        break;
     case part::track:
         paint(o, "rounded:r=0.5", with_alpha(st.text, 0.3F));
         break;

@@ -26,6 +26,10 @@ public:
         cross_mark,  // a cross mark in the skin's shape
         cell,        // an empty board cell
         board,       // the plate under the cells
+        won_board,   // a small board of the nine that a side won: the cell colour, on which
+                     // every skin's marks stand out, under its one large mark
+        dead_board,  // a small board of the nine that filled without a line: the text
+                     // colour, faint, apart from the boards in play in every skin
         shade,       // a faint picture in the text colour (the background's creatures)
         haze,        // a see-through picture in the panel colour (clouds)
         track,       // a slider's track: the text colour, faint

@@ -72,6 +72,8 @@ screenshot OUT/neon_two_person_win.png
 prefs set special_progress 2
 load special
 frames 2
+tap rules_ok_bt
+wait 1
 tap game_board/4/#4
 wait 2
 tap game_board/0/#0

@@ -42,6 +42,7 @@ protected:
 
     void load(int stored_level = 0) {
         engine.prefs().set_int(Special_Progress::key, stored_level);
+        engine.prefs().set_int(Special_Engine::rules_seen_key, 1);
         engine::SceneManager::load_scene("special");
         engine.step_frame(frame);
         ASSERT_NE(se(), nullptr);

@@ -1,5 +1,6 @@
 # A nine-board match at level 2 in which every small board is finished without a master
 # line: the draw panel comes 1 s after the end, and the level stored is 0, which reads as 2.
+prefs set nine_board_rules_seen 1   # the rules panel of the first match is its own flow
 prefs set special_progress 0
 load special
 frames 1
@@ -75,6 +76,6 @@ active panels/draw_panel
 wait 0.1
 active panels/draw_panel
 prefs get special_progress
-tap panels/draw_panel/play_again_bt
+tap panels/draw_panel/end_card/card/play_again_bt
 frames 1
 prefs get special_progress

@@ -1,5 +1,6 @@
 # A nine-board match at level 8 that the computer wins; the lose panel comes 2.5 s after its
 # winning move and the level falls back to 2.
+prefs set nine_board_rules_seen 1   # the rules panel of the first match is its own flow
 prefs set special_progress 8
 load special
 frames 1

@@ -1,5 +1,6 @@
 # A nine-board match at level 2 that the player wins with the left column of the master
 # board; the win panel comes 2.5 s after the winning move and the level rises to 4.
+prefs set nine_board_rules_seen 1   # the rules panel of the first match is its own flow
 prefs set special_progress 0
 load special
 frames 1
@@ -43,6 +44,6 @@ active panels/win_panel
 active panels/lose_panel
 prefs get special_progress
 # Play again starts a new match at the new level.
-tap panels/win_panel/play_again_bt
+tap panels/win_panel/end_card/card/play_again_bt
 frames 1
 scene

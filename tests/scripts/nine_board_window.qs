@@ -3,6 +3,7 @@
 # in that cell's pixels, its neighbour's stay as they were),
 # left with the back button while the computer thinks; then a match clicked through to the win
 # panel and its MENU.
+prefs set nine_board_rules_seen 1   # the rules panel of the first match is its own flow
 start
 wait 3.5
 click 540 1100         # NINE BOARDS
@@ -56,6 +57,6 @@ click 100 1165     # 3/#6
 frames 70
 wait 2.5
 active panels/win_panel
-click 540 1360         # MENU
+click 540 1555         # MENU
 wait 1.5
 scene

@@ -80,6 +80,7 @@ TEST_F(NineBoardPixels, MarksAndCellsShowInTheSkinsColours) {
         SCOPED_TRACE(skin_id);
         engine::Prefs::set_int("skin_id", skin_id);
         engine::Prefs::set_int("special_progress", 2);
+        engine::Prefs::set_int("nine_board_rules_seen", 1);
         engine::SceneManager::load_scene("special");
         frames(2);
         const ui::skin_style& st = ui::theme_holder::at(skin_id).style;
