@@ -26,7 +26,6 @@ void GameBoard::start() {
         set_enabled(false);
         return;
     }
-    link_cells();
     erase_all_spaces();
 }
 
@@ -46,12 +45,6 @@ Small_Board& GameBoard::model() const {
 
 bool GameBoard::end_game() const {
     return model().end_game;
-}
-
-void GameBoard::link_cells() {
-    for (int k = 0; k < 9; ++k) {
-        view_board[k / 3][k % 3] = game_object().child(static_cast<std::size_t>(k));
-    }
 }
 
 int GameBoard::cell_index(const engine::GameObject& bt) const {

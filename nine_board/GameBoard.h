@@ -19,7 +19,7 @@ class Special_Engine;
 // ("n", "x" or "o"), so the names and the rules' marks are kept in step both ways.
 class GameBoard : public engine::Component {
 public:
-    // The cell buttons: child k of the board object at [k / 3][k % 3].
+    // The cell buttons, row by row (cell k at [k / 3][k % 3]), wired by the scene builder.
     std::array<std::array<engine::GameObject*, 3>, 3> view_board{};
     Special_Engine* SE = nullptr;
 
@@ -44,7 +44,6 @@ public:
     bool check_full() const;
 
 private:
-    void link_cells();
     int cell_index(const engine::GameObject& bt) const;
 };
 

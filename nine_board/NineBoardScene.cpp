@@ -111,6 +111,7 @@ GameObject* build_cell(GameObject* board_object, GameBoard& board, int k) {
     cell->add_component<engine::Image>().sprite = "cell";
     look(cell, part::cell);
     cell->add_component<engine::Button>().add_listener([&board, cell] { board.Human_Turn(*cell); });
+    board.view_board[static_cast<std::size_t>(k / 3)][static_cast<std::size_t>(k % 3)] = cell;
     return cell;
 }
 
@@ -141,6 +142,7 @@ void build_master_grid(Special_Engine& se) {
         cells.spacing = {cell_step - cell_size, cell_step - cell_size};
         cells.constraint_count = 3;
         auto& board = board_object->add_component<GameBoard>();
+        se.boards[static_cast<std::size_t>(position)] = &board;
         for (int k = 0; k < 9; ++k) {
             build_cell(board_object, board, k);
         }

@@ -115,11 +115,10 @@ void Special_Engine::update() {
 }
 
 GameBoard* Special_Engine::board_at(int position) const {
-    if (!game_board || position < 0 ||
-        static_cast<std::size_t>(position) >= game_board->child_count()) {
+    if (position < 0 || static_cast<std::size_t>(position) >= boards.size()) {
         return nullptr;
     }
-    return game_board->child(static_cast<std::size_t>(position))->get_component<GameBoard>();
+    return boards[static_cast<std::size_t>(position)];
 }
 
 void Special_Engine::check_winner() {
@@ -167,16 +166,18 @@ void Special_Engine::show_claimed_board(int position, Mark player) {
         return;
     }
     engine::GameObject& object = board->game_object();
-    engine::GameObject* first_cell = object.child(0);
+    engine::GameObject* first_cell = board->view_board[0][0];
     if (!first_cell || !first_cell->active_self()) {
         return;
     }
     if (auto* grid = object.get_component<engine::GridLayoutGroup>()) {
         grid->cell_size = engine::Vec2{200.0F, 200.0F};
     }
-    for (int k = 0; k < 9; ++k) {
-        if (engine::GameObject* cell = object.child(static_cast<std::size_t>(k))) {
-            cell->set_active(false);
+    for (const auto& row : board->view_board) {
+        for (engine::GameObject* cell : row) {
+            if (cell) {
+                cell->set_active(false);
+            }
         }
     }
     place_mark(object, player == human ? O_Prefab : X_Prefab);

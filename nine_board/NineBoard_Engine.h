@@ -38,6 +38,8 @@ public:
 
     // Scene data.
     engine::GameObject* game_board = nullptr;
+    // The small boards by master position, wired by the scene builder.
+    std::array<GameBoard*, 9> boards{};
     engine::GameObject* block_player = nullptr;
     engine::GameObject* x_selector = nullptr;
     engine::GameObject* o_selector = nullptr;

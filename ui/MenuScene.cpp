@@ -427,7 +427,7 @@ GameObject* level_button(GameObject* page, int level, swipe_menu& list) {
     // Every level answers a press: a locked one shakes and says so.
     auto& button = bt->add_component<engine::Button>();
     button.add_listener([&list, &button] { list.play_level(button); });
-    // The level list finds the number, the current-level ring and the gift by position.
+    // The number, the current-level ring and the gift; the tile names them for the list.
     GameObject* number = kit::label(bt, "number", "");
     number->rect().size = {160.0F, 80.0F};
     number->get_component<engine::Text>()->font_size = 60.0F;

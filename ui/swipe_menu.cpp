@@ -5,8 +5,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Placement.h"
-#include "platform/engine/Screen.h"
 #include "platform/engine/PreferenceStore.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
@@ -15,6 +15,7 @@
 #include "platform/services/Services.h"
 #include "ui/Menu_Engine.h"
 #include "ui/Unlocked_skin_info.h"
+#include "ui/level_tile.h"
 #include "ui/sounds_control.h"
 #include "ui/swipe_menu_page.h"
 
@@ -32,8 +33,8 @@ using match::GameConstants;
 namespace {
 
 int shown_number(const engine::Button& bt) {
-    GameObject* label = bt.game_object().child(0);
-    auto* text = label ? label->get_component<engine::Text>() : nullptr;
+    auto* tile = bt.game_object().get_component<level_tile>();
+    auto* text = tile ? tile->number : nullptr;
     int number = 0;
     if (text) {
         std::from_chars(text->text.data(), text->text.data() + text->text.size(), number);
@@ -78,15 +79,13 @@ void swipe_menu::build_list() {
     }
 
     if (indicator_holder) {
+        all_indicators.clear();
         for (int i = 0; i < indicator_count; ++i) {
             GameObject* dot = indicator_icon.instantiate(indicator_holder);
             dot->rect().scale = {1.0F, 1.0F};
             // A tap on a dot turns to its page.
             dot->add_component<engine::Button>().add_listener([this, i] { go_to_dot(i); });
-        }
-        all_indicators.clear();
-        for (std::size_t i = 0; i < indicator_holder->child_count() && i < indicator_count; ++i) {
-            all_indicators.push_back(indicator_holder->child(i)->get_component<engine::Image>());
+            all_indicators.push_back(dot->get_component<engine::Image>());
         }
     }
 
@@ -98,8 +97,8 @@ void swipe_menu::build_list() {
 
     for (swipe_menu_page* page : pages) {
         for (std::size_t b = 0; b < page->levels.size(); ++b) {
-            GameObject* gift = page->levels[b]->game_object().child(2);
-            auto* mark = gift ? gift->get_component<engine::Image>() : nullptr;
+            auto* tile = page->levels[b]->game_object().get_component<level_tile>();
+            auto* mark = tile ? tile->gift_mark : nullptr;
             if (mark && mark->enabled() && Skin_info) {
                 Skin_info->level.push_back(static_cast<int>(b) + page->level_count_add);
             }
@@ -200,8 +199,8 @@ void swipe_menu::follow_finger() {
     }
     if (Input::get_pointer_down()) {
         dragged_ = false;
-        following_ = list_shown() && content_levels &&
-                     engine::placement_of(*content_levels).contains(at);
+        following_ =
+            list_shown() && content_levels && engine::placement_of(*content_levels).contains(at);
         follow_start_x_ = at.x;
         follow_x_ = 0.0F;
         return;

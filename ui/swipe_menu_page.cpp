@@ -5,6 +5,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
+#include "ui/level_tile.h"
 
 #include <string>
 
@@ -12,8 +13,8 @@ namespace ui {
 
 void swipe_menu_page::rename_levels() {
     for (std::size_t b = 0; b < levels.size(); ++b) {
-        engine::GameObject* number = levels[b]->game_object().child(0);
-        if (auto* text = number ? number->get_component<engine::Text>() : nullptr) {
+        auto* tile = levels[b]->game_object().get_component<level_tile>();
+        if (auto* text = tile ? tile->number : nullptr) {
             text->text = std::to_string(static_cast<int>(b) + level_count_add + 1);
         }
     }
@@ -24,8 +25,9 @@ void swipe_menu_page::unlock_levels() {
         const int level = static_cast<int>(b) + level_count_add;
         const int current_level = match::GameConstants::current_level;
         if (level == current_level) {
-            if (engine::GameObject* mark = levels[b]->game_object().child(1)) {
-                mark->set_active(true);
+            auto* tile = levels[b]->game_object().get_component<level_tile>();
+            if (tile && tile->current_mark) {
+                tile->current_mark->set_active(true);
             }
             return;
         }

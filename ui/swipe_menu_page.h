@@ -12,8 +12,8 @@ class GameObject;
 namespace ui {
 
 // One page of the level list: its level buttons, the index of its first level, and where it
-// is heading (the list's centre or one of the two holders beside it). Each level button has
-// three children: its number label, the current-level mark and the gift mark.
+// is heading (the list's centre or one of the two holders beside it). Each level button's
+// `level_tile` names its number label, its current-level mark and its gift mark.
 class swipe_menu_page : public engine::Component {
 public:
     std::vector<engine::Button*> levels;
