@@ -78,6 +78,8 @@ struct Menu {
     moreApps* more = nullptr;
     AppShare* share = nullptr;
     sounds_control* sound = nullptr;
+    Menu_Online_Builder* online = nullptr;
+    GameObject* online_button = nullptr;
 };
 
 using part = skin_look::part;
@@ -285,10 +287,18 @@ void build_main_column(GameObject* canvas, Menu& m) {
     GameObject* soon = caption(column, "coming_soon_txt", "COMING SOON", {0.0F, notice_y}, 44.0F);
     soon->add_component<engine::Animation>().add_clip("coming_soon", 1.5F,
                                                       engine::ClipEffect::notice);
-    menu_button(column, "online_bt", "ONLINE", {0.0F, -285.0F}, m, [e, soon] {
-        e->RequestInterstitial("Multiplayer");
-        e->multiplayer_online_bt(soon);
-    });
+    // With online play built in, its builder gives the button its action.
+    GameObject* online =
+        kit::button(column, "online_bt", {}, {0.0F, -285.0F}, {600.0F, 140.0F}, "ONLINE");
+    skin_button(online);
+    m.online_button = online;
+    if (!m.online) {
+        online->get_component<engine::Button>()->add_listener([e, soon, click] {
+            click->play_sound("click");
+            e->RequestInterstitial("Multiplayer");
+            e->multiplayer_online_bt(soon);
+        });
+    }
     auto* show = &GameObject::create("ShowLogIn", column)->add_component<ShowLogIn>();
     menu_button(column, "account_bt", "ACCOUNT", {0.0F, -820.0F}, m, [show] { show->ShowPanel(); })
         ->rect()
@@ -734,7 +744,7 @@ void build_notice(GameObject* canvas, Menu& m) {
 
 } // namespace
 
-void build_menu_scene() {
+void build_menu_scene(Menu_Online_Builder* online) {
     game_services::FirebaseSceneEvent::place("MenuScene");
     // Objects that live for the whole run exist before the menu needs them.
     match::Game_Statistic::Instance();
@@ -749,6 +759,7 @@ void build_menu_scene() {
     GameObject::create("theme_holder")->add_component<theme_holder>();
     GameObject* canvas = kit::screen();
     Menu m;
+    m.online = online;
     GameObject* controller = GameObject::create("Menu_Engine");
     m.engine = &controller->add_component<Menu_Engine>();
     m.click = &controller->add_component<MenuClickEvent>();
@@ -783,10 +794,13 @@ void build_menu_scene() {
     build_skins_and_settings(canvas, m);
     build_notice(canvas, m);
     m.share->notice = m.engine->notice;
+    if (online) {
+        online->build({canvas, m.engine, m.click, m.online_button, {0.0F, notice_y}});
+    }
 }
 
-void register_menu_scene() {
-    engine::SceneManager::register_scene("MenuScene", build_menu_scene);
+void register_menu_scene(Menu_Online_Builder* online) {
+    engine::SceneManager::register_scene("MenuScene", [online] { build_menu_scene(online); });
 }
 
 } // namespace ui
