@@ -29,6 +29,7 @@
 #include "ui/UI_Popup_Database.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/ai_thinking.h"
+#include "ui/match_audio.h"
 #include "ui/multimover.h"
 #include "ui/prefab_actions.h"
 #include "ui/settings_panel.h"
@@ -36,6 +37,7 @@
 #include "ui/skin_look.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
+#include "ui/undo_button.h"
 
 namespace scenes {
 
@@ -131,7 +133,14 @@ void build_game_scene() {
     ge.ads = adverts;
     se.GE = &ge;
     se.board_view = &view;
-    se.Audio = &sound;
+    auto& audio = skins->add_component<ui::match_audio>();
+    audio.GE = &ge;
+    audio.Audio = &sound;
+    se.audio = &audio;
+    auto& undo = skins->add_component<ui::undo_button>();
+    undo.GE = &ge;
+    undo.click = [&audio] { audio.click(); };
+    se.undo = &undo;
     view.GE = &ge;
     view.SE = &se;
     view.Audio = &sound;

@@ -27,10 +27,12 @@
 #include "ui/UI_Popup_Controller.h"
 #include "ui/Unlocked_skin_info.h"
 #include "ui/end_card.h"
+#include "ui/match_audio.h"
 #include "ui/skin_list.h"
 #include "ui/skin_look.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
+#include "ui/undo_button.h"
 
 #include <algorithm>
 
@@ -83,8 +85,14 @@ skin& Skins_Engine::current() {
 }
 
 void Skins_Engine::click_sound() {
-    if (Audio) {
-        Audio->Play_Sound(ui_click);
+    if (audio) {
+        audio->click();
+    }
+}
+
+void Skins_Engine::play_clip(const std::string& clip) {
+    if (audio) {
+        audio->play(clip);
     }
 }
 
@@ -96,9 +104,6 @@ void Skins_Engine::start() {
     if (Prefs::get_int("Try_skin") > 0) {
         Prefs::set_int("skin_id", Prefs::get_int("before_skin_id"));
         Prefs::set_int("Try_skin", 0);
-    }
-    if (!Audio) {
-        Audio = engine::SceneManager::find_object_of_type<sounds_control>();
     }
     load_skin_id();
     if (!GE) {
@@ -117,7 +122,6 @@ void Skins_Engine::start() {
 }
 
 void Skins_Engine::listen_to_match() {
-    listening_.listen(GE->undo_spent, [this] { on_undo_spent(); });
     listening_.listen(GE->match_ended, [this] { on_match_ended(); });
     listening_.listen(GE->result_shown, [this] { on_result_shown(); });
 }
@@ -128,41 +132,6 @@ void Skins_Engine::on_destroy() {
 
 int Skins_Engine::win_line_size() const {
     return GE ? GE->settings.win_line_size : G::win_line_size;
-}
-
-// The refill button stands in the undo button's place while no undo is left.
-void Skins_Engine::on_undo_spent() {
-    if (undo_bt) {
-        undo_bt->set_active(false);
-    }
-    if (undo_bt_reward) {
-        undo_bt_reward->set_active(true);
-    }
-}
-
-// The undo button tells how many undos are left.
-void Skins_Engine::show_undo_count() {
-    GameObject* label = undo_bt ? undo_bt->find_child("label") : nullptr;
-    auto* text = label ? label->get_component<engine::Text>() : nullptr;
-    std::string shown = services::translate("UNDO") + " " + std::to_string(GE->undo_amount);
-    if (text && text->text != shown) {
-        text->text = shown;
-    }
-}
-
-void Skins_Engine::update() {
-    if (!GE) {
-        return;
-    }
-    if (GE->undo_amount > 0) {
-        if (undo_bt && !undo_bt->active_self()) {
-            undo_bt->set_active(true);
-        }
-        show_undo_count();
-        if (undo_bt_reward && undo_bt_reward->active_self()) {
-            undo_bt_reward->set_active(false);
-        }
-    }
 }
 
 void Skins_Engine::on_match_ended() {
@@ -181,15 +150,6 @@ void Skins_Engine::on_result_shown() {
         game_ui->rect().scale = {0.5F, 0.5F};
     }
     show_totals();
-    if (!Audio) {
-        return;
-    }
-    Audio->play_music_animation("smooth_music_volume_down");
-    const skin& look = current();
-    const std::string& state = GE->rules.state;
-    Audio->play_effect(state == "win"    ? look.win_clip
-                       : state == "lose" ? look.lose_clip
-                                         : look.draw_clip);
 }
 
 void Skins_Engine::show_totals() {
@@ -360,14 +320,11 @@ void Skins_Engine::apply_skin() {
     replace_prefab(undo_bt_reward, S.undo_reward_bt);
     replace_prefab(info_panel, S.info_panel);
 
-    if (Audio && Audio->music && Audio->music->clip != S.music) {
-        start_routine(smooth_music_change());
+    if (audio) {
+        audio->follow_skin();
     }
-    if (GE->undo_amount <= 0 && undo_bt) {
-        undo_bt->set_active(false);
-    }
-    if (undo_bt_reward && GE->undo_amount > 0) {
-        undo_bt_reward->set_active(false);
+    if (undo) {
+        undo->wear(undo_bt, undo_bt_reward);
     }
     if (board_win_line) {
         board_win_line->set_active(false);
@@ -408,17 +365,6 @@ void Skins_Engine::attach_handlers() {
             backToMenu();
         }
     });
-    on_press(undo_bt, [this] { GE->undo_move_click(); });
-    on_press(undo_bt_reward, [this] {
-        click_sound();
-        auto* reward = ads::AdMob_Engine::Instance()->reward;
-        if (reward && reward->reward_ad_is_ready) {
-            reward->id = 0;
-            reward->show_reward_ad();
-        } else {
-            GE->tell_no_video();
-        }
-    });
 }
 
 void Skins_Engine::change_skin_id(int id) {
@@ -444,9 +390,7 @@ void Skins_Engine::select(int id) {
         play(skins_ui, "ui_out");
         play(top_menu_ui, "ui_in");
     }
-    if (Audio) {
-        Audio->Play_Sound(change_theme_clip);
-    }
+    play_clip(change_theme_clip);
     if (fade_effect) {
         fade_effect->change_skin_flash(0.6F);
     }
@@ -494,9 +438,7 @@ void Skins_Engine::open_unlock_panel() {
             ps->play();
         }
     }
-    if (Audio) {
-        Audio->Play_Sound(current().unlock_new_skin_clip);
-    }
+    play_clip(current().unlock_new_skin_clip);
 }
 
 void Skins_Engine::unlocking_new_skin(int id) {
@@ -511,36 +453,12 @@ engine::Routine Skins_Engine::level_up_delay() {
         label->text = level_caption(G::current_level + 1);
     }
     co_await engine::wait_seconds(0.1);
-    if (Audio) {
-        Audio->Play_Sound(level_up);
-    }
+    play_clip(level_up);
     play(level_txt, "level_up_selector");
     co_await engine::wait_seconds(0.7);
-    if (Audio) {
-        Audio->Play_Sound(level_up_impact);
-    }
+    play_clip(level_up_impact);
     if (GameObject* highlight = selector ? selector->find("level_block/highlight") : nullptr) {
         highlight->set_active(true);
-    }
-}
-
-engine::Routine Skins_Engine::smooth_music_change() {
-    if (Prefs::get_int("music") != 0 || !Audio || !Audio->music) {
-        co_return;
-    }
-    if (auto* fade = Audio->music->game_object().get_component<engine::Animation>();
-        fade && fade->has_clip("smooth_music_change")) {
-        fade->play("smooth_music_change");
-    }
-    co_await engine::wait_seconds(1.5);
-    // The player may have switched the music off during the fade.
-    if (Prefs::get_int("music") != 0) {
-        co_return;
-    }
-    const std::string& music = current().music;
-    if (Audio->music->clip != music || !Audio->music->is_playing()) {
-        Audio->music->clip = music;
-        Audio->music->play();
     }
 }
 

@@ -21,16 +21,17 @@ namespace ui {
 
 struct skin;
 class Board_View;
-class sounds_control;
+class match_audio;
+class undo_button;
 class Fading;
 class skin_list;
 
 // The match screen's look. At the start of a match it ends a skin trial, dresses every screen
-// part with the selected skin's templates and then has the board view make the cells; it runs
-// the skin list and the skin change, announces a skin unlocked by a level, animates a level-up,
-// fades the music over to the skin's own, plays the result's sound, shows the undo or refill
-// button, and leads back to the menu. It is the screen the match controller asks for unlocks,
-// popups and tried skins.
+// part with the selected skin's templates and then has the board view make the cells; it
+// changes the skin chosen in the skin list (`skin_list`), announces a skin unlocked by a level,
+// animates a level-up, moves the final board over the end card, and leads back to the menu.
+// The skin's undo buttons go to `undo_button`, its sounds through `match_audio`. It is the
+// screen the match controller asks for unlocks, popups and tried skins.
 class Skins_Engine : public engine::Component, public match::Match_Screen {
 public:
     Skins_Engine();
@@ -39,7 +40,8 @@ public:
     // Wired by the scene builder.
     match::Game_Engine* GE = nullptr;
     Board_View* board_view = nullptr;
-    sounds_control* Audio = nullptr;
+    match_audio* audio = nullptr;
+    undo_button* undo = nullptr;
 
     // The screen's panels that the skin list, the settings and an unlock slide in and out,
     // wired by the scene builder (ui/Match_Panels shows the end panels among them).
@@ -85,7 +87,6 @@ public:
     Fading* fade_effect = nullptr;
     engine::GameObject* FadeInAnimation = nullptr;
     std::string change_theme_clip = "tone wave=sine freq=520 to=1560 length=0.35 volume=0.45";
-    std::string ui_click = "tone wave=square freq=1200 length=0.035 volume=0.25";
     std::string level_up = "tone wave=triangle freq=660 notes=0/5/9 step=0.07 length=0.3";
     std::string level_up_impact = "tone wave=noise freq=200 length=0.25 volume=0.4";
 
@@ -96,7 +97,6 @@ public:
     static skin& current();
 
     void start() override;
-    void update() override;
     void on_destroy() override;
 
     // What the match controller asks of its screen.
@@ -118,7 +118,6 @@ public:
     void show_totals();
     void open_unlock_panel();
     engine::Routine level_up_delay();
-    engine::Routine smooth_music_change();
     void create_win_line_image();
     void backToMenu();
     void close_settings();
@@ -129,14 +128,13 @@ public:
 private:
     engine::Routine win_line_image_delay();
     void listen_to_match();
-    void on_undo_spent();
-    void show_undo_count();
     void on_match_ended();
     void on_result_shown();
     int win_line_size() const;
     void select(int id);
     void attach_handlers();
     void click_sound();
+    void play_clip(const std::string& clip);
 
     Listening listening_;
 };

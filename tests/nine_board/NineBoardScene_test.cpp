@@ -9,6 +9,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Layout.h"
+#include "ui/skin_look.h"
+#include "ui/theme_holder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -145,7 +147,9 @@ TEST_F(SpecialScene, TouchesOnOccupiedCellsAndFinishedBoardsDoNothing) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(SpecialScene, WonBoardShowsOneLargeMarkAndDeadBoardTurnsBlue) {
+// A won board shows one large mark on the skin's cell colour; a dead board keeps its cells on
+// the skin's faint plate.
+TEST_F(SpecialScene, WonBoardShowsOneLargeMarkAndDeadBoardTakesTheFaintPlate) {
     load();
     set_board(3, "oo.......");
     ASSERT_TRUE(tap("game_board/3/#2"));
@@ -157,13 +161,19 @@ TEST_F(SpecialScene, WonBoardShowsOneLargeMarkAndDeadBoardTurnsBlue) {
               (engine::Vec2{200.0F, 200.0F}));
     EXPECT_TRUE(logged("komorka:1:0  gracza"));
     EXPECT_EQ(se()->match.master_board[1][0], human);
+    const ui::skin_style& st = ui::theme_holder::at(0).style;
+    EXPECT_EQ(board->get_component<ui::skin_look>()->role, ui::skin_look::part::won_board);
+    EXPECT_EQ(board->get_component<engine::Image>()->color, st.cell);
 
     advance(1.1);
     set_board(7, "xoxxoo.xo");
     ASSERT_TRUE(tap("game_board/7/#6"));
     EXPECT_EQ(se()->match.master_board[2][1], empty_mark);
-    EXPECT_EQ(at("game_board/7")->get_component<engine::Image>()->color,
-              (engine::Color{0.0F, 0.0F, 1.0F, 1.0F}));
+    EXPECT_EQ(at("game_board/7")->get_component<ui::skin_look>()->role,
+              ui::skin_look::part::dead_board);
+    engine::Color faint = st.text;
+    faint.a = 0.3F;
+    EXPECT_EQ(at("game_board/7")->get_component<engine::Image>()->color, faint);
     EXPECT_TRUE(at("game_board/7/#0")->active_self()); // a dead board keeps its cells
 }
 

@@ -20,6 +20,7 @@
 #include "ui/Board_View.h"
 #include "ui/Match_Panels.h"
 #include "ui/Skins_Engine.h"
+#include "ui/match_audio.h"
 #include "ui/sounds_control.h"
 #include "ui/theme_holder.h"
 
@@ -152,11 +153,11 @@ TEST_F(MatchScreen, UnlockingASkinOpensThePanelOnlyOnce) {
     se.unlocking_new_skin(3);
     EXPECT_EQ(engine::Prefs::get_int(key), 1);
     EXPECT_TRUE(panels().skin_unlocked_ui->active_self());
-    int sounds = se.Audio->effects->one_shots();
+    int sounds = se.audio->Audio->effects->one_shots();
     panels().skin_unlocked_ui->set_active(false);
     se.unlocking_new_skin(3);
     EXPECT_FALSE(panels().skin_unlocked_ui->active_self());
-    EXPECT_EQ(se.Audio->effects->one_shots(), sounds);
+    EXPECT_EQ(se.audio->Audio->effects->one_shots(), sounds);
 }
 
 TEST_F(MatchScreen, SoundSettingsSilenceTheChannels) {
