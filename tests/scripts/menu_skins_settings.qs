@@ -4,13 +4,13 @@
 prefs set skin_Neon 1
 load MenuScene
 wait 1
-tap skins_bt
+click 385 1590         # SKINS
 wait 1
 visible skins_ui
 visible menu_ui
-tap Canvas/skins_ui/skin_holder/2
+click 860 570          # Forest, locked
 frames 5
-tap Canvas/skins_ui/skin_holder/1
+click 540 570          # Neon
 frames 5
 skin
 prefs get skin_id
@@ -18,15 +18,15 @@ back
 wait 1
 visible skins_ui
 visible menu_ui
-tap settings_bt
+click 695 1590         # SETTINGS
 wait 1
-tap music_toggle
+click 810 740          # the music switch
 wait 0.2
 audio
 tap music_toggle
 wait 0.2
 audio
-tap close_settings_bt
+click 540 1260         # CLOSE
 wait 1
 visible settings_ui
 tap soundoption

@@ -46,14 +46,14 @@ visible panels/win_panel/end_card/card/play_again_bt
 visible game_board/0
 text panels/win_panel/end_card/card/title
 visible panels/win_panel/end_card/card/totals_txt
-tap panels/win_panel/end_card/card/menu_bt
+click 540 1555         # MENU of the end card
 until scene MenuScene
 load special
 frames 2
 visible panels/rules_ui
-tap rules_bt
+click 965 110          # the "?" of the top bar
 wait 1
 visible panels/rules_ui
-tap rules_ok_bt
+click 540 1320         # the rules' OK
 wait 1
 visible panels/rules_ui
