@@ -148,6 +148,8 @@ GameObject* skin_button(GameObject* button) {
     GameObject* o = look(button, part::button);
     if (auto* label = o->get_component_in_children<engine::Text>(true)) {
         label->font_size = 56.0F;
+        // Clear of the plate's rounded ends: a long label is drawn smaller instead.
+        label->game_object().rect().size.x = 0.9F * o->rect().size.x;
     }
     return o;
 }
