@@ -66,6 +66,7 @@ quorvel_layer(app quorvel_app ON menu startup nine_board scenes online headless 
 # What the tests share: servers on loopback, a throw-away Redis, the plain opponent the
 # computer opponent is measured against.
 quorvel_layer(test_support quorvel_test_server quorvel_rooms_testing quorvel_redis_testing
+                           quorvel_server_process
                            quorvel_plain_opponent ON cluster match USES boost json libpq)
 # What the benchmarks share: the relay's load generator and the database load.
 quorvel_layer(bench_support quorvel_rooms_load quorvel_database_load ON test_support USES boost

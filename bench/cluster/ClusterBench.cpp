@@ -11,11 +11,11 @@
 //     quorvel_cluster_bench [--clients 64] [--seconds 3] [--rooms 200] [--rounds 1]
 //                           [--rooms-threads N]
 
-#include "bench/cluster/NodeProcess.h"
 #include "bench/cluster/RelayLoad.h"
 #include "bench/server/DatabaseLoad.h"
 #include "server/ServerLog.h"
 #include "tests/cluster/RedisServer.h"
+#include "tests/process/ServerProcess.h"
 #include "tests/server/support/PostgresCluster.h"
 #include "tests/server/support/TestServer.h"
 
@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,9 +84,11 @@ public:
             if (clustered) {
                 args.insert(args.end(), {"--node-id", fmt::format("bench-{}", i + 1)});
             }
-            nodes_.push_back(std::make_unique<NodeProcess>(
-                settings.server, args, dir / fmt::format("node-{}-{}.log", count, i + 1),
-                clustered ? "cluster-joined" : ""));
+            auto& node = nodes_.emplace_back(std::make_unique<testing_support::ServerProcess>(
+                settings.server, args, dir / fmt::format("node-{}-{}.log", count, i + 1)));
+            if (!node->await_ready(clustered ? "cluster-joined" : "")) {
+                throw std::runtime_error("a node was not ready: " + node->log_tail());
+            }
         }
     }
     std::vector<unsigned short> ports() const {
@@ -104,7 +107,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<NodeProcess>> nodes_;
+    std::vector<std::unique_ptr<testing_support::ServerProcess>> nodes_;
 };
 
 Row measure(const Settings& s, const std::string& name, const Nodes& nodes, int tag) {

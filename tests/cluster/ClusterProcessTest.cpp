@@ -2,122 +2,54 @@
 // across them, and what a node killed mid-match (SIGKILL) does to its players, to the other
 // node and to the lobby, then the node restarted.
 #include "RedisServer.h"
+#include "tests/process/ServerProcess.h"
 #include "tests/rooms/WirePeer.h"
 #include "tests/support/FreePort.h"
 
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <regex>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-using namespace std::chrono_literals;
 using Json = nlohmann::json;
 using rooms::test::WirePeer;
 
-std::string read_all(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One node: quorvel-server on a free loopback port, its log in a file; SIGKILL at the end.
-class ServerProcess {
+// One node: quorvel-server on a free loopback port, its log in a file.
+class NodeProcess {
 public:
     // Joined (with its port known) when the constructor returns, unless told not to wait.
     enum class Wait { Joined, Nothing };
-    ServerProcess(const std::filesystem::path& dir, const std::string& id,
-                  const std::string& redis_url, Wait wait = Wait::Joined)
-        : log_(dir / (id + "-" + std::to_string(++runs_) + ".log")) {
-        std::vector<std::string> args{QUORVEL_SERVER_BINARY,
-                                      "--listen",
-                                      "127.0.0.1:0",
-                                      "--db",
-                                      (dir / (id + ".db")).string(),
-                                      "--remote-config",
-                                      (dir / "remote-config.json").string(),
-                                      "--redis",
-                                      redis_url,
-                                      "--node-id",
-                                      id,
-                                      "--heartbeat-ttl-ms",
-                                      "600"};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        if (::posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&files);
+    NodeProcess(const std::filesystem::path& dir, const std::string& id,
+                const std::string& redis_url, Wait wait = Wait::Joined)
+        : process_(QUORVEL_SERVER_BINARY,
+                   {"--listen", "127.0.0.1:0", "--db", (dir / (id + ".db")).string(),
+                    "--remote-config", (dir / "remote-config.json").string(), "--redis", redis_url,
+                    "--node-id", id, "--heartbeat-ttl-ms", "600"},
+                   dir / (id + "-" + std::to_string(++runs_) + ".log")) {
         if (wait == Wait::Joined) {
-            await_joined();
+            EXPECT_TRUE(await_joined()) << process_.log_tail();
         }
     }
-    // Whether it joined the cluster within a few seconds; its port is then known.
-    bool await_joined() {
-        const std::regex listening(R"("event":"listening".*"port":([0-9]+))");
-        std::smatch port;
-        if (!await("\"event\":\"cluster-joined\"")) {
-            return false;
-        }
-        const std::string text = read_all(log_);
-        if (std::regex_search(text, port, listening)) {
-            port_ = static_cast<unsigned short>(std::stoi(port[1]));
-        }
-        return port_ != 0;
-    }
-    ~ServerProcess() { kill(); }
-
-    // Whether the line turns up in the log within a few seconds.
-    bool await(const std::string& text) const {
-        for (int i = 0; i < 500; ++i) {
-            if (read_all(log_).find(text) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-    void kill() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    unsigned short port() const { return port_; }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    // Whether it joined the cluster; its port is then known.
+    bool await_joined() { return process_.await_ready("cluster-joined"); }
+    // Whether the line turns up in the log.
+    bool await(const std::string& text) const { return process_.await_log(text); }
+    void kill() { process_.kill(); }
+    unsigned short port() const { return process_.port(); }
+    std::string address() const { return process_.address(); }
     std::unique_ptr<WirePeer> peer(const std::string& nick) const {
-        auto p = std::make_unique<WirePeer>(port_);
+        auto p = std::make_unique<WirePeer>(port());
         p->hello(nick);
         return p;
     }
 
 private:
     static inline int runs_ = 0;
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
-    unsigned short port_ = 0;
+    testing_support::ServerProcess process_;
 };
 
 Json create(WirePeer& p, int game_mode) {
@@ -134,7 +66,7 @@ Json join_random(WirePeer& p, int game_mode) {
 }
 
 // The random join made on `asked`, followed to wherever it is sent.
-std::unique_ptr<WirePeer> join_anywhere(const ServerProcess& asked, int game_mode,
+std::unique_ptr<WirePeer> join_anywhere(const NodeProcess& asked, int game_mode,
                                         const std::string& nick, Json& answer) {
     auto p = asked.peer(nick);
     answer = join_random(*p, game_mode);
@@ -178,8 +110,8 @@ protected:
 };
 
 TEST_F(ClusterProcessTest, AKilledNodeTakesItsMatchWithItWhileTheOtherNodeGoesOnAndItRejoins) {
-    auto a = std::make_unique<ServerProcess>(dir_, "a", redis_->url());
-    ServerProcess b(dir_, "b", redis_->url());
+    auto a = std::make_unique<NodeProcess>(dir_, "a", redis_->url());
+    NodeProcess b(dir_, "b", redis_->url());
     ASSERT_NE(a->port(), 0) << "node a did not start";
     ASSERT_NE(b.port(), 0) << "node b did not start";
 
@@ -213,7 +145,7 @@ TEST_F(ClusterProcessTest, AKilledNodeTakesItsMatchWithItWhileTheOtherNodeGoesOn
     EXPECT_EQ(b_host->expect("rpc")["args"][0], 3);
 
     // Restarted, a is matched again, at its new address.
-    a = std::make_unique<ServerProcess>(dir_, "a", redis_->url());
+    a = std::make_unique<NodeProcess>(dir_, "a", redis_->url());
     ASSERT_NE(a->port(), 0) << "node a did not start again";
     auto again = a->peer("again");
     ASSERT_EQ(create(*again, 14)["op"], "joined");
@@ -228,13 +160,13 @@ TEST_F(ClusterProcessTest, AKilledNodeTakesItsMatchWithItWhileTheOtherNodeGoesOn
 TEST_F(ClusterProcessTest, ANodeStartedBeforeItsRedisWaitsForItAndJoins) {
     redis_.reset(); // this test's Redis starts after the node
     const int port = quorvel_test::free_loopback_port();
-    ServerProcess early(dir_, "early", "redis://127.0.0.1:" + std::to_string(port),
-                        ServerProcess::Wait::Nothing);
+    NodeProcess early(dir_, "early", "redis://127.0.0.1:" + std::to_string(port),
+                      NodeProcess::Wait::Nothing);
     ASSERT_TRUE(early.await("\"event\":\"redis-waiting\""));
     cluster::testing::RedisServer late(port);
     ASSERT_TRUE(late.running());
     ASSERT_TRUE(early.await_joined());
-    ServerProcess other(dir_, "other", late.url());
+    NodeProcess other(dir_, "other", late.url());
     ASSERT_NE(other.port(), 0);
     // Both in one cluster: a room made on one is found from the other.
     auto host = early.peer("host");

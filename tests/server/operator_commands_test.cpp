@@ -2,26 +2,20 @@
 // writes: the server is then killed (SIGKILL, as a machine that fails) and every write it
 // acknowledged must be in the database.
 #include "server/store/SqliteDb.h"
+#include "tests/process/ServerProcess.h"
 #include "tests/server/support/TestServer.h"
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <regex>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -36,35 +30,9 @@ std::string read_all(const fs::path& file) {
     return text.str();
 }
 
-// Starts quorvel-server with `args`, its standard output and error in files.
-pid_t spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-    std::vector<std::string> all{QUORVEL_SERVER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : all) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&files);
-    return pid;
-}
-
 // The exit status of quorvel-server run with `args`, or -1 when it did not end by itself.
 int run(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-    pid_t pid = spawn(args, out, err);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return testing_support::ServerProcess(QUORVEL_SERVER_BINARY, args, err, out).wait_for_exit();
 }
 
 // The files of `dir` that process `pid` holds open although they were removed.
@@ -147,17 +115,11 @@ TEST(OperatorCommands, BesideARunningServerTheyLoseNoAcknowledgedWriteWhenItIsKi
         << R"({"format": "interstitial", "title": "Try the nine boards"})";
 
     const auto log = dir.path() / "server.log";
-    pid_t server = spawn({"--listen", "127.0.0.1:0", "--db", db}, dir.path() / "server.out", log);
-    ASSERT_GT(server, 0);
-    const std::regex listening(R"("event":"listening".*"port":([0-9]+))");
-    std::smatch port;
-    std::string text;
-    for (int i = 0; i < 1000 && !std::regex_search(text, port, listening); ++i) {
-        std::this_thread::sleep_for(10ms);
-        text = read_all(log);
-    }
-    ASSERT_TRUE(std::regex_search(text, port, listening)) << text;
-    const auto server_port = static_cast<unsigned short>(std::stoi(port[1]));
+    testing_support::ServerProcess running(QUORVEL_SERVER_BINARY,
+                                           {"--listen", "127.0.0.1:0", "--db", db}, log,
+                                           dir.path() / "server.out");
+    ASSERT_TRUE(running.await_ready()) << running.log_tail();
+    const auto server_port = running.port();
 
     auto signed_up = post(server_port, "/v1/auth/signup",
                           {{"email", "op@example.com"}, {"password", "secret1"}});
@@ -179,14 +141,13 @@ TEST(OperatorCommands, BesideARunningServerTheyLoseNoAcknowledgedWriteWhenItIsKi
         EXPECT_EQ(run(command.args, out, err), 0) << command.args[0] << ": " << read_all(err);
         EXPECT_NE(read_all(out).find(command.prints), std::string::npos)
             << command.args[0] << ": " << read_all(out);
-        EXPECT_EQ(deleted_files_held(server, dir.path()), std::vector<std::string>{})
+        EXPECT_EQ(deleted_files_held(running.pid(), dir.path()), std::vector<std::string>{})
             << "after " << command.args[0];
         stream.await_more(2);
     }
     stream.finish();
 
-    ::kill(server, SIGKILL);
-    ::waitpid(server, nullptr, 0);
+    running.kill();
     const auto acknowledged = stream.acknowledged();
     ASSERT_GE(acknowledged.size(), 11U);
     server::SqliteDb after(db);
