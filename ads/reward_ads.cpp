@@ -150,6 +150,7 @@ void reward_ads::HandleRewardBasedVideoRewarded(const services::AdReward& reward
     log_event("Reward_video_watched");
     log_event("Reward_" + reward_name(id) + "_watched");
     reward_ad_is_watched = true;
+    reward_receipt = reward.receipt;
     Log::info("HandleRewardBasedVideoRewarded event received for " + amount_text(reward.amount) +
               " " + reward.type);
     rewarded.raise();

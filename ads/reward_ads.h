@@ -25,6 +25,8 @@ public:
     bool reward_ad_is_ready = false;
     bool reward_ad_req = false;
     bool reward_ad_is_watched = false;
+    // The network's receipt of the last reward, which the game's server honours (a life).
+    std::string reward_receipt;
     int id = 0;
     int REQ_rewards_VALUE = 0;
     int FILL_rewards_VALUE = 0;

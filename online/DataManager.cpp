@@ -8,6 +8,7 @@
 #include "player/FirebaseController.h"
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
+#include "platform/protocol/LivesRefill.h"
 
 #include <limits>
 
@@ -111,6 +112,7 @@ void DataManager::user_data_read(const std::string& userId,
         use_device_record(userId, read.error());
     } else {
         Log::info("Getting the data...");
+        take_server_lives(*read);
         if (read->exists()) {
             take_cloud_record(userId, *read);
         } else {
@@ -139,25 +141,60 @@ void DataManager::start_new_record(const std::string& userId) {
                        true);
 }
 
+void DataManager::take_server_lives(const services::DataSnapshot& node) {
+    lives_lost_at_.reset();
+    if (node.value && node.value->is_object()) {
+        auto it = node.value->find(protocol::LivesRefill::LostAtKey);
+        if (it != node.value->end() && it->is_number_integer()) {
+            lives_lost_at_ = it->get<std::int64_t>();
+        }
+    }
+    server_time_ = node.server_time;
+    read_at_ = std::chrono::steady_clock::now();
+}
+
+std::optional<double> DataManager::SecondsToRefill() const {
+    if (!loaded_ || LocalUserData.Lives > 0 || !server_time_ || !lives_lost_at_) {
+        return std::nullopt;
+    }
+    const auto since_read = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - read_at_)
+                                .count();
+    const auto left = protocol::LivesRefill::refill_in_ms(LocalUserData.Lives, lives_lost_at_,
+                                                          *server_time_ + since_read);
+    return static_cast<double>(left) / 1000.0;
+}
+
 void DataManager::take_server_record(const std::string& userId, const player::UserData& server,
                                      bool store) {
     LocalUserData = server;
     loaded_ = true;
-    auto copy = LocalUserDataCopy::load(userId);
-    if (copy && !copy->in_cloud && copy->record.Lives != server.Lives) {
-        // Lives refilled or won while the server could not be reached.
-        LocalUserData.Lives = copy->record.Lives;
-        store = true;
-    }
-    // The player record's counts follow the server's, never the other way round.
+    // The player record follows the server's figures, never the other way round.
     PlayerData::RankPoints = LocalUserData.RankPoints;
+    PlayerData::Lives = LocalUserData.Lives;
     PlayerData::Wins = LocalUserData.Wins;
     PlayerData::Loses = LocalUserData.Loses;
     PlayerData::Draws = LocalUserData.Draws;
+    LocalUserDataCopy{userId, LocalUserData, !store}.store();
     if (store) {
-        store_everywhere(true);
-    } else {
-        LocalUserDataCopy{userId, LocalUserData, true}.store();
+        // A new online player: the record the server would start from, stored at once.
+        if (player::PlayerManager::exists()) {
+            player::PlayerManager::Instance()->SaveGameData();
+        }
+        std::weak_ptr<int> alive = alive_;
+        const player::UserData record = LocalUserData;
+        SetUserData(userId, record, [this, alive, userId, record](engine::Result<void> stored) {
+            if (alive.expired() || userId != localUserDataId) {
+                return;
+            }
+            if (stored) {
+                LocalUserDataCopy{userId, record, true}.store();
+            } else {
+                Log::warning("Online record not stored in the cloud: " + stored.error() +
+                             "; reading the server's");
+                read_user_data(userId);
+            }
+        });
     }
     OnRecordTaken.raise();
 }
@@ -189,30 +226,15 @@ void DataManager::store_everywhere(bool save_player_record,
     if (localUserDataId.empty()) {
         return;
     }
+    // The server writes the record itself; this device keeps its figures until it has read
+    // the server's, which stand.
     const std::string userId = localUserDataId;
-    const player::UserData record = LocalUserData;
-    LocalUserDataCopy{userId, record, false}.store();
-    std::weak_ptr<int> alive = alive_;
-    SetUserData(userId, record,
-                [this, alive, userId, record, before_match](engine::Result<void> stored) {
-                    if (alive.expired()) {
-                        return;
-                    }
-                    if (stored && userId == localUserDataId && record == LocalUserData) {
-                        // Marked as held by the cloud only while nothing newer has been
-                        // recorded since.
-                        LocalUserDataCopy{userId, record, true}.store();
-                    }
-                    if (!stored) {
-                        Log::warning("Online record not stored in the cloud: " + stored.error() +
-                                     "; reading the server's");
-                    }
-                    if (before_match) {
-                        read_result(userId, *before_match, result_reads);
-                    } else if (!stored) {
-                        read_user_data(userId);
-                    }
-                });
+    LocalUserDataCopy{userId, LocalUserData, false}.store();
+    if (before_match) {
+        read_result(userId, *before_match, result_reads);
+    } else {
+        read_user_data(userId);
+    }
 }
 
 namespace {
@@ -291,6 +313,41 @@ void DataManager::RecordDraw() {
 void DataManager::StoreRecord() {
     follow_player_record();
     store_everywhere(true);
+}
+
+void DataManager::RedeemVideoLife(const std::string& receipt, std::function<void(bool)> done) {
+    redeem_video_life(localUserDataId, receipt, std::move(done), result_reads);
+}
+
+void DataManager::redeem_video_life(const std::string& userId, const std::string& receipt,
+                                    std::function<void(bool)> done, int tries_left) {
+    services::Database* database = services::Services::database();
+    if (!database || userId.empty() || receipt.empty()) {
+        Log::warning("No life for the video: the game's server cannot give one");
+        done(false);
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    database->redeem_video_life(receipt, [this, alive, userId, receipt, done = std::move(done),
+                                          tries_left](engine::Result<std::int32_t> lives) mutable {
+        if (alive.expired() || userId != localUserDataId) {
+            return;
+        }
+        if (!lives && tries_left > 1 && lives.error().find("not been recorded") != std::string::npos) {
+            // The ad network's record of the reward is still on its way.
+            engine::Engine::current().schedule(
+                &game_object(), result_read_interval,
+                [this, userId, receipt, done = std::move(done), tries_left]() mutable {
+                    redeem_video_life(userId, receipt, std::move(done), tries_left - 1);
+                });
+            return;
+        }
+        if (!lives) {
+            Log::warning("No life for the video: " + lives.error());
+        }
+        read_user_data(userId);
+        done(static_cast<bool>(lives));
+    });
 }
 
 } // namespace online

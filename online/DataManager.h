@@ -6,6 +6,7 @@
 #include "platform/services/Database.h"
 #include "player/UserData.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,13 +20,14 @@ namespace online {
 // signs in with (FirebaseController::OnFirebaseUserAuthorized) and reads that account's
 // record from the cloud node "users/<user id>". A new online player starts at 1000 and 5 lives.
 //
-// The server keeps the rating and the match counts (RankPoints, Wins, Loses, Draws): it counts
-// each match from what its relay saw and refuses a client's write that changes them. The
-// online match still counts its result at once through RecordWin, RecordLoss or RecordDraw, so
-// the screen shows it, and then reads the server's record back, which stands: the player record
-// and the device copy (LocalUserDataCopy) are caches that follow it. Only lives changed while
-// the server could not be reached are sent from the copy; a read that fails uses the device
-// copy, or the player record's counters, until the server answers.
+// The server keeps the whole record (RankPoints, Lives, Wins, Loses, Draws): it counts each
+// match from what its relay saw, refills lives by its own clock from the time the last one was
+// lost ("LivesLostAt"), gives a video's life against the reward its ad network recorded, and
+// refuses a client's write that changes any of it. The online match still counts its result at
+// once through RecordWin, RecordLoss or RecordDraw, so the screen shows it, and then reads the
+// server's record back, which stands: the player record and the device copy
+// (LocalUserDataCopy) are caches that follow it. A read that fails uses the device copy, or the
+// player record's counters, until the server answers.
 class DataManager final : public engine::MonoSingleton<DataManager> {
 public:
     static const char* singleton_name() { return "DataManager"; }
@@ -60,8 +62,16 @@ public:
     // A loss takes a life, with no lower bound.
     void RecordLoss(std::int32_t newRating);
     void RecordDraw();
-    // Stores the record after its lives changed outside a match (a refill, a video life).
+    // The lives changed on this device outside a match (the countdown ran out): keeps the
+    // copy and reads the server's record, whose lives stand.
     void StoreRecord();
+    // Asks the server for the life a rewarded video earned (the ad network's receipt); `done`
+    // says whether it was given. Either way the server's record is read and taken.
+    void RedeemVideoLife(const std::string& receipt, std::function<void(bool given)> done);
+    // Seconds until the server refills the lives of a player who has none, by the server's
+    // clock (its time at the last read, plus the time since on this device's steady clock, so
+    // the device's wall clock plays no part); nothing when the server has not said.
+    std::optional<double> SecondsToRefill() const;
 
     // The record of the signed-in account is known (read, or taken from this device).
     bool loaded() const { return loaded_; }
@@ -92,6 +102,14 @@ private:
                             bool store = false);
     std::optional<services::DatabaseRef> user_node(const std::string& userId) const;
 
+    void redeem_video_life(const std::string& userId, const std::string& receipt,
+                           std::function<void(bool)> done, int tries_left);
+    // What the server said of the lives at the last read.
+    void take_server_lives(const services::DataSnapshot& node);
+
+    std::optional<std::int64_t> lives_lost_at_;
+    std::optional<std::int64_t> server_time_;
+    std::chrono::steady_clock::time_point read_at_;
     bool loaded_ = false;
     int authorized_token_ = 0;
     int initialised_token_ = 0;

@@ -41,6 +41,8 @@ ads::reward_ads* rewarded_video() {
 
 void LivesPanelManager::start() {
     MPLivesKeeper::lives().OnPanelStart();
+    DataManager::OnRecordTaken.remove(record_token_);
+    record_token_ = DataManager::OnRecordTaken.add([this] { follow_server_record(); });
     if (OneLifeButton) {
         OneLifeButton->remove_all_listeners();
         OneLifeButton->add_listener([this] { AdButton(); });
@@ -52,6 +54,26 @@ void LivesPanelManager::start() {
     Init();
     RefreshPlayerLifes("");
     check_zero_lives_event();
+}
+
+void LivesPanelManager::on_destroy() {
+    DataManager::OnRecordTaken.remove(record_token_);
+    record_token_ = 0;
+}
+
+void LivesPanelManager::follow_server_record() {
+    MPLivesManager& lives = MPLivesKeeper::lives();
+    if (lives.counting() && PlayerData::Lives > 0) {
+        // Refilled, or a video's life, on the server.
+        stop_all_routines();
+        lives.EndCountdown();
+        Lives = PlayerData::Lives;
+        show_countdown(false);
+    } else if (!lives.counting() && PlayerData::Lives <= 0 && Lives > 0) {
+        // The server has no lives for this player yet, whatever this device counted.
+        Init();
+    }
+    RefreshPlayerLifes("");
 }
 
 void LivesPanelManager::update() {
@@ -81,6 +103,13 @@ void LivesPanelManager::Init() {
     MPLivesManager& lives = MPLivesKeeper::lives();
     if (lives.counting()) {
         return;
+    }
+    std::optional<double> server_left;
+    if (PlayerData::Lives <= 0 && DataManager::exists()) {
+        server_left = DataManager::Instance()->SecondsToRefill();
+    }
+    if (server_left) {
+        lives.FollowServer(PlayerData::Lives, static_cast<float>(*server_left));
     }
     const bool counting = lives.Init(PlayerData::Lives, now());
     Lives = lives.Lives();
@@ -207,14 +236,30 @@ void LivesPanelManager::AdButton() {
 
 void LivesPanelManager::take_video_life() {
     video_asked_ = false;
-    PlayerData::Lives += 1;
+    ads::reward_ads* video = rewarded_video();
+    if (!DataManager::exists() || !video || redeeming_) {
+        return;
+    }
+    // The server gives the life, against the reward its ad network recorded; the panel waits
+    // for its word.
+    redeeming_ = true;
+    engine::ObjectHandle panel(&game_object());
+    DataManager::Instance()->RedeemVideoLife(video->reward_receipt, [this, panel](bool given) {
+        if (!panel.get()) {
+            return;
+        }
+        redeeming_ = false;
+        if (given) {
+            video_life_given();
+        }
+    });
+}
+
+void LivesPanelManager::video_life_given() {
     Log::info("Live added for ad");
     stop_all_routines();
     MPLivesKeeper::lives().LifeFromVideo();
     Lives = PlayerData::Lives;
-    if (DataManager::exists()) {
-        DataManager::Instance()->StoreRecord();
-    }
     MultiPlayerConnectingScene::isRematch = true;
     MPLauncher::Instance()->PlayAgain();
     Log::info("Restore Player Live from ad");

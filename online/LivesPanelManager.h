@@ -43,6 +43,7 @@ public:
 
     void start() override;
     void update() override;
+    void on_destroy() override;
 
     void Init();
     void RefreshPlayerLifes(const std::string& counter);
@@ -60,10 +61,15 @@ private:
     engine::Routine CountDown();
     void refilled();
     void take_video_life();
+    void video_life_given();
     void check_zero_lives_event();
     void show_countdown(bool shown);
+    // The server's record was read: its lives stand over the countdown of this device.
+    void follow_server_record();
 
     bool video_asked_ = false;
+    bool redeeming_ = false;
+    int record_token_ = 0;
 };
 
 } // namespace online

@@ -81,6 +81,24 @@ bool MPLivesManager::SetTimeAfterBackToTheGame(Clock::time_point now) {
     return true;
 }
 
+void MPLivesManager::FollowServer(int playerLives, float secondsLeft) {
+    if (counting()) {
+        return;
+    }
+    lives_ = playerLives;
+    // The routine counts a second down before its first wait, and refills once below zero.
+    currentTimer_ = std::clamp(secondsLeft, 0.0F, timerPerLife_);
+    store_.set_counter(currentTimer_);
+    lifeState_ = LifeState::inRestore;
+    engine::Log::info(fmt::format("Lives counter from the server: {0:.0f} s", currentTimer_));
+}
+
+void MPLivesManager::EndCountdown() {
+    currentTimer_ = 0.0F;
+    lifeState_ = LifeState::none;
+    store_.set_counter(0.0F);
+}
+
 void MPLivesManager::StartCounter() {
     engine::Log::info("Start life counter");
     if (counting()) {
@@ -123,9 +141,7 @@ void MPLivesManager::RemoveLife(int& lives, Clock::time_point now) {
 }
 
 void MPLivesManager::LifeFromVideo() {
-    currentTimer_ = 0.0F;
-    lifeState_ = LifeState::none;
-    store_.set_counter(0.0F);
+    EndCountdown();
     ++lives_;
 }
 

@@ -45,6 +45,11 @@ public:
     // Resumes the stored counter less the time since the last pause. False, with no countdown,
     // when the stored pause time cannot be read.
     bool SetTimeAfterBackToTheGame(Clock::time_point now);
+    // Counts down the time the game's server says is left until it refills (its own clock's,
+    // never this device's), instead of what this device kept. Nothing while one runs.
+    void FollowServer(int playerLives, float secondsLeft);
+    // The server gave lives while a countdown ran: it ends.
+    void EndCountdown();
 
     // The first second of the countdown routine begins.
     void StartCounter();

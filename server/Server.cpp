@@ -9,6 +9,7 @@
 #include "server/config/RemoteConfigService.h"
 #include "server/dashboard/Dashboard.h"
 #include "server/games/GameServicesService.h"
+#include "server/matches/LivesService.h"
 #include "server/matches/MatchLedger.h"
 #include "server/push/PushService.h"
 #include "server/social/SocialService.h"
@@ -68,7 +69,7 @@ struct Server::Parts {
               db, tokens, hasher,
               [this](const std::string& code) { return games.redeem_auth_code(code); },
               options.clock, options.limits),
-          database(db, readers, std::move(rules), options.limits),
+          database(db, readers, std::move(rules), options.limits, options.clock),
           remote_config(options.remote_config, throttle, options.clock, options.fetch_throttle,
                         {options.fetch_limit, options.fetch_window_ms}),
           analytics(db, options.clock, options.limits.analytics_per_address),
@@ -78,7 +79,7 @@ struct Server::Parts {
           ads(db, options.clock, options.limits.ads_per_address),
           push(db, options.clock, options.limits.push_receive_per_address, operator_gate),
           social(db, options.clock, options.limits.social_activations_per_address),
-          matches(db, options.clock) {
+          matches(db, options.clock), lives(db, options.clock) {
         migrate(db);
         router.set_clock(options.clock);
         add_routes();
@@ -104,6 +105,7 @@ struct Server::Parts {
     PushService push;
     SocialService social;
     MatchLedger matches;
+    LivesService lives;
     ApiRouter router;
 };
 
@@ -178,6 +180,7 @@ void Server::Parts::add_routes() {
     router.add("POST", "/v1/ads/request", bind(ads, &AdService::request));
     router.add("POST", "/v1/ads/event", bind(ads, &AdService::event));
     router.add("POST", "/v1/ads/records", bind(ads, &AdService::records));
+    router.add("POST", "/v1/lives/reward", bind(lives, &LivesService::reward));
     router.add("POST", "/v1/push/register", bind(push, &PushService::register_instance));
     router.add("POST", "/v1/push/receive", bind(push, &PushService::receive));
     router.add("POST", "/v1/push/send", bind(push, &PushService::send));

@@ -38,9 +38,13 @@ void NetDatabase::get(const std::string& path, ReadCallback done) {
                            engine::Result<services::DataSnapshot>(engine::Error{answer.error()}));
                 return;
             }
-            services::DataSnapshot snapshot{path, std::nullopt};
+            services::DataSnapshot snapshot{path, std::nullopt, std::nullopt};
             if (answer->value("exists", false) && answer->contains("value")) {
                 snapshot.value = (*answer)["value"];
+            }
+            if (auto time = answer->find("server_time");
+                time != answer->end() && time->is_number_integer()) {
+                snapshot.server_time = time->get<std::int64_t>();
             }
             deliver_on(queue, std::move(done), engine::Result<services::DataSnapshot>(snapshot));
         });
@@ -58,6 +62,24 @@ void NetDatabase::set_raw_json(const std::string& path, const std::string& json,
     body["path"] = path;
     body["value"] = std::move(*value);
     change("/v1/db/set", std::move(body), std::move(done));
+}
+
+void NetDatabase::redeem_video_life(const std::string& receipt, LivesCallback done) {
+    auto token = session_->token();
+    context_.http->request(
+        "POST", "/v1/lives/reward", {{"serve_id", receipt}}, token,
+        [queue = context_.queue, session = session_, token,
+         done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+            forget_dead_token(reply, *session, token);
+            auto answer = api_result(std::move(reply));
+            engine::Result<std::int32_t> lives = engine::Error{"the server gave no lives"};
+            if (!answer) {
+                lives = engine::Error{answer.error()};
+            } else if (auto it = answer->find("lives"); it != answer->end() && it->is_number_integer()) {
+                lives = it->get<std::int32_t>();
+            }
+            deliver_on(queue, std::move(done), std::move(lives));
+        });
 }
 
 void NetDatabase::remove(const std::string& path, DoneCallback done) {

@@ -17,6 +17,7 @@ public:
     void set_raw_json(const std::string& path, const std::string& json,
                       DoneCallback done = {}) override;
     void remove(const std::string& path, DoneCallback done = {}) override;
+    void redeem_video_life(const std::string& receipt, LivesCallback done) override;
 
 private:
     void change(const std::string& target, nlohmann::ordered_json body, DoneCallback done);

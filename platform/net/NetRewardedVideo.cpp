@@ -48,7 +48,9 @@ void NetRewardedVideo::closed(const ServedAd& served, bool completed) {
     if (completed) {
         slot_.link().report(served.serve_id, "reward");
         if (handlers.rewarded) {
-            handlers.rewarded(served.creative.reward);
+            auto reward = served.creative.reward;
+            reward.receipt = served.serve_id;
+            handlers.rewarded(reward);
         }
     }
     if (handlers.closed) {

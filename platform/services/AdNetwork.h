@@ -42,6 +42,9 @@ public:
 struct AdReward {
     std::string type;
     double amount = 0.0;
+    // What the network recorded the reward by, for the game's server to honour it (the house
+    // network's serve id); empty when the network gives none.
+    std::string receipt;
 };
 
 // The network's one rewarded-video player. A video is loaded for an ad unit, shown once, and

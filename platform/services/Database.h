@@ -2,6 +2,7 @@
 
 #include "platform/engine/Result.h"
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +14,8 @@ namespace services {
 struct DataSnapshot {
     std::string path;
     std::optional<nlohmann::ordered_json> value;
+    // The server's clock when it answered (ms since the epoch), when it says.
+    std::optional<std::int64_t> server_time;
 
     bool exists() const { return value.has_value(); }
     std::string raw_json() const { return value ? value->dump() : std::string{}; }
@@ -31,6 +34,12 @@ public:
     virtual void set_raw_json(const std::string& path, const std::string& json,
                               DoneCallback done = {}) = 0;
     virtual void remove(const std::string& path, DoneCallback done = {}) = 0;
+    // Asks the server for the online life a rewarded video earned, by the reward's receipt
+    // (AdReward::receipt): the account's lives after it, or why none was given.
+    using LivesCallback = std::function<void(engine::Result<std::int32_t>)>;
+    virtual void redeem_video_life(const std::string& /*receipt*/, LivesCallback done) {
+        done(engine::Error{"this database gives no lives"});
+    }
 };
 
 // A node of the tree; child() walks down one or more '/'-separated segments.

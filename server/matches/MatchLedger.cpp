@@ -1,10 +1,10 @@
 #include "server/matches/MatchLedger.h"
 
 #include "platform/protocol/EloRating.h"
+#include "platform/protocol/LivesRefill.h"
+#include "server/matches/OnlineRecord.h"
 #include "server/tree/JsonTree.h"
 
-#include <algorithm>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace server {
@@ -12,46 +12,6 @@ namespace server {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-TreePath record_path(const std::string& uid) {
-    return TreePath::parse("users/" + uid);
-}
-
-// The counter under `key`, or `fallback` when it is missing or not a 32-bit whole number.
-std::int32_t counter(const Json& record, const char* key, std::int64_t fallback) {
-    auto it = record.find(key);
-    if (it != record.end() && it->is_number_integer()) {
-        const auto value = it->get<std::int64_t>();
-        if (value >= std::numeric_limits<std::int32_t>::min() &&
-            value <= std::numeric_limits<std::int32_t>::max()) {
-            return static_cast<std::int32_t>(value);
-        }
-    }
-    return static_cast<std::int32_t>(fallback);
-}
-
-// One account's record as stored, or a new player's; keys the game does not know are kept.
-Json stored_record(JsonTree& tree, const std::string& uid) {
-    auto stored = tree.read(record_path(uid));
-    Json record = stored && stored->is_object() ? *stored : Json::object();
-    Json ordered{{"RankPoints", counter(record, "RankPoints", MatchLedger::NewRating)},
-                 {"Lives", counter(record, "Lives", MatchLedger::NewLives)},
-                 {"Wins", counter(record, "Wins", 0)},
-                 {"Loses", counter(record, "Loses", 0)},
-                 {"Draws", counter(record, "Draws", 0)}};
-    for (const auto& [key, value] : record.items()) {
-        if (!ordered.contains(key)) {
-            ordered[key] = value;
-        }
-    }
-    return ordered;
-}
-
-void add(Json& record, const char* key, std::int64_t by) {
-    const auto next = static_cast<std::int64_t>(record[key].get<std::int32_t>()) + by;
-    record[key] = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(next, 0, std::numeric_limits<std::int32_t>::max()));
-}
 
 // The account's place on the ranking: its current rating under its game-services player. An
 // account that no device signed in to the game services has no profile to show there.
@@ -99,11 +59,12 @@ void MatchLedger::link_games_player(Database& db, const std::string& uid,
         .bind(2, games_player)
         .run();
     JsonTree tree(db);
-    const Json record = stored_record(tree, uid);
-    const auto played = static_cast<std::int64_t>(record["Wins"].get<std::int32_t>()) +
-                        record["Loses"].get<std::int32_t>() + record["Draws"].get<std::int32_t>();
+    const Json record = OnlineRecord::read(tree, uid);
+    const auto played = static_cast<std::int64_t>(OnlineRecord::counter(record, "Wins")) +
+                        OnlineRecord::counter(record, "Loses") +
+                        OnlineRecord::counter(record, "Draws");
     if (played > 0) {
-        rank(db, uid, record["RankPoints"].get<std::int32_t>(), now);
+        rank(db, uid, OnlineRecord::counter(record, "RankPoints"), now);
     }
 }
 
@@ -111,12 +72,13 @@ bool MatchLedger::record(const rooms::MatchResult& result) {
     if (result.match_id.empty() || result.winner.empty() || result.winner == result.loser) {
         return false;
     }
+    const auto now = clock_();
     auto lock = db_.lock();
     Transaction tx(db_);
     db_.prepare("INSERT INTO matches(match_id, ended_at, board_size, how, winner, loser) "
                 "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(match_id) DO NOTHING")
         .bind(1, result.match_id)
-        .bind(2, clock_())
+        .bind(2, now)
         .bind(3, static_cast<std::int64_t>(result.board_size))
         .bind(4, rooms::match_end_name(result.end))
         .bind(5, result.winner)
@@ -126,24 +88,30 @@ bool MatchLedger::record(const rooms::MatchResult& result) {
         return false; // counted before: the transaction rolls back
     }
     JsonTree tree(db_);
-    Json winner = stored_record(tree, result.winner);
-    Json loser = stored_record(tree, result.loser);
+    Json winner = OnlineRecord::read(tree, result.winner);
+    Json loser = OnlineRecord::read(tree, result.loser);
+    // Lives refilled since the last loss are the players' before anything else is counted.
+    winner["Lives"] = OnlineRecord::lives_now(winner, now);
+    loser["Lives"] = OnlineRecord::lives_now(loser, now);
     if (result.draw()) {
-        add(winner, "Draws", 1);
-        add(loser, "Draws", 1);
+        OnlineRecord::add(winner, "Draws", 1);
+        OnlineRecord::add(loser, "Draws", 1);
     } else {
-        const auto rated = protocol::EloRating::after_match(winner["RankPoints"].get<int>(),
-                                                            loser["RankPoints"].get<int>());
+        const auto rated =
+            protocol::EloRating::after_match(OnlineRecord::counter(winner, "RankPoints"),
+                                             OnlineRecord::counter(loser, "RankPoints"));
         winner["RankPoints"] = rated.winner;
         loser["RankPoints"] = rated.loser;
-        add(winner, "Wins", 1);
-        add(loser, "Loses", 1);
-        add(loser, "Lives", -1);
+        OnlineRecord::add(winner, "Wins", 1);
+        OnlineRecord::add(loser, "Loses", 1);
+        OnlineRecord::add(loser, "Lives", -1);
+        // The refill counts from here.
+        loser[protocol::LivesRefill::LostAtKey] = now;
     }
-    tree.write(record_path(result.winner), winner);
-    tree.write(record_path(result.loser), loser);
-    rank(db_, result.winner, winner["RankPoints"].get<std::int32_t>(), clock_());
-    rank(db_, result.loser, loser["RankPoints"].get<std::int32_t>(), clock_());
+    tree.write(OnlineRecord::path(result.winner), winner);
+    tree.write(OnlineRecord::path(result.loser), loser);
+    rank(db_, result.winner, OnlineRecord::counter(winner, "RankPoints"), now);
+    rank(db_, result.loser, OnlineRecord::counter(loser, "RankPoints"), now);
     tx.commit();
     return true;
 }

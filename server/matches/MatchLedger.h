@@ -2,6 +2,7 @@
 
 #include "platform/protocol/MatchResult.h"
 #include "server/Clock.h"
+#include "server/matches/OnlineRecord.h"
 #include "server/store/Database.h"
 
 #include <cstdint>
@@ -18,15 +19,16 @@ namespace server {
 class MatchLedger {
 public:
     // A new online player's record.
-    static constexpr std::int64_t NewRating = 1000;
-    static constexpr std::int64_t NewLives = 5;
+    static constexpr std::int64_t NewRating = OnlineRecord::NewRating;
+    static constexpr std::int64_t NewLives = OnlineRecord::NewLives;
     // The leaderboard only the server writes.
     static constexpr const char* RankingBoard = "leaderboard.Multiplayer";
 
     MatchLedger(Database& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
 
     // Counts the result in both records: the Elo ratings from the ratings the server holds, a
-    // win and a loss (and a life less for the loser, never below 0) or a draw each. False,
+    // win and a loss (and a life less for the loser, never below 0, with the time it was lost,
+    // from which the refill counts) or a draw each; lives refilled since are counted first. False,
     // with nothing changed, when the match was counted before or names one account twice.
     // Throws StorageError when the database fails (nothing is then counted).
     bool record(const rooms::MatchResult& result);

@@ -8,7 +8,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 8> migrations{
+constexpr std::array<const char*, 9> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -161,6 +161,13 @@ constexpr std::array<const char*, 8> migrations{
     R"sql(
     DELETE FROM scores WHERE leaderboard_id = 'leaderboard.Multiplayer';
     )sql",
+    // The rewards of videos that gave a life, each once.
+    R"sql(
+    CREATE TABLE life_rewards(
+        serve_id TEXT PRIMARY KEY,
+        uid TEXT NOT NULL,
+        granted_at INTEGER NOT NULL);
+    )sql",
 };
 
 // Tables whose services break ties by the order rows were added (SQLite's rowid) get that
@@ -181,6 +188,7 @@ constexpr std::array<const char*, migrations.size()> postgres_additions{
     "",
     "",
     "ALTER TABLE push_instances ADD COLUMN rowid BIGINT GENERATED ALWAYS AS IDENTITY;",
+    "",
     "",
     "",
     "",

@@ -1,9 +1,8 @@
 #include "server/tree/DatabaseService.h"
 
 #include "server/http/ApiError.h"
-#include "server/matches/MatchLedger.h"
-
-#include <array>
+#include "platform/protocol/LivesRefill.h"
+#include "server/matches/OnlineRecord.h"
 
 namespace server {
 
@@ -11,30 +10,32 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The counters of an online record ("users/<uid>") that only match results change, and the
-// figures of a record not yet stored.
-constexpr std::array<std::pair<const char*, std::int64_t>, 4> server_kept{{
-    {"RankPoints", MatchLedger::NewRating},
-    {"Wins", 0},
-    {"Loses", 0},
-    {"Draws", 0},
-}};
-
-// The online record a path reaches into, if any.
-std::optional<TreePath> online_record_of(const TreePath& path) {
-    if (path.depth() < 2 || path.segments()[0] != "users") {
-        return std::nullopt;
+// What only the server changes in an online record, as it stands at `now_ms`: the counters
+// of the match results, the lives (the refill applied) and the time the last life was lost.
+Json kept_by_server(const std::optional<Json>& stored, std::int64_t now_ms) {
+    const Json record = OnlineRecord::normalised(stored);
+    Json kept = Json::object();
+    for (const char* key : {"RankPoints", "Wins", "Loses", "Draws"}) {
+        kept[key] = record[key];
     }
-    return TreePath::parse(path.prefix(2));
+    kept["Lives"] = OnlineRecord::lives_now(record, now_ms);
+    const auto lost_at = OnlineRecord::lives_lost_at(record);
+    kept[protocol::LivesRefill::LostAtKey] = lost_at ? Json(*lost_at) : Json(nullptr);
+    return kept;
 }
 
-Json kept_counters(const std::optional<Json>& record) {
-    Json kept = Json::object();
-    for (const auto& [key, fallback] : server_kept) {
-        kept[key] = record && record->is_object() && record->contains(key) ? (*record)[key]
-                                                                           : Json(fallback);
+// The value read at `path`, which lies in or at `record`: the record with its lives now.
+Json with_lives_now(Json record, const TreePath& path, std::int64_t now_ms) {
+    record = OnlineRecord::normalised(record);
+    record["Lives"] = OnlineRecord::lives_now(record, now_ms);
+    const Json* value = &record;
+    for (std::size_t i = 2; i < path.depth(); ++i) {
+        if (!value->is_object() || !value->contains(path.segments()[i])) {
+            return nullptr;
+        }
+        value = &(*value)[path.segments()[i]];
     }
-    return kept;
+    return *value;
 }
 
 ApiError denied(const TreePath& path) {
@@ -48,12 +49,20 @@ nlohmann::ordered_json DatabaseService::get(const ApiCall& call) {
     if (!rules_.may_read(path, call.caller().user_id)) {
         throw denied(path);
     }
+    const auto now = clock_();
     auto reader = readers_.acquire();
     Transaction snapshot(*reader, true);
-    auto value = JsonTree(*reader).read(path);
+    JsonTree tree(*reader);
+    auto value = tree.read(path);
+    if (const auto record = OnlineRecord::reached_by(path); record && value) {
+        auto whole = tree.read(*record);
+        auto shown = with_lives_now(whole.value_or(Json::object()), path, now);
+        value = shown.is_null() ? std::nullopt : std::optional<Json>(std::move(shown));
+    }
     return {{"path", path.text()},
             {"exists", value.has_value()},
-            {"value", value ? *value : nlohmann::ordered_json()}};
+            {"value", value ? *value : nlohmann::ordered_json()},
+            {"server_time", now}};
 }
 
 nlohmann::ordered_json DatabaseService::set(const ApiCall& call) {
@@ -76,14 +85,16 @@ nlohmann::ordered_json DatabaseService::change(const ApiCall& call,
     if (!scope) {
         throw denied(path);
     }
-    const auto record = online_record_of(path);
-    const auto kept_before = record ? kept_counters(tree_.read(*record)) : Json();
+    const auto now = clock_();
+    const auto record = OnlineRecord::reached_by(path);
+    const auto kept_before = record ? kept_by_server(tree_.read(*record), now) : Json();
     tree_.write(path, value);
-    if (record && kept_counters(tree_.read(*record)) != kept_before) {
+    if (record && kept_by_server(tree_.read(*record), now) != kept_before) {
         // Not committed: the transaction rolls the write back.
         throw ApiError(403, "permission-denied",
-                       "RankPoints, Wins, Loses and Draws of \"" + record->text() +
-                           "\" are kept by the server from the results of matches");
+                       "RankPoints, Lives, Wins, Loses and Draws of \"" + record->text() +
+                           "\" are kept by the server from the results of matches, the refill "
+                           "of lives and the rewards of videos");
     }
     auto used = tree_.usage(path.prefix(*scope));
     if (used.bytes > quota_bytes_ || used.nodes > quota_nodes_) {
