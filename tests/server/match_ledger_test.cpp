@@ -42,7 +42,9 @@ TEST_F(MatchLedgerTest, AWinCountsTheEloResultAndALifeOnceHoweverOftenItIsReport
     const MatchResult win{"m-1", 3, MatchEnd::Line, "uid-ann", "uid-bo"};
     EXPECT_TRUE(ledger_.record(win));
     EXPECT_EQ(record("uid-ann"), counters(1025, 5, 1, 0, 0)) << "new players start at 1000";
-    EXPECT_EQ(record("uid-bo"), counters(975, 4, 0, 1, 0));
+    Json bo = counters(975, 4, 0, 1, 0);
+    bo["LivesLostAt"] = server_.now_ms(); // the refill counts from the server's time of the loss
+    EXPECT_EQ(record("uid-bo"), bo);
 
     EXPECT_FALSE(ledger_.record(win));
     MatchResult other_way = win; // a forged or confused report of the same match
@@ -54,7 +56,7 @@ TEST_F(MatchLedgerTest, AWinCountsTheEloResultAndALifeOnceHoweverOftenItIsReport
     auto reopened = server_.open_db();
     server::MatchLedger after_restart(*reopened, [] { return std::int64_t{0}; });
     EXPECT_FALSE(after_restart.record(win));
-    EXPECT_EQ(record("uid-bo"), counters(975, 4, 0, 1, 0));
+    EXPECT_EQ(record("uid-bo"), bo);
 }
 
 TEST_F(MatchLedgerTest, RatingsComeFromTheServersRecordsAndEveryEndIsCounted) {
@@ -64,12 +66,16 @@ TEST_F(MatchLedgerTest, RatingsComeFromTheServersRecordsAndEveryEndIsCounted) {
                      {"Loses", 2},
                      {"Draws", 1},
                      {"Other", "kept"}});
-    seed("uid-bo", counters(1000, 0, 0, 3, 0));
+    Json bo = counters(1000, 0, 0, 3, 0);
+    bo["LivesLostAt"] = server_.now_ms() - 1000; // the last life went a second ago
+    seed("uid-bo", bo);
     EXPECT_TRUE(ledger_.record({"m-a", 6, MatchEnd::TimeOut, "uid-ann", "uid-bo"}));
     Json ann = counters(1213, 1, 8, 2, 1);
     ann["Other"] = "kept";
     EXPECT_EQ(record("uid-ann"), ann);
-    EXPECT_EQ(record("uid-bo"), counters(988, 0, 0, 4, 0)) << "lives never go below 0";
+    bo = counters(988, 0, 0, 4, 0);
+    bo["LivesLostAt"] = server_.now_ms();
+    EXPECT_EQ(record("uid-bo"), bo) << "lives never go below 0";
 
     EXPECT_TRUE(ledger_.record({"m-b", 9, MatchEnd::Dropped, "uid-bo", "uid-ann"}));
     EXPECT_EQ(record("uid-bo")["RankPoints"], 1028);
