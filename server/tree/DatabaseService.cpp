@@ -24,10 +24,12 @@ Json kept_by_server(const std::optional<Json>& stored, std::int64_t now_ms) {
     return kept;
 }
 
-// The value read at `path`, which lies in or at `record`: the record with its lives now.
+// The value read at `path`, which lies in or at `record`: the record as stored, with the
+// lives it gives now.
 Json with_lives_now(Json record, const TreePath& path, std::int64_t now_ms) {
-    record = OnlineRecord::normalised(record);
-    record["Lives"] = OnlineRecord::lives_now(record, now_ms);
+    if (record.is_object()) {
+        record["Lives"] = OnlineRecord::lives_now(OnlineRecord::normalised(record), now_ms);
+    }
     const Json* value = &record;
     for (std::size_t i = 2; i < path.depth(); ++i) {
         if (!value->is_object() || !value->contains(path.segments()[i])) {

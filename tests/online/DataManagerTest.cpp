@@ -86,11 +86,12 @@ protected:
         manager().GetUserData(user, "");
         settle();
     }
-    // Waits for the online record's cloud write to be answered, either way.
+    // Waits until the server's record was taken, or could not be read.
     bool stored() {
         return run_until([this] {
             auto copy = LocalUserDataCopy::load(user);
-            return (copy && copy->in_cloud) || logged_prefix("Online record not stored");
+            return (copy && copy->in_cloud) || logged_prefix("Online record not stored") ||
+                   logged_prefix("Couldn't get data from firebase!");
         });
     }
     std::optional<UserData> cloud_record() {
@@ -141,14 +142,15 @@ TEST_F(DataManagerTest, ANewOnlinePlayerStartsAt1000And5LivesKeptInTheCloud) {
     EXPECT_EQ(PlayerData::Lives, 5);
     EXPECT_EQ(cloud_record(), fresh);
 
-    // The next start finds the record and does not start the player over.
+    // The next start finds the record and does not start the player over; the lives this
+    // device holds give way to the server's.
     start_run();
     PlayerData::Lives = 2;
     sign_in_told();
     EXPECT_TRUE(logged_prefix("Save Exist"));
     EXPECT_FALSE(logged_prefix("Create new save data"));
     EXPECT_EQ(manager().LocalUserData, fresh);
-    EXPECT_EQ(PlayerData::Lives, 2);
+    EXPECT_EQ(PlayerData::Lives, 5);
 }
 
 // Each result is counted once in both records, and the rating that enters the next match is
@@ -167,11 +169,10 @@ TEST_F(DataManagerTest, TheServersRecordStandsOverTheResultTheDeviceCounted) {
     EXPECT_EQ(manager().LocalUserData, won);
     EXPECT_EQ(cloud_record(), won);
 
-    // A result the server never counted (a modified game, or peers that disagree) is refused
+    // A result the server never counted (a modified game, or peers that disagree) is not sent
     // and gives way to the server's record.
     manager().RecordWin(1070);
     ASSERT_TRUE(stored());
-    EXPECT_TRUE(logged_prefix("Online record not stored in the cloud")) << dump();
     // Read again for a while (the server may still be counting the match), then taken.
     EXPECT_TRUE(run_until([&] { return manager().LocalUserData == won; }));
     EXPECT_EQ(PlayerData::RankPoints, 1025);
@@ -185,7 +186,7 @@ TEST_F(DataManagerTest, ARatingCountedOnlyOnTheDeviceGivesWayToTheServersAtTheNe
     server.stop();
     manager().RecordWin(1025);
     ASSERT_TRUE(stored());
-    EXPECT_TRUE(logged_prefix("Online record not stored in the cloud"));
+    EXPECT_TRUE(logged_prefix("Couldn't get data from firebase!"));
 
     start_run();
     sign_in_told();
@@ -200,6 +201,37 @@ TEST_F(DataManagerTest, ARatingCountedOnlyOnTheDeviceGivesWayToTheServersAtTheNe
     EXPECT_EQ(manager().LocalUserData.RankPoints, 1000);
     EXPECT_EQ(PlayerData::RankPoints, 1000);
     EXPECT_EQ(cloud_record(), (UserData{1000, 5, 0, 0, 0}));
+}
+
+// A player with no lives counts down to the server's refill: from the time the server stored
+// with the last loss, by the server's clock (here twelve days away from this machine's), and
+// the lives come back when the server says so, not when the device does.
+TEST_F(DataManagerTest, TheRefillCountdownIsTheServersWhateverTheDevicesClock) {
+    sign_in_told();
+    ASSERT_TRUE(stored());
+    {
+        auto db = server.open_db();
+        server::MatchLedger ledger(*db, [this] { return server.now_ms(); });
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(ledger.record(
+                {"m-" + std::to_string(i), 3, rooms::MatchEnd::Line, "uid-other", user}));
+        }
+    }
+    server.advance_clock(200'000);
+    PlayerData::Lives = 5; // what this device thought
+    sign_in_told();
+    EXPECT_EQ(PlayerData::Lives, 0);
+    auto left = manager().SecondsToRefill();
+    ASSERT_TRUE(left.has_value());
+    EXPECT_NEAR(*left, 400.0, 1.0);
+
+    server.advance_clock(399'000);
+    sign_in_told();
+    EXPECT_EQ(PlayerData::Lives, 0) << "a second before the server's refill";
+    server.advance_clock(1'000);
+    sign_in_told();
+    EXPECT_EQ(PlayerData::Lives, 5);
+    EXPECT_FALSE(manager().SecondsToRefill().has_value());
 }
 
 // A cloud node that is not a record is not taken for one: the player keeps the rating of the

@@ -4,6 +4,7 @@
 
 #include "ads/AdMob_Engine.h"
 #include "ads/reward_ads.h"
+#include "online/DataManager.h"
 #include "online/LivesPanelManagerBuilder.h"
 #include "online/MPLivesKeeper.h"
 #include "online/MultiPlayerConnectingScene.h"
@@ -13,6 +14,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Database.h"
+#include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "tests/support/GameSettingsGuard.h"
 #include "tests/support/TestDataFolder.h"
@@ -28,6 +31,43 @@ namespace online {
 namespace {
 
 using player::PlayerData;
+
+// The game's server as the panel meets it: the account's record, and a life for a video only
+// against a reward it knows, once, never a sixth.
+class LivesServer final : public services::Database {
+public:
+    int lives = 0;
+    std::vector<std::string> rewards{"recorded-reward"};
+
+    void get(const std::string& path, ReadCallback done) override {
+        done(services::DataSnapshot{path,
+                                    nlohmann::ordered_json{{"RankPoints", 1000},
+                                                           {"Lives", lives},
+                                                           {"Wins", 0},
+                                                           {"Loses", 5},
+                                                           {"Draws", 0}},
+                                    std::int64_t{1'800'000'000'000}});
+    }
+    void set_raw_json(const std::string&, const std::string&, DoneCallback done) override {
+        if (done) {
+            done(engine::Error{"refused"});
+        }
+    }
+    void remove(const std::string&, DoneCallback done) override {
+        if (done) {
+            done(engine::Error{"refused"});
+        }
+    }
+    void redeem_video_life(const std::string& receipt, LivesCallback done) override {
+        auto it = std::find(rewards.begin(), rewards.end(), receipt);
+        if (it == rewards.end() || lives >= 5) {
+            done(engine::Error{"no life for this reward"});
+            return;
+        }
+        rewards.erase(it);
+        done(++lives);
+    }
+};
 
 class LivesPanelTest : public ::testing::Test {
 protected:
@@ -47,12 +87,17 @@ protected:
         PlayerData::Lives = 0;
         MultiPlayerConnectingScene::isRematch = false;
         video_ = ads::AdMob_Engine::Instance()->reward;
+        services::Services::set_database(server_);
+        DataManager::Instance()->localUserDataId = "uid-1";
         engine::SceneManager::load_scene("Panel");
         frame();
         LivesPanelManager::EnableUi(&panel_->game_object());
         frame();
     }
-    void TearDown() override { PlayerData::reset(); }
+    void TearDown() override {
+        services::Services::set_database(nullptr);
+        PlayerData::reset();
+    }
 
     void frame() { engine_->step_frame(1.0 / 60.0); }
     bool logged(const std::string& line) const {
@@ -65,6 +110,7 @@ protected:
     }
 
     quorvel_test::GameSettingsGuard settings_;
+    std::shared_ptr<LivesServer> server_ = std::make_shared<LivesServer>();
     std::unique_ptr<engine::Engine> engine_;
     std::vector<std::string> log_;
     LivesPanelManager* panel_ = nullptr;
@@ -80,8 +126,9 @@ TEST_F(LivesPanelTest, AVideoWatchedAtZeroLivesGivesOneLifeAndMatchmakesAtOnce) 
 
     panel_->AdButton();
     video_->reward_ad_is_watched = true; // the network granted the reward
+    video_->reward_receipt = "recorded-reward";
     frame();
-    EXPECT_EQ(PlayerData::Lives, 1);
+    EXPECT_EQ(PlayerData::Lives, 1) << "the server's figure";
     EXPECT_FALSE(video_->reward_ad_is_watched);
     EXPECT_FALSE(MPLivesKeeper::lives().counting());
     EXPECT_EQ(engine::Prefs::get_float("LivesCounter", -1.0F), 0.0F);
@@ -94,6 +141,23 @@ TEST_F(LivesPanelTest, AVideoWatchedAtZeroLivesGivesOneLifeAndMatchmakesAtOnce) 
     // One life, once: the same reward is not counted again.
     frame();
     EXPECT_EQ(PlayerData::Lives, 1);
+}
+
+// A reward the server does not honour (forged, spent, or not recorded by its ad network) gives
+// nothing: the countdown goes on and the player stays where the server says.
+TEST_F(LivesPanelTest, AVideoTheServerDoesNotHonourGivesNoLife) {
+    for (const char* receipt : {"forged-reward", ""}) {
+        video_->reward_ad_is_ready = true;
+        panel_->AdButton();
+        video_->reward_ad_is_watched = true;
+        video_->reward_receipt = receipt;
+        frame();
+        frame();
+        EXPECT_EQ(PlayerData::Lives, 0) << receipt;
+        EXPECT_TRUE(MPLivesKeeper::lives().counting()) << receipt;
+        EXPECT_FALSE(logged("Live added for ad")) << receipt;
+    }
+    EXPECT_EQ(server_->rewards.size(), 1U);
 }
 
 // A reward that another screen asked for (the match's undo refill) is not the panel's to take,
