@@ -17,6 +17,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Services.h"
+#include "platform/protocol/LivesRefill.h"
 #include "player/PlayerData.h"
 
 namespace online {
@@ -82,6 +83,9 @@ void LivesPanelManager::update() {
         RefreshPlayerLifes("");
     }
     if (OneLifeButton) {
+        // No video is offered to a player who has all their lives.
+        OneLifeButton->game_object().set_active(PlayerData::Lives <
+                                                protocol::LivesRefill::FullLives);
         // Always pressable (a press with none ready asks for one); the label says whether a
         // video is there, so a press that shows nothing is never a surprise.
         ads::reward_ads* video = rewarded_video();

@@ -1,5 +1,6 @@
-# The next start resumes the kept counter less the time the game was closed (a moment here),
-# and refills when that has run out, not a full countdown later.
+# The next start: this device kept a countdown from before (its player had no lives on it), but
+# the server holds the account at five lives, never having taken one, and the server's figure
+# stands over the device's: no countdown, straight to matchmaking.
 start
 until log Button Multi aktywny
 tap online_bt
@@ -7,11 +8,5 @@ wait 0.6
 tap mode3
 wait 4
 visible lives_panel
-visible wait_bt
-wait 450
-visible wait_bt
-wait 60
-text lives_info_txt
-visible wait_bt
 record
 quit
