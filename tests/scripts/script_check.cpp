@@ -55,6 +55,15 @@
 //                    this script printed a line containing TEXT; when several scripts running
 //                    together say so, once each of them did. Every script running then gets the
 //                    line "runner: node NAME killed" at that point of its output.
+//   #! kill-games when-log TEXT
+//                    the game of this script is killed (SIGKILL, as a phone that dies, not a
+//                    quit) once it printed a line containing TEXT; when several scripts running
+//                    together say so, all their games at once, once each of them did. Every
+//                    script running then gets the line "runner: games killed" at that point of
+//                    its output (and a killed game's exit status is -1);
+//   #! server-records after the script, the online records the flow's server holds are added
+//                    to its output, one a line, in text order, as "server record: RankPoints=N
+//                    Lives=N Wins=N Loses=N Draws=N LivesLostAt=set|none" (from its database).
 // One more line may stand anywhere in a script, not only at the top:
 //   #! after SCRIPT log TEXT
 //                    the script runs up to that line and holds there until SCRIPT (another
@@ -70,6 +79,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -202,8 +212,10 @@ int run(const std::string& command, const Sink& sink) {
 }
 
 // Runs the command with what `feed` writes (on a thread of its own, to the file descriptor it
-// is given) as its standard input, which ends when `feed` returns.
-int run_fed(const std::string& command, const std::function<void(int)>& feed, const Sink& sink) {
+// is given) as its standard input, which ends when `feed` returns. With `group`, the command
+// runs in a process group of its own, whose id is stored there (for a kill of the whole game).
+int run_fed(const std::string& command, const std::function<void(int)>& feed, const Sink& sink,
+            std::atomic<pid_t>* group = nullptr) {
     // Close-on-exec, so that the games started meanwhile by the other threads hold no end of
     // these pipes: the game sees the end of its input as soon as `feed` is done.
     int in[2];
@@ -218,10 +230,18 @@ int run_fed(const std::string& command, const std::function<void(int)>& feed, co
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        if (group) {
+            setpgid(0, 0);
+        }
         dup2(in[0], 0);
         dup2(out[1], 1);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
+    }
+    if (group && pid > 0) {
+        // Set on both sides, so that the group exists whichever runs first.
+        setpgid(pid, pid);
+        group->store(pid);
     }
     close(in[0]);
     close(out[1]);
@@ -315,6 +335,8 @@ struct Directives {
     std::string node;
     std::string kill_node;
     std::string kill_when;
+    std::string kill_games_when;
+    bool server_records = false;
 };
 
 Directives read_directives(const fs::path& script) {
@@ -361,6 +383,15 @@ Directives read_directives(const fs::path& script) {
             d.cluster = true;
         } else if (word == "node") {
             words >> d.node;
+        } else if (word == "kill-games") {
+            std::string when;
+            words >> when;
+            std::getline(words >> std::ws, d.kill_games_when);
+            if (when != "when-log") {
+                d.kill_games_when.clear();
+            }
+        } else if (word == "server-records") {
+            d.server_records = true;
         } else if (word == "kill-node") {
             std::string when;
             words >> d.kill_node >> when;
@@ -642,6 +673,84 @@ private:
     bool done_ = false;
 };
 
+// The games of the scripts that say "kill-games", killed at once when each of them printed its
+// line, as phones that die.
+class GamesKill {
+public:
+    GamesKill(const std::vector<Directives>& scripts, std::vector<std::atomic<pid_t>>& groups)
+        : groups_(groups) {
+        for (std::size_t k = 0; k < scripts.size(); ++k) {
+            if (!scripts[k].kill_games_when.empty()) {
+                waiting_[k] = scripts[k].kill_games_when;
+                killed_.push_back(k);
+            }
+        }
+    }
+    bool wanted(std::size_t k) const {
+        return std::find(killed_.begin(), killed_.end(), k) != killed_.end();
+    }
+
+    // Takes script k's next line (under the lock of the group's outputs); true when the games
+    // were killed just now.
+    bool take(std::size_t k, const std::string& line) {
+        auto it = waiting_.find(k);
+        if (done_ || it == waiting_.end() || line.find(it->second) == std::string::npos) {
+            return false;
+        }
+        waiting_.erase(it);
+        if (!waiting_.empty()) {
+            return false;
+        }
+        done_ = true;
+        for (std::size_t j : killed_) {
+            if (const pid_t group = groups_[j].load(); group > 0) {
+                ::kill(-group, SIGKILL);
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::atomic<pid_t>>& groups_;
+    std::map<std::size_t, std::string> waiting_;
+    std::vector<std::size_t> killed_;
+    bool done_ = false;
+};
+
+// The online records the flow's server holds, as "server record: ..." lines in text order.
+std::vector<std::string> server_records(const fs::path& data) {
+    std::vector<std::string> lines;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    const bool opened =
+        sqlite3_open_v2((data / "server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_busy_timeout(db, 10'000) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT json FROM nodes WHERE path GLOB 'users/*'", -1, &stmt,
+                           nullptr) == SQLITE_OK;
+    while (opened && sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        auto record = nlohmann::json::parse(text ? text : "", nullptr, false);
+        if (!record.is_object()) {
+            lines.push_back("server record: not a record");
+            continue;
+        }
+        std::string line = "server record:";
+        for (const char* key : {"RankPoints", "Lives", "Wins", "Loses", "Draws"}) {
+            line += std::string(" ") + key + "=" + record.value(key, nlohmann::json()).dump();
+        }
+        line += std::string(" LivesLostAt=") + (record.contains("LivesLostAt") ? "set" : "none");
+        lines.push_back(line);
+    }
+    if (!opened) {
+        lines.push_back(std::string("server records: ") + (db ? sqlite3_errmsg(db) : "no database"));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 // The cluster lines make sense only together and with known nodes; a flow that gets them
 // wrong fails before anything starts.
 bool check_cluster_directives(const std::vector<Directives>& all) {
@@ -880,14 +989,25 @@ int main(int argc, char** argv) {
             names.push_back(scripts[first + k].filename().string());
         }
         flow::FlowBarriers barriers(names, outputs);
+        std::vector<std::atomic<pid_t>> game_groups(count);
+        GamesKill games_kill(
+            std::vector<Directives>(all_directives.begin() + static_cast<long>(first),
+                                    all_directives.begin() + static_cast<long>(end)),
+            game_groups);
         auto sink = [&](std::size_t k) {
             return [&, k](std::string line) {
                 std::lock_guard lock(outputs_mutex);
                 const bool killed = kill.take(k, line);
+                const bool games_killed = games_kill.take(k, line);
                 outputs[k].push_back(std::move(line));
                 if (killed) {
                     for (auto& output : outputs) {
                         output.push_back("runner: node " + kill.node() + " killed");
+                    }
+                }
+                if (games_killed) {
+                    for (auto& output : outputs) {
+                        output.push_back("runner: games killed");
                     }
                 }
                 barriers.printed();
@@ -926,10 +1046,14 @@ int main(int argc, char** argv) {
                 push_message(server_binary, server->url(), data,
                              d.device.empty() ? data : data / d.device, d.push_title, pushed[k]);
             }
-            const bool fed = !flow::read_barriers(script).empty();
+            // A game to be killed is fed too: it runs in a process group the runner knows.
+            const bool killable = games_kill.wanted(k);
+            const bool fed = !flow::read_barriers(script).empty() || killable;
             std::string command = command_for(script, fed);
-            runs.emplace_back([&, k, command, fed] {
-                const int status = fed ? run_fed(command, feed(k), sink(k)) : run(command, sink(k));
+            runs.emplace_back([&, k, command, fed, killable] {
+                const int status =
+                    fed ? run_fed(command, feed(k), sink(k), killable ? &game_groups[k] : nullptr)
+                        : run(command, sink(k));
                 std::lock_guard lock(outputs_mutex);
                 statuses[k] = status;
                 barriers.ended(k);
@@ -942,6 +1066,10 @@ int main(int argc, char** argv) {
             outputs[k].insert(outputs[k].begin(), pushed[k].begin(), pushed[k].end());
         }
         for (std::size_t k = 0; k < count; ++k) {
+            if (all_directives[first + k].server_records) {
+                const auto records = server_records(data);
+                outputs[k].insert(outputs[k].end(), records.begin(), records.end());
+            }
             if (all_directives[first + k].server_events) {
                 run(quote(server_binary) + " events --db " + quote((data / "server.db").string()) +
                         " 2>&1",

@@ -1,0 +1,25 @@
+# The other player, who loses the match; its game dies with the winner's (see .1).
+#! server
+#! server-config online_remote_config.json
+#! together
+#! device second
+#! kill-games when-log Game over: 
+start
+until log Button Multi aktywny
+#! after online_match_killed.1.qs log Online: Waiting for an opponent
+tap online_bt
+wait 0.6
+tap mode3
+until scene MultiplayerScene 15
+until visible joined_ok_bt 20
+wait 0.6
+tap joined_ok_bt
+wait 0.6
+until active Canvas/local_view/timer 15
+tap cell_3
+until active Canvas/local_view/timer 10
+tap cell_4
+# The script driver hands on what the game printed at the end of each line: this one ends the
+# moment the result arrives.
+until log Game over: lose 10
+until scene MenuScene 30
