@@ -3,12 +3,12 @@
 #include "online/LocalUserDataCopy.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/protocol/LivesRefill.h"
 #include "platform/services/Services.h"
 #include "player/CloudNode.h"
 #include "player/FirebaseController.h"
 #include "player/PlayerData.h"
 #include "player/PlayerManager.h"
-#include "platform/protocol/LivesRefill.h"
 
 #include <limits>
 
@@ -227,7 +227,8 @@ void DataManager::store_everywhere(bool save_player_record,
         return;
     }
     // The server writes the record itself; this device keeps its figures until it has read
-    // the server's, which stand.
+    // the server's, which stand. What the server said of the refill is old news until then.
+    server_time_.reset();
     const std::string userId = localUserDataId;
     LocalUserDataCopy{userId, LocalUserData, false}.store();
     if (before_match) {
@@ -333,7 +334,8 @@ void DataManager::redeem_video_life(const std::string& userId, const std::string
         if (alive.expired() || userId != localUserDataId) {
             return;
         }
-        if (!lives && tries_left > 1 && lives.error().find("not been recorded") != std::string::npos) {
+        if (!lives && tries_left > 1 &&
+            lives.error().find("not been recorded") != std::string::npos) {
             // The ad network's record of the reward is still on its way.
             engine::Engine::current().schedule(
                 &game_object(), result_read_interval,
@@ -342,7 +344,11 @@ void DataManager::redeem_video_life(const std::string& userId, const std::string
                 });
             return;
         }
-        if (!lives) {
+        if (lives) {
+            // The server's figure, shown at once; the read below brings the rest of the record.
+            LocalUserData.Lives = *lives;
+            PlayerData::Lives = *lives;
+        } else {
             Log::warning("No life for the video: " + lives.error());
         }
         read_user_data(userId);

@@ -14,10 +14,10 @@
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/protocol/LivesRefill.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Services.h"
-#include "platform/protocol/LivesRefill.h"
 #include "player/PlayerData.h"
 
 namespace online {

@@ -66,20 +66,21 @@ void NetDatabase::set_raw_json(const std::string& path, const std::string& json,
 
 void NetDatabase::redeem_video_life(const std::string& receipt, LivesCallback done) {
     auto token = session_->token();
-    context_.http->request(
-        "POST", "/v1/lives/reward", {{"serve_id", receipt}}, token,
-        [queue = context_.queue, session = session_, token,
-         done = std::move(done)](engine::Result<HttpReply> reply) mutable {
-            forget_dead_token(reply, *session, token);
-            auto answer = api_result(std::move(reply));
-            engine::Result<std::int32_t> lives = engine::Error{"the server gave no lives"};
-            if (!answer) {
-                lives = engine::Error{answer.error()};
-            } else if (auto it = answer->find("lives"); it != answer->end() && it->is_number_integer()) {
-                lives = it->get<std::int32_t>();
-            }
-            deliver_on(queue, std::move(done), std::move(lives));
-        });
+    context_.http->request("POST", "/v1/lives/reward", {{"serve_id", receipt}}, token,
+                           [queue = context_.queue, session = session_, token,
+                            done = std::move(done)](engine::Result<HttpReply> reply) mutable {
+                               forget_dead_token(reply, *session, token);
+                               auto answer = api_result(std::move(reply));
+                               engine::Result<std::int32_t> lives =
+                                   engine::Error{"the server gave no lives"};
+                               if (!answer) {
+                                   lives = engine::Error{answer.error()};
+                               } else if (auto it = answer->find("lives");
+                                          it != answer->end() && it->is_number_integer()) {
+                                   lives = it->get<std::int32_t>();
+                               }
+                               deliver_on(queue, std::move(done), std::move(lives));
+                           });
 }
 
 void NetDatabase::remove(const std::string& path, DoneCallback done) {

@@ -21,7 +21,8 @@ nlohmann::ordered_json LivesService::reward(const ApiCall& call) {
     const auto now = clock_();
     auto lock = db_.lock();
     Transaction tx(db_);
-    auto serve = db_.prepare("SELECT format, served_at, rewarded FROM ad_serves WHERE serve_id = ?");
+    auto serve =
+        db_.prepare("SELECT format, served_at, rewarded FROM ad_serves WHERE serve_id = ?");
     serve.bind(1, serve_id);
     if (!serve.step() || serve.text(0) != "rewarded") {
         throw refused("reward-refused", "no rewarded video was served with this id");

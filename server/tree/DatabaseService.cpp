@@ -1,7 +1,7 @@
 #include "server/tree/DatabaseService.h"
 
-#include "server/http/ApiError.h"
 #include "platform/protocol/LivesRefill.h"
+#include "server/http/ApiError.h"
 #include "server/matches/OnlineRecord.h"
 
 namespace server {

@@ -16,8 +16,9 @@ namespace server {
 // access rules before anything is read or changed. Every read answers the server's time
 // ("server_time", ms since the epoch). An online record ("users/<uid>") reads with the lives it
 // gives now (the refill applied by the server's clock), and a client's write may not change
-// what the server keeps in it: the rating, the match counts and the lives. What one account keeps below each node its
-// rules give it is bounded by a quota of bytes and nodes, checked before a write commits.
+// what the server keeps in it: the rating, the match counts and the lives. What one account keeps
+// below each node its rules give it is bounded by a quota of bytes and nodes, checked before a
+// write commits.
 class DatabaseService {
 public:
     DatabaseService(Database& db, ReaderPool& readers, AccessRules rules,

@@ -9,6 +9,8 @@
 #include "platform/net/NetDatabase.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
+#include "server/ads/AdService.h"
+#include "server/ads/HouseAd.h"
 #include "server/matches/MatchLedger.h"
 #include "server/tree/JsonTree.h"
 #include "tests/server/support/TestServer.h"
@@ -232,6 +234,49 @@ TEST_F(DataManagerTest, TheRefillCountdownIsTheServersWhateverTheDevicesClock) {
     sign_in_told();
     EXPECT_EQ(PlayerData::Lives, 5);
     EXPECT_FALSE(manager().SecondsToRefill().has_value());
+}
+
+// A video's life, asked of the real server with the receipt its ad network gave: given once the
+// reward is recorded, and only once.
+TEST_F(DataManagerTest, AVideosLifeIsTheServersAgainstTheRewardItRecorded) {
+    sign_in_told();
+    ASSERT_TRUE(stored());
+    {
+        auto db = server.open_db();
+        auto ad = server::HouseAd::from_json({{"format", "rewarded"}, {"title", "Watch"}});
+        ASSERT_TRUE(ad);
+        server::AdService::add(*db, *ad, 0);
+        server::MatchLedger ledger(*db, [this] { return server.now_ms(); });
+        ASSERT_TRUE(ledger.record({"m-1", 3, rooms::MatchEnd::Line, "uid-other", user}));
+    }
+    const std::string device(32, 'e');
+    auto served = testing_support::post(
+        server.port(), "/v1/ads/request",
+        {{"device", device}, {"format", "rewarded"}, {"ad_unit", "quorvel/test"}});
+    const std::string receipt = served.body.value("serve_id", std::string{});
+    auto event = [&](const char* kind) {
+        return testing_support::post(server.port(), "/v1/ads/event",
+                                     {{"device", device}, {"serve_id", receipt}, {"event", kind}})
+            .status;
+    };
+    ASSERT_EQ(event("impression"), 200);
+    ASSERT_EQ(event("reward"), 200);
+    sign_in_told();
+    ASSERT_EQ(PlayerData::Lives, 4);
+
+    auto redeem = [&] {
+        std::optional<bool> given;
+        manager().RedeemVideoLife(receipt, [&](bool g) { given = g; });
+        EXPECT_TRUE(run_until([&] { return given.has_value(); }));
+        settle();
+        return given.value_or(false);
+    };
+    EXPECT_TRUE(redeem());
+    EXPECT_EQ(PlayerData::Lives, 5);
+    EXPECT_EQ(cloud_record()->Lives, 5);
+    EXPECT_FALSE(redeem()) << "a reward gives its life once";
+    EXPECT_TRUE(logged_prefix("No life for the video: ")) << dump();
+    EXPECT_EQ(PlayerData::Lives, 5);
 }
 
 // A cloud node that is not a record is not taken for one: the player keeps the rating of the

@@ -40,13 +40,11 @@ public:
     std::vector<std::string> rewards{"recorded-reward"};
 
     void get(const std::string& path, ReadCallback done) override {
-        done(services::DataSnapshot{path,
-                                    nlohmann::ordered_json{{"RankPoints", 1000},
-                                                           {"Lives", lives},
-                                                           {"Wins", 0},
-                                                           {"Loses", 5},
-                                                           {"Draws", 0}},
-                                    std::int64_t{1'800'000'000'000}});
+        done(services::DataSnapshot{
+            path,
+            nlohmann::ordered_json{
+                {"RankPoints", 1000}, {"Lives", lives}, {"Wins", 0}, {"Loses", 5}, {"Draws", 0}},
+            std::int64_t{1'800'000'000'000}});
     }
     void set_raw_json(const std::string&, const std::string&, DoneCallback done) override {
         if (done) {

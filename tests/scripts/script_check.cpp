@@ -722,12 +722,11 @@ std::vector<std::string> server_records(const fs::path& data) {
     std::vector<std::string> lines;
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
-    const bool opened =
-        sqlite3_open_v2((data / "server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_busy_timeout(db, 10'000) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT json FROM nodes WHERE path GLOB 'users/*'", -1, &stmt,
-                           nullptr) == SQLITE_OK;
+    const bool opened = sqlite3_open_v2((data / "server.db").c_str(), &db, SQLITE_OPEN_READONLY,
+                                        nullptr) == SQLITE_OK &&
+                        sqlite3_busy_timeout(db, 10'000) == SQLITE_OK &&
+                        sqlite3_prepare_v2(db, "SELECT json FROM nodes WHERE path GLOB 'users/*'",
+                                           -1, &stmt, nullptr) == SQLITE_OK;
     while (opened && sqlite3_step(stmt) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         auto record = nlohmann::json::parse(text ? text : "", nullptr, false);
@@ -743,7 +742,8 @@ std::vector<std::string> server_records(const fs::path& data) {
         lines.push_back(line);
     }
     if (!opened) {
-        lines.push_back(std::string("server records: ") + (db ? sqlite3_errmsg(db) : "no database"));
+        lines.push_back(std::string("server records: ") +
+                        (db ? sqlite3_errmsg(db) : "no database"));
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);

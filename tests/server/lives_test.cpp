@@ -45,8 +45,7 @@ TEST(LivesRefill, FiveComeBackAFullCountdownAfterTheLastLossByTheServersClock) {
         {"no time of loss kept: waited long enough", 0, std::nullopt, lost, 5, 0},
         {"clock far in the future", 0, lost, lost + 1000 * T, 5, 0},
         {"clock stepped back a little: at most a full countdown", 0, lost, lost - 5000, 0, T},
-        {"a loss far ahead of the clock is no time this server wrote", 0, lost, lost - T - 1, 5,
-         0},
+        {"a loss far ahead of the clock is no time this server wrote", 0, lost, lost - T - 1, 5, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LivesRefill::lives_at(c.stored, c.lost_at, c.now), c.lives) << c.what;
