@@ -150,7 +150,7 @@ void reward_ads::HandleRewardBasedVideoRewarded(const services::AdReward& reward
     log_event("Reward_video_watched");
     log_event("Reward_" + reward_name(id) + "_watched");
     reward_ad_is_watched = true;
-    reward_receipt = reward.receipt;
+    reward_receipt = rewardBasedVideo ? rewardBasedVideo->last_reward_receipt() : std::string{};
     Log::info("HandleRewardBasedVideoRewarded event received for " + amount_text(reward.amount) +
               " " + reward.type);
     rewarded.raise();

@@ -47,10 +47,9 @@ void NetRewardedVideo::show() {
 void NetRewardedVideo::closed(const ServedAd& served, bool completed) {
     if (completed) {
         slot_.link().report(served.serve_id, "reward");
+        last_receipt_ = served.serve_id;
         if (handlers.rewarded) {
-            auto reward = served.creative.reward;
-            reward.receipt = served.serve_id;
-            handlers.rewarded(reward);
+            handlers.rewarded(served.creative.reward);
         }
     }
     if (handlers.closed) {

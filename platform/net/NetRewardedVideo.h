@@ -17,12 +17,14 @@ public:
     void load(const services::AdRequest& request, const std::string& ad_unit) override;
     bool is_loaded() const override { return slot_.ready(); }
     void show() override;
+    std::string last_reward_receipt() const override { return last_receipt_; }
 
 private:
     void closed(const ServedAd& served, bool completed);
 
     // Answers and screen events that arrive after this video is gone are dropped.
     FullScreenSlot slot_;
+    std::string last_receipt_;
 };
 
 } // namespace net

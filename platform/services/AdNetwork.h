@@ -42,9 +42,6 @@ public:
 struct AdReward {
     std::string type;
     double amount = 0.0;
-    // What the network recorded the reward by, for the game's server to honour it (the house
-    // network's serve id); empty when the network gives none.
-    std::string receipt;
 };
 
 // The network's one rewarded-video player. A video is loaded for an ad unit, shown once, and
@@ -65,6 +62,9 @@ public:
     virtual void load(const AdRequest& request, const std::string& ad_unit) = 0;
     virtual bool is_loaded() const = 0;
     virtual void show() = 0;
+    // What the network recorded the last reward by, for the game's server to honour it (the
+    // house network's serve id); empty when the network gives none.
+    virtual std::string last_reward_receipt() const { return {}; }
 
     Handlers handlers;
 };

@@ -35,7 +35,8 @@ public:
                               DoneCallback done = {}) = 0;
     virtual void remove(const std::string& path, DoneCallback done = {}) = 0;
     // Asks the server for the online life a rewarded video earned, by the reward's receipt
-    // (AdReward::receipt): the account's lives after it, or why none was given.
+    // (RewardedVideoAd::last_reward_receipt): the account's lives after it, or why none was
+    // given.
     using LivesCallback = std::function<void(engine::Result<std::int32_t>)>;
     virtual void redeem_video_life(const std::string& /*receipt*/, LivesCallback done) {
         done(engine::Error{"this database gives no lives"});

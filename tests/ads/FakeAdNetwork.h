@@ -81,7 +81,7 @@ public:
         }
         void finish(bool played_to_end) {
             if (played_to_end) {
-                handlers.rewarded({"undo", 1.0, ""});
+                handlers.rewarded({"undo", 1.0});
             }
             handlers.closed();
         }
