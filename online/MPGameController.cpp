@@ -8,6 +8,7 @@
 #include "online/MPLauncher.h"
 #include "online/MPMatchRecord.h"
 #include "online/MPRating.h"
+#include "online/MPReconnect.h"
 #include "online/MultiPlayerConnectingScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -240,6 +241,15 @@ void MPGameController::start() {
     r->add_listener(this);
     follow_room();
     std::vector<MPCallBuffer::Held> early = MPCallBuffer::Take();
+    seat_.ticket = r->rejoin_ticket().value_or(services::RoomTicket{});
+    seat_.mode = static_cast<int>(mode);
+    seat_.rating = MPMatchRecord::EnteringRating();
+    seat_.lives = player::PlayerData::Lives;
+    if (MPLauncher::exists()) {
+        if (auto returned = MPLauncher::Instance()->TakeReturnedSeat()) {
+            replay_seat(*returned);
+        }
+    }
     bind_calls(*r);
     r->observe(
         view, [this] { return services::RoomValue(currentTurnTime); },
@@ -279,6 +289,9 @@ void MPGameController::follow_room() {
 }
 
 void MPGameController::send(const std::string& name, std::vector<services::RoomValue> args) {
+    if (replaying_) {
+        return;
+    }
     if (services::Rooms* r = rooms(); r && r->in_room()) {
         r->call_all(view, name, std::move(args));
     }
@@ -294,6 +307,55 @@ void MPGameController::receive(const std::string& name, const services::RoomCall
         return;
     }
     dispatch(name, call);
+    keep_seat(name, call);
+}
+
+// From the start on, the seat is on the device; the match's end removes it.
+void MPGameController::keep_seat(const std::string& name, const services::RoomCall& call) {
+    if (replaying_ || seat_.calls.size() >= MPSavedSeat::max_calls) {
+        return;
+    }
+    MPSavedSeat::Call kept{name, call};
+    if (name == R::SetPlayerData && kept.call.args.size() > 3) {
+        kept.call.args[3] = std::string(); // the picture: the badge shows the initial instead
+    }
+    seat_.calls.push_back(std::move(kept));
+    if (running()) {
+        seat_.Save();
+    }
+}
+
+// A seat taken back after the game was closed: the calls of the match before it went are
+// applied as they were then (through the judge, sending nothing), so that the board, the seats
+// and the turn are the room's before the calls missed since arrive.
+void MPGameController::replay_seat(const MPSavedSeat& seat) {
+    engine::Log::info(fmt::format("Taking the seat back: {} calls of the match", seat.calls.size()));
+    // They are judged against the room as it was: its master then was the one who seated the
+    // players (the master may have changed with the drop).
+    if (services::Rooms* r = rooms(); r && judge_) {
+        std::vector<int> members;
+        for (const RoomPlayer& p : r->players()) {
+            members.push_back(p.actor_number);
+        }
+        for (const MPSavedSeat::Call& c : seat.calls) {
+            if (c.name == R::SetPlayers) {
+                judge_->follow_room(members, c.call.sender);
+                break;
+            }
+        }
+    }
+    replaying_ = true;
+    for (const MPSavedSeat::Call& c : seat.calls) {
+        receive(c.name, c.call);
+    }
+    replaying_ = false;
+    follow_room();
+    seat_.rating = seat.rating;
+    seat_.lives = seat.lives;
+    seat_.calls = seat.calls;
+    if (running()) {
+        seat_.Save();
+    }
 }
 
 void MPGameController::dispatch(const std::string& name, const services::RoomCall& call) {
@@ -402,7 +464,7 @@ void MPGameController::SetMPPlayerData(int actor, const std::string& nick, int r
 }
 
 void MPGameController::ShowJoinInfoRPC(int actor) {
-    if (const MPPlayer* seat = seat_of(actor); seat && canvasController) {
+    if (const MPPlayer* seat = seat_of(actor); seat && canvasController && !replaying_) {
         canvasController->ShowJoinedPanel(*seat);
     }
 }
@@ -421,7 +483,9 @@ void MPGameController::SetPlayerReadyRPC(int actor) {
 
 void MPGameController::StartGame() {
     started_ = true;
-    match::Game_Statistic::Instance()->number_play_with_friends += 1;
+    if (!replaying_) {
+        match::Game_Statistic::Instance()->number_play_with_friends += 1;
+    }
     if (!Players.empty()) {
         SetTurn(Players.front().player.actor_number);
     }
@@ -544,6 +608,7 @@ void MPGameController::update() {
 void MPGameController::stop_game() {
     timer_running_ = false;
     ended_ = true;
+    MPSavedSeat::Remove();
 }
 
 void MPGameController::HandlePlayerWonRPC(int winner) {
@@ -644,15 +709,26 @@ bool MPGameController::rejoins_after_drop() const {
 }
 
 // A drop shorter than the rooms service's grace period does not end the match: the place is
-// taken back and the calls missed meanwhile arrive. The master's turn timer runs on, so a
-// player who stays away past their turn loses.
+// taken back, with tries at a growing pause until the grace is over, and the calls missed
+// meanwhile arrive. The master's turn timer runs on, so a player who stays away past their turn
+// loses.
 void MPGameController::on_disconnected(const std::string& reason) {
     if (!judge_ || ended_ || rejoining_) {
         return;
     }
     rejoining_ = true;
-    engine::Log::warning("Connection lost in the match, rejoining: " + reason);
-    rooms()->rejoin_last_room();
+    if (!reconnect) {
+        engine::Log::warning("Connection lost in the match, rejoining: " + reason);
+        rooms()->rejoin_last_room();
+        return;
+    }
+    reconnect->Attempt = [this] {
+        if (services::Rooms* r = rooms()) {
+            r->rejoin_last_room();
+        }
+    };
+    reconnect->GaveUp = [this](const std::string& why) { reconnect_gave_up(why); };
+    reconnect->Lost(reason);
 }
 
 void MPGameController::on_joined_room() {
@@ -661,7 +737,16 @@ void MPGameController::on_joined_room() {
     }
     rejoining_ = false;
     engine::Log::info("Rejoined the match");
+    if (reconnect) {
+        reconnect->Rejoined();
+    }
     follow_room();
+    if (services::Rooms* r = rooms(); r && r->rejoin_ticket()) {
+        seat_.ticket = *r->rejoin_ticket();
+        if (running()) {
+            seat_.Save();
+        }
+    }
 }
 
 // Left for good (a drop is taken back instead): a player waiting alone who moves to a room that
@@ -673,13 +758,34 @@ void MPGameController::on_left_room() {
     }
 }
 
+// A refusal from the service itself (it answered: the room or the place is gone) ends the
+// match; a connection that did not come up is tried again until the grace is over.
 void MPGameController::on_rejoin_failed(const std::string& reason) {
     if (!rejoining_) {
         return;
     }
+    services::Rooms* r = rooms();
+    const bool refused = r && r->is_connected_and_ready();
+    if (reconnect) {
+        reconnect->AttemptFailed(reason, refused);
+        return;
+    }
+    reconnect_gave_up(reason);
+}
+
+// The seat is lost: the match is over for this player (the server counts a player who stays
+// away past the grace as having left). The screen says so, with what it cost, and leads back.
+void MPGameController::reconnect_gave_up(const std::string& reason) {
     rejoining_ = false;
+    const bool was_running = running();
     stop_game();
+    set_blocker(true);
     engine::Log::warning("Could not rejoin the match: " + reason);
+    detach();
+    if (reconnect && was_running) {
+        reconnect->ShowEnded(seat_.rating, seat_.lives);
+        return;
+    }
     MultiPlayerConnectingScene::isFromGame = true;
     engine::SceneManager::load_scene(MPLauncher::connecting_scene);
 }

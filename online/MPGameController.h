@@ -3,6 +3,7 @@
 #include "online/MPBoard.h"
 #include "online/MPCallJudge.h"
 #include "online/MPPlayer.h"
+#include "online/MPSavedSeat.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/services/Rooms.h"
@@ -23,6 +24,7 @@ class sounds_control;
 namespace online {
 
 class MPCanvasController;
+class MPReconnect;
 
 // Runs one online match on each of the two devices: seats, turns, the turn timer and the
 // result, spoken with the twin on the other device through the match's remote calls and one
@@ -56,6 +58,8 @@ public:
     // row-major order; the screen; the mark pictures and sounds.
     std::vector<engine::GameObject*> boardObjects;
     MPCanvasController* canvasController = nullptr;
+    // "Connection lost. Reconnecting..." and the tries to take the seat back after a drop.
+    MPReconnect* reconnect = nullptr;
     std::string CircleClip = "o_put";
     std::string CrossClip = "x_put";
 
@@ -138,6 +142,10 @@ private:
     int local_actor() const;
     bool is_master() const;
     void set_blocker(bool shown);
+    // The seat of a running match, kept on the device with every call taken so far.
+    void keep_seat(const std::string& name, const services::RoomCall& call);
+    void replay_seat(const MPSavedSeat& seat);
+    void reconnect_gave_up(const std::string& reason);
 
     static inline MPGameController* instance_ = nullptr;
     std::unique_ptr<MPCallJudge> judge_;
@@ -148,6 +156,9 @@ private:
     bool started_ = false;
     bool seated_ = false;
     bool rejoining_ = false;
+    // Calls of a seat taken back after a restart are being applied: nothing is sent.
+    bool replaying_ = false;
+    MPSavedSeat seat_;
 };
 
 } // namespace online

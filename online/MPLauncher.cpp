@@ -1,12 +1,16 @@
 #include "online/MPLauncher.h"
 
+#include "online/DataManager.h"
 #include "online/MPCallBuffer.h"
 #include "online/MPGameController.h"
+#include "online/MPReconnect.h"
 #include "online/MultiPlayerConnectingScene.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
+#include "ui/notice_panel.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -99,6 +103,10 @@ void MPLauncher::on_connected_to_master() {
 }
 
 void MPLauncher::on_disconnected(const std::string& reason) {
+    if (returning_) {
+        connecting_ = false; // the next try connects again
+        return;
+    }
     const bool moving = std::exchange(moving_, false);
     bool waiting = connecting_ || matchmaking_;
     connecting_ = false;
@@ -231,7 +239,105 @@ void MPLauncher::on_operation_failed(const std::string& operation, const std::st
     }
 }
 
+void MPLauncher::ReturnToSavedSeat() {
+    if (returning_) {
+        return;
+    }
+    auto seat = MPSavedSeat::Load();
+    if (!seat) {
+        return;
+    }
+    engine::Log::info("Online: taking the seat back");
+    returning_ = std::move(seat);
+    GameMode = static_cast<match::GameMode>(returning_->mode);
+    stop_all_routines();
+    start_routine(take_seat_back());
+}
+
+std::optional<MPSavedSeat> MPLauncher::TakeReturnedSeat() {
+    return std::exchange(returned_, std::nullopt);
+}
+
+// The place is kept only for the account that held it: the rooms hello carries the sign-in,
+// so the first try waits for it (at most the grace). Then a try at once and again with a
+// growing pause while the service cannot be reached, until the grace is over.
+engine::Routine MPLauncher::take_seat_back() {
+    double waited = 0.0;
+    co_await engine::wait_until([&waited] {
+        waited += engine::Time::delta_time();
+        return (DataManager::exists() && DataManager::Instance()->loaded()) ||
+               waited >= ReconnectBackoff::grace;
+    });
+    return_backoff_.start();
+    while (returning_) {
+        if (return_backoff_.expired()) {
+            seat_lost("the grace period is over");
+            co_return;
+        }
+        if (return_backoff_.step(engine::Time::delta_time())) {
+            services::Rooms* service = rooms();
+            if (!service) {
+                seat_lost("The online service is not available.");
+                co_return;
+            }
+            if (!service->is_connected_and_ready()) {
+                Connect();
+            }
+            service->rejoin_room(returning_->ticket);
+        }
+        co_await engine::next_frame();
+    }
+}
+
+void MPLauncher::on_rejoin_failed(const std::string& reason) {
+    if (!returning_) {
+        return;
+    }
+    services::Rooms* service = rooms();
+    const bool refused = service && service->is_connected_and_ready();
+    if (!refused && return_backoff_.failed()) {
+        engine::Log::info("Online: the seat could not be reached, trying again: " + reason);
+        return;
+    }
+    seat_lost(reason);
+}
+
+// The room no longer holds the seat: the match went on without this player and ended (the
+// server counted it). The menu says so, and what it cost once the server's record is read.
+void MPLauncher::seat_lost(const std::string& reason) {
+    const MPSavedSeat seat = *returning_;
+    returning_.reset();
+    MPSavedSeat::Remove();
+    engine::Log::warning("Online: the seat is gone: " + reason);
+    auto tell = [](std::vector<std::string> lines) {
+        if (auto* notice = engine::SceneManager::find_object_of_type<ui::notice_panel>()) {
+            notice->show(lines);
+        } else {
+            ui::notice_panel::tell_at_next_start(std::move(lines));
+        }
+    };
+    tell({MPReconnect::ended_text});
+    MPReconnect::ReadCost(seat.rating, seat.lives, [tell](const std::string& line) {
+        tell({MPReconnect::ended_text, line});
+    });
+}
+
 void MPLauncher::on_joined_room() {
+    if (returning_) {
+        // The seat is back: the match screen rebuilds the board from the kept calls, then
+        // takes the ones missed meanwhile, which the relay sends right after the join.
+        returned_ = std::move(returning_);
+        returning_.reset();
+        stop_all_routines();
+        engine::Log::info("Online: took the seat back");
+        services::Rooms* service = rooms();
+        MPCallBuffer::Hold(*service, MPGameController::view);
+        // A member follows the master's scene by itself; the master loads it here.
+        if (service->is_master_client()) {
+            engine::SceneManager::load_scene(match_scene);
+        }
+        return;
+    }
     if (MPGameController* gc = MPGameController::Instance(); gc && gc->rejoining()) {
         return;
     }

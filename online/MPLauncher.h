@@ -1,10 +1,13 @@
 #pragma once
 
 #include "match/GameMode.h"
+#include "online/MPSavedSeat.h"
+#include "online/ReconnectBackoff.h"
 #include "platform/engine/MonoSingleton.h"
 #include "platform/services/Rooms.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace online {
@@ -47,6 +50,13 @@ public:
     // Leaves the room, or the connection's wait for one, for the menu.
     void Cancel();
     bool matchmaking() const { return matchmaking_; }
+    // At start, the seat of a match the game was closed in, if one is kept: it is taken back
+    // (once the sign-in has answered), straight into the match screen; when the room no longer
+    // holds it, the menu says "The match ended while you were away." and what it cost.
+    void ReturnToSavedSeat();
+    bool returning() const { return returning_.has_value(); }
+    // The seat just taken back, for the match screen to rebuild its board from (once).
+    std::optional<MPSavedSeat> TakeReturnedSeat();
     // Out of its own room for a moment, on the way to one that waited longer.
     bool moving() const { return moving_; }
 
@@ -58,6 +68,7 @@ public:
     void on_left_room() override;
     void on_player_entered_room(const services::RoomPlayer& player) override;
     void on_operation_failed(const std::string& operation, const std::string& reason) override;
+    void on_rejoin_failed(const std::string& reason) override;
 
 protected:
     void singleton_awake() override;
@@ -72,12 +83,17 @@ private:
     services::RoomProperties filter() const;
     engine::Routine look_for_older_rooms(std::string room);
     bool waiting_alone_in(const std::string& room);
+    engine::Routine take_seat_back();
+    void seat_lost(const std::string& reason);
 
     services::Rooms* listening_to_ = nullptr;
     bool connecting_ = false;
     bool matchmaking_ = false;
     bool cancelled_ = false; // cancelled while a join or creation was on its way
     bool moving_ = false;    // a look for a room that waited longer is on its way
+    std::optional<MPSavedSeat> returning_; // a kept seat being taken back
+    std::optional<MPSavedSeat> returned_;  // taken back, for the match screen
+    ReconnectBackoff return_backoff_;
 };
 
 } // namespace online

@@ -14,6 +14,7 @@
 #include "online/MPLauncher.h"
 #include "online/MPPlayerInfoPanel.h"
 #include "online/MPPlayerView.h"
+#include "online/MPReconnect.h"
 #include "online/MPTopPanelController.h"
 #include "online/MPWaitingPanel.h"
 #include "online/Spinner.h"
@@ -318,6 +319,23 @@ void build_multiplayer_scene() {
         left_card, "opponent_left_menu_bt", [&screen] { screen.OnClickBackButton(); },
         {0.0F, -140.0F}, {560.0F, 140.0F}, "MENU"));
     screen.opponentLeftPanel = left;
+
+    // The connection gone in a match: over the board while the seat is being taken back; once
+    // the match has ended for this player, what happened, what it cost and the way back.
+    GameObject* reconnect = veil_panel(canvas, "mp_reconnect_ui");
+    auto& reconnector = reconnect->add_component<MPReconnect>();
+    GameObject* reconnect_card = card(reconnect, "card", board_centre, {940.0F, 560.0F});
+    reconnector.message = text(reconnect_card, "reconnect_txt", MPReconnect::reconnecting_text,
+                               {0.0F, 150.0F}, 54.0F, {880.0F, 150.0F});
+    reconnector.detail =
+        text(reconnect_card, "reconnect_cost_txt", "", {0.0F, 20.0F}, 44.0F, {880.0F, 80.0F});
+    reconnector.menuButton = back_button(skin_button(
+        reconnect_card, "reconnect_menu_bt",
+        [] { engine::SceneManager::load_scene("MenuScene"); }, {0.0F, -160.0F}, {560.0F, 140.0F},
+        "MENU"));
+    reconnector.menuButton->set_active(false);
+    reconnector.panel = reconnect;
+    gc.reconnect = &reconnector;
 
     // BACK (or the back key) in a running match: leaving loses it, so it asks first.
     GameObject* leave = veil_panel(canvas, "mp_leave_confirm_ui");

@@ -33,7 +33,8 @@ namespace {
 class Online_Menu final : public ui::Menu_Online_Builder {
 public:
     void build(const ui::Menu_Parts& menu) override {
-        online::MPLauncher::Instance();
+        // A match the game was closed in is taken back first, if the room still holds the seat.
+        online::MPLauncher::Instance()->ReturnToSavedSeat();
         ui::Menu_Engine* e = menu.engine;
         ui::MenuClickEvent* click = menu.click;
         GameObject* canvas = menu.canvas;

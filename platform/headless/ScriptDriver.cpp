@@ -17,6 +17,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
 #include <sstream>
 #include <streambuf>
 #include <string_view>
@@ -572,6 +575,16 @@ void ScriptDriver::register_builtins() {
         need(a, 0, "quit");
         d.engine().dispatch_quit();
         d.stopped_ = true;
+    });
+    // A game killed (by the system, a crash, a task manager): nothing is saved or said
+    // goodbye, the open connections are cut by the system.
+    register_command("kill", [need](const Args& a, ScriptDriver& d) {
+        need(a, 0, "kill");
+        d.print("killed");
+        d.out_.flush();
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::raise(SIGKILL);
     });
     register_command("active", [need, find_or_fail](const Args& a, ScriptDriver& d) {
         need(a, 1, "active PATH");

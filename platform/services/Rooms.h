@@ -36,6 +36,18 @@ struct RoomPlayer {
 
 using RoomProperties = std::map<std::string, std::int32_t>;
 
+// What takes a place in a room back after a drop: the room, the actor number and the rejoin
+// token of its `joined`, and the node that holds the room ("HOST:PORT"). A game keeps it to
+// take its seat back after it was closed.
+struct RoomTicket {
+    std::string room;
+    int actor = 0;
+    std::string token;
+    std::string node;
+
+    bool operator==(const RoomTicket&) const = default;
+};
+
 struct CreateRoomOptions {
     int max_players = 2;
     RoomProperties custom_properties;
@@ -111,6 +123,12 @@ public:
     // Rejoins the last room after the connection dropped, under the same actor number, while
     // the server still keeps the place (its grace period). Connects first when needed.
     virtual void rejoin_last_room() = 0;
+    // The ticket of the last room joined (kept after a drop, gone after a leave or a refused
+    // rejoin).
+    virtual std::optional<RoomTicket> rejoin_ticket() const = 0;
+    // Rejoins with a ticket kept from an earlier run of the game, as rejoin_last_room does.
+    // A ticket whose node is not "HOST:PORT" is refused (on_rejoin_failed).
+    virtual void rejoin_room(const RoomTicket& ticket) = 0;
     // Master only: no further joins.
     virtual void close_room() = 0;
     virtual void leave_room() = 0;

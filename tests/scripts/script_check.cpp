@@ -54,7 +54,7 @@
 //                    in such a flow, node NAME is killed (SIGKILL, as a machine that fails) once
 //                    this script printed a line containing TEXT; when several scripts running
 //                    together say so, once each of them did. Every script running then gets the
-//                    line "runner: node NAME killed" at that point of its output.
+//                    line "runner: node NAME killed" at that point of its output;
 //   #! kill-games when-log TEXT
 //                    the game of this script is killed (SIGKILL, as a phone that dies, not a
 //                    quit) once it printed a line containing TEXT; when several scripts running
@@ -63,7 +63,17 @@
 //                    its output (and a killed game's exit status is -1);
 //   #! server-records after the script, the online records the flow's server holds are added
 //                    to its output, one a line, in text order, as "server record: RankPoints=N
-//                    Lives=N Wins=N Loses=N Draws=N LivesLostAt=set|none" (from its database).
+//                    Lives=N Wins=N Loses=N Draws=N LivesLostAt=set|none" (from its database);
+//   #! server-restart when-log TEXT
+//                    in a flow with #! server, the server is stopped and at once started again
+//                    on its port and database (an update, a crash and its restart) once this
+//                    script printed a line containing TEXT; every script running then gets the
+//                    line "runner: server restarted" at that point of its output;
+//   #! starts-after SCRIPT
+//                    the script runs together with the others, but its game starts only once
+//                    SCRIPT (another script of them, by its file name) has ended: the same
+//                    player starting the game again after it was closed or killed (the script
+//                    command `kill`), on the same device.
 // One more line may stand anywhere in a script, not only at the top:
 //   #! after SCRIPT log TEXT
 //                    the script runs up to that line and holds there until SCRIPT (another
@@ -80,6 +90,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -337,6 +348,8 @@ struct Directives {
     std::string kill_when;
     std::string kill_games_when;
     bool server_records = false;
+    std::string starts_after;
+    std::string server_restart_when;
 };
 
 Directives read_directives(const fs::path& script) {
@@ -392,6 +405,15 @@ Directives read_directives(const fs::path& script) {
             }
         } else if (word == "server-records") {
             d.server_records = true;
+        } else if (word == "starts-after") {
+            words >> d.starts_after;
+        } else if (word == "server-restart") {
+            std::string when;
+            words >> when;
+            std::getline(words >> std::ws, d.server_restart_when);
+            if (when != "when-log" || d.server_restart_when.empty()) {
+                d.server_restart_when = "?"; // refused by check_barriers
+            }
         } else if (word == "kill-node") {
             std::string when;
             words >> d.kill_node >> when;
@@ -812,6 +834,19 @@ std::optional<std::size_t> waited_for(const flow::Barrier& b, const std::vector<
 bool check_barriers(const std::vector<fs::path>& scripts, const std::vector<Directives>& all) {
     for (const auto& [first, end] : groups(all)) {
         for (std::size_t k = first; k < end; ++k) {
+            if (all[k].server_restart_when == "?") {
+                std::cerr << scripts[k].filename().string()
+                          << ": not of the form '#! server-restart when-log TEXT'\n";
+                return false;
+            }
+            if (const std::string& after = all[k].starts_after; !after.empty()) {
+                const auto other = waited_for(flow::Barrier{0, after, "-"}, scripts, first, end);
+                if (!other || *other == k) {
+                    std::cerr << scripts[k].filename().string() << ": '#! starts-after " << after
+                              << "' names no other script running together with this one\n";
+                    return false;
+                }
+            }
             for (const auto& b : flow::read_barriers(scripts[k])) {
                 const auto other = waited_for(b, scripts, first, end);
                 if (b.text.empty() || !other || *other == k) {
@@ -978,6 +1013,9 @@ int main(int argc, char** argv) {
         std::vector<std::vector<std::string>> outputs(count);
         std::vector<int> statuses(count, -1);
         std::vector<std::string> held(count);
+        // Which games have ended, for the scripts that start after one of them.
+        std::vector<bool> finished(count, false);
+        std::condition_variable finish;
         std::vector<std::thread> runs;
         std::vector<std::vector<std::string>> pushed(count);
         std::mutex outputs_mutex;
@@ -994,12 +1032,27 @@ int main(int argc, char** argv) {
             std::vector<Directives>(all_directives.begin() + static_cast<long>(first),
                                     all_directives.begin() + static_cast<long>(end)),
             game_groups);
+        bool restarted = false;
         auto sink = [&](std::size_t k) {
             return [&, k](std::string line) {
                 std::lock_guard lock(outputs_mutex);
                 const bool killed = kill.take(k, line);
                 const bool games_killed = games_kill.take(k, line);
+                const std::string& restart_when = all_directives[first + k].server_restart_when;
+                const bool restart = !restarted && server && !restart_when.empty() &&
+                                     line.find(restart_when) != std::string::npos;
                 outputs[k].push_back(std::move(line));
+                if (restart) {
+                    restarted = true;
+                    port = server->port();
+                    server.reset();
+                    server = std::make_unique<FlowServer>(server_binary, data, server_config,
+                                                          fs::path{}, port);
+                    for (auto& output : outputs) {
+                        output.push_back(server->url().empty() ? "runner: server not restarted"
+                                                               : "runner: server restarted");
+                    }
+                }
                 if (killed) {
                     for (auto& output : outputs) {
                         output.push_back("runner: node " + kill.node() + " killed");
@@ -1050,12 +1103,23 @@ int main(int argc, char** argv) {
             const bool killable = games_kill.wanted(k);
             const bool fed = !flow::read_barriers(script).empty() || killable;
             std::string command = command_for(script, fed);
-            runs.emplace_back([&, k, command, fed, killable] {
+            std::optional<std::size_t> after;
+            if (!d.starts_after.empty()) {
+                after = *waited_for(flow::Barrier{0, d.starts_after, "-"}, scripts, first, end) -
+                        first;
+            }
+            runs.emplace_back([&, k, command, fed, killable, after] {
+                if (after) {
+                    std::unique_lock lock(outputs_mutex);
+                    finish.wait(lock, [&] { return finished[*after]; });
+                }
                 const int status =
                     fed ? run_fed(command, feed(k), sink(k), killable ? &game_groups[k] : nullptr)
                         : run(command, sink(k));
                 std::lock_guard lock(outputs_mutex);
                 statuses[k] = status;
+                finished[k] = true;
+                finish.notify_all();
                 barriers.ended(k);
             });
         }

@@ -284,6 +284,31 @@ void RoomsClient::rejoin_last_room() {
     }
 }
 
+std::optional<services::RoomTicket> RoomsClient::rejoin_ticket() const {
+    if (!ticket_) {
+        return std::nullopt;
+    }
+    const NodeAddress& node = ticket_->node;
+    const bool v6 = node.host.find(':') != std::string::npos;
+    const std::string host = v6 ? "[" + node.host + "]" : node.host;
+    return services::RoomTicket{ticket_->room, ticket_->actor, ticket_->token,
+                                fmt::format("{}:{}", host, node.port)};
+}
+
+// The ticket comes from a file on the device: its node is checked as a redirect's is.
+void RoomsClient::rejoin_room(const services::RoomTicket& ticket) {
+    auto node = NodeAddress::parse(ticket.node);
+    if (!node || in_room() || ticket.room.empty() || ticket.token.empty()) {
+        const std::string reason = in_room() ? "already in a room"
+                                   : !node   ? "not a node address: " + node.error()
+                                             : "not a ticket";
+        fail_later([reason](RoomsListener& l) { l.on_rejoin_failed(reason); });
+        return;
+    }
+    ticket_ = Ticket{ticket.room, ticket.actor, ticket.token, *node};
+    rejoin_last_room();
+}
+
 void RoomsClient::close_room() {
     if (!in_room()) {
         fail_later([](RoomsListener& l) { l.on_operation_failed("close", "not in a room"); });

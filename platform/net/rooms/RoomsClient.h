@@ -55,6 +55,8 @@ public:
     void move_to_older_room(const services::RoomProperties& filter, int max_players) override;
     void create_room(const services::CreateRoomOptions& options) override;
     void rejoin_last_room() override;
+    std::optional<services::RoomTicket> rejoin_ticket() const override;
+    void rejoin_room(const services::RoomTicket& ticket) override;
     void close_room() override;
     void leave_room() override;
 

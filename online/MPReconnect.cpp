@@ -1,0 +1,123 @@
+#include "online/MPReconnect.h"
+
+#include "online/DataManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
+
+#include <fmt/format.h>
+
+namespace online {
+
+void MPReconnect::Lost(const std::string& reason) {
+    if (reconnecting_) {
+        return;
+    }
+    reconnecting_ = true;
+    engine::Log::warning("Connection lost in the match, reconnecting: " + reason);
+    backoff_.start();
+    if (message) {
+        message->text = services::translate(reconnecting_text);
+    }
+    if (detail) {
+        detail->text.clear();
+    }
+    if (menuButton) {
+        menuButton->set_active(false);
+    }
+    if (panel) {
+        panel->set_active(true);
+    }
+}
+
+void MPReconnect::update() {
+    if (!reconnecting_) {
+        return;
+    }
+    if (backoff_.expired()) {
+        AttemptFailed("no answer", false);
+        return;
+    }
+    if (backoff_.step(engine::Time::delta_time()) && Attempt) {
+        engine::Log::info(fmt::format("Rejoining the match ({:.2f} s after the drop)",
+                                      backoff_.elapsed()));
+        Attempt();
+    }
+}
+
+void MPReconnect::AttemptFailed(const std::string& reason, bool final) {
+    if (!reconnecting_) {
+        return;
+    }
+    if (!final && backoff_.failed()) {
+        engine::Log::info("Rejoin failed, trying again: " + reason);
+        return;
+    }
+    reconnecting_ = false;
+    if (GaveUp) {
+        GaveUp(final ? reason : "the grace period is over (" + reason + ")");
+    }
+}
+
+void MPReconnect::Rejoined() {
+    reconnecting_ = false;
+    if (panel) {
+        panel->set_active(false);
+    }
+}
+
+void MPReconnect::ShowEnded(std::int32_t rating, std::int32_t lives) {
+    reconnecting_ = false;
+    if (message) {
+        message->text = services::translate(ended_text);
+    }
+    if (detail) {
+        detail->text.clear();
+    }
+    if (menuButton) {
+        menuButton->set_active(true);
+    }
+    if (panel) {
+        panel->set_active(true);
+    }
+    ReadCost(rating, lives, [this](const std::string& line) {
+        if (detail) {
+            detail->text = line;
+        }
+    });
+}
+
+void MPReconnect::on_destroy() {
+    CancelCost();
+}
+
+void MPReconnect::ReadCost(std::int32_t rating, std::int32_t lives,
+                           std::function<void(const std::string&)> show) {
+    CancelCost();
+    if (!DataManager::exists()) {
+        return;
+    }
+    cost_token_ = DataManager::OnRecordTaken.add([rating, lives, show = std::move(show)] {
+        const player::UserData& now = DataManager::Instance()->LocalUserData;
+        const std::string line = fmt::format("RATING {0} ({1:+})   LIVES {2} ({3:+})",
+                                             now.RankPoints, now.RankPoints - rating, now.Lives,
+                                             now.Lives - lives);
+        engine::Log::info("Away from the match: " + line);
+        auto tell = show; // the listener goes with its captures
+        CancelCost();
+        tell(line);
+    });
+    DataManager* data = DataManager::Instance();
+    data->GetUserData(data->localUserDataId, "");
+}
+
+void MPReconnect::CancelCost() {
+    if (cost_token_ != 0) {
+        DataManager::OnRecordTaken.remove(cost_token_);
+        cost_token_ = 0;
+    }
+}
+
+} // namespace online
