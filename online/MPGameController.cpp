@@ -3,6 +3,7 @@
 #include "match/GameMode.h"
 #include "match/Game_Statistic.h"
 #include "match/PauseMenager.h"
+#include "online/DataManager.h"
 #include "online/MPCallBuffer.h"
 #include "online/MPCanvasController.h"
 #include "online/MPLauncher.h"
@@ -244,7 +245,10 @@ void MPGameController::start() {
     seat_.ticket = r->rejoin_ticket().value_or(services::RoomTicket{});
     seat_.mode = static_cast<int>(mode);
     seat_.rating = MPMatchRecord::EnteringRating();
-    seat_.lives = player::PlayerData::Lives;
+    // The cost of a match ended while away is told from the server's record, against this.
+    seat_.lives = DataManager::exists() && DataManager::Instance()->loaded()
+                      ? DataManager::Instance()->LocalUserData.Lives
+                      : player::PlayerData::Lives;
     if (MPLauncher::exists()) {
         if (auto returned = MPLauncher::Instance()->TakeReturnedSeat()) {
             replay_seat(*returned);

@@ -163,7 +163,19 @@ TEST_F(MPGameControllerTest, ADroppedConnectionRejoinsTheMatchAndGetsWhatItMisse
     raw.expect("player_inactive");
     raw.send(call("SetButton", {0, 2, 2}));
     raw.send(call("SetTurn", {1}));
+    // Over the board meanwhile: "Connection lost. Reconnecting...", gone once the seat is back.
+    engine::GameObject* overlay = engine::SceneManager::find_path("Canvas/mp_reconnect_ui");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(run_until([&] { return saw("Connection lost in the match, reconnecting"); }));
+    EXPECT_TRUE(overlay->active_self());
+    EXPECT_EQ(engine::SceneManager::find_path("Canvas/mp_reconnect_ui/card/reconnect_txt")
+                  ->get_component<engine::Text>()
+                  ->text,
+              "Connection lost. Reconnecting...");
+    EXPECT_FALSE(engine::SceneManager::find_path("Canvas/mp_reconnect_ui/card/reconnect_menu_bt")
+                     ->active_self());
     ASSERT_TRUE(run_until([&] { return saw("Rejoined the match"); }));
+    EXPECT_FALSE(overlay->active_self());
     ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer->actor_number == 1; }));
     EXPECT_EQ(MPGameController::Instance(), gc) << "the match screen was not started over";
     EXPECT_EQ(engine::SceneManager::active_scene().name(), MPLauncher::match_scene);

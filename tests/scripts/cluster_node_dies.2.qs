@@ -22,6 +22,8 @@ wait 0.6
 until active Canvas/local_view/timer 15
 scene
 until log Connection lost in the match 10
-until log Could not rejoin the match 10
+until log Could not rejoin the match 20
+text Canvas/mp_reconnect_ui/card/reconnect_txt
+tap reconnect_menu_bt
 until scene MenuScene 10
 quit
