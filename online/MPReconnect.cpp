@@ -27,6 +27,9 @@ void MPReconnect::Lost(const std::string& reason) {
     if (menuButton) {
         menuButton->set_active(false);
     }
+    if (spinner) {
+        spinner->set_active(true);
+    }
     if (panel) {
         panel->set_active(true);
     }
@@ -78,6 +81,9 @@ void MPReconnect::ShowEnded(std::int32_t rating, std::int32_t lives) {
     }
     if (menuButton) {
         menuButton->set_active(true);
+    }
+    if (spinner) {
+        spinner->set_active(false);
     }
     if (panel) {
         panel->set_active(true);

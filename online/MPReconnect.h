@@ -30,6 +30,8 @@ public:
     engine::Text* message = nullptr;
     engine::Text* detail = nullptr;
     engine::GameObject* menuButton = nullptr;
+    // Turns while the seat is being taken back.
+    engine::GameObject* spinner = nullptr;
 
     // One try to take the seat back.
     std::function<void()> Attempt;
@@ -51,7 +53,7 @@ public:
 
     // What a match ended while away cost, in words: the server's record (read again now)
     // against the rating and lives it was entered with. `show` gets the line once the record
-    // is read; it is called no more after `cancel_cost`.
+    // is read; it is called no more after CancelCost.
     static void ReadCost(std::int32_t rating, std::int32_t lives,
                          std::function<void(const std::string&)> show);
     static void CancelCost();

@@ -334,6 +334,15 @@ void build_multiplayer_scene() {
         [] { engine::SceneManager::load_scene("MenuScene"); }, {0.0F, -160.0F}, {560.0F, 140.0F},
         "MENU"));
     reconnector.menuButton->set_active(false);
+    GameObject* turning = look(kit::node(reconnect_card, "reconnect_spinner", {0.0F, -110.0F},
+                                         {160.0F, 160.0F}),
+                               part::cross);
+    turning->add_component<engine::Image>().sprite = "ring:w=0.1";
+    GameObject* turning_dot =
+        look(kit::node(turning, "dot", {0.0F, 62.0F}, {36.0F, 36.0F}), part::circle);
+    turning_dot->add_component<engine::Image>().sprite = "disc";
+    turning->add_component<Spinner>().rT = turning;
+    reconnector.spinner = turning;
     reconnector.panel = reconnect;
     gc.reconnect = &reconnector;
 

@@ -4,7 +4,10 @@
 # its frame with the `screenshot` command. A script with a line "#! ads FILE" plays against a
 # built-in server whose operator first added the house advertisements of FILE (from the
 # source tree's root). The pairs of scripts/screenshots/online/ (NAME.1.qs, NAME.2.qs) are two
-# players at once, through one quorvel-server of their own.
+# players at once, through one quorvel-server of their own. The flows of
+# scripts/screenshots/flows/ (NAME.K.qs with NAME.K.expected) run through the flow runner
+# (tests/scripts/script_check, its directives: a game killed and started again, the server
+# restarted mid-match).
 #   scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,5 +59,25 @@ for first in "$root"/scripts/screenshots/online/*.1.qs; do
     wait "${players[@]}" || true
     kill "$server"
     wait "$server" || true
+    rm -rf "$data"
+done
+
+# Flows of several games and the server's restarts, through the flow runner.
+runner="$build/tests/scripts/script_check"
+if [ ! -x "$runner" ]; then
+    cmake --build "$build" --target script_check
+fi
+for first in "$root"/scripts/screenshots/flows/*.1.qs; do
+    [ -e "$first" ] || continue
+    data=$(mktemp -d)
+    scripts=()
+    for script in "${first%.1.qs}".*.qs; do
+        sed "s#OUT/#$out/#" "$script" > "$data/$(basename "$script")"
+        cp "${script%.qs}.expected" "$data/"
+        scripts+=("$data/$(basename "$script")")
+    done
+    cp "$root/tests/scripts/online_remote_config.json" "$data/"
+    "$runner" "$build/apps/quorvel/quorvel" --server "$build/apps/quorvel-server/quorvel-server" \
+        "${scripts[@]}" | tail -1
     rm -rf "$data"
 done
