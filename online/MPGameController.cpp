@@ -333,7 +333,8 @@ void MPGameController::keep_seat(const std::string& name, const services::RoomCa
 // applied as they were then (through the judge, sending nothing), so that the board, the seats
 // and the turn are the room's before the calls missed since arrive.
 void MPGameController::replay_seat(const MPSavedSeat& seat) {
-    engine::Log::info(fmt::format("Taking the seat back: {} calls of the match", seat.calls.size()));
+    engine::Log::info(
+        fmt::format("Taking the seat back: {} calls of the match", seat.calls.size()));
     // They are judged against the room as it was: its master then was the one who seated the
     // players (the master may have changed with the drop).
     if (services::Rooms* r = rooms(); r && judge_) {

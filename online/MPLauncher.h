@@ -89,8 +89,8 @@ private:
     services::Rooms* listening_to_ = nullptr;
     bool connecting_ = false;
     bool matchmaking_ = false;
-    bool cancelled_ = false; // cancelled while a join or creation was on its way
-    bool moving_ = false;    // a look for a room that waited longer is on its way
+    bool cancelled_ = false;               // cancelled while a join or creation was on its way
+    bool moving_ = false;                  // a look for a room that waited longer is on its way
     std::optional<MPSavedSeat> returning_; // a kept seat being taken back
     std::optional<MPSavedSeat> returned_;  // taken back, for the match screen
     ReconnectBackoff return_backoff_;

@@ -44,8 +44,8 @@ void MPReconnect::update() {
         return;
     }
     if (backoff_.step(engine::Time::delta_time()) && Attempt) {
-        engine::Log::info(fmt::format("Rejoining the match ({:.2f} s after the drop)",
-                                      backoff_.elapsed()));
+        engine::Log::info(
+            fmt::format("Rejoining the match ({:.2f} s after the drop)", backoff_.elapsed()));
         Attempt();
     }
 }
@@ -107,9 +107,9 @@ void MPReconnect::ReadCost(std::int32_t rating, std::int32_t lives,
     }
     cost_token_ = DataManager::OnRecordTaken.add([rating, lives, show = std::move(show)] {
         const player::UserData& now = DataManager::Instance()->LocalUserData;
-        const std::string line = fmt::format("RATING {0} ({1:+})   LIVES {2} ({3:+})",
-                                             now.RankPoints, now.RankPoints - rating, now.Lives,
-                                             now.Lives - lives);
+        const std::string line =
+            fmt::format("RATING {0} ({1:+})   LIVES {2} ({3:+})", now.RankPoints,
+                        now.RankPoints - rating, now.Lives, now.Lives - lives);
         engine::Log::info("Away from the match: " + line);
         auto tell = show; // the listener goes with its captures
         CancelCost();

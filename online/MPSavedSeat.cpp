@@ -33,8 +33,9 @@ std::string MPSavedSeat::to_json() const {
                         {"from", c.call.sender},
                         {"args", rooms::RoomsWire::values_to_json(c.call.args)}});
     }
-    json j = {{"room", ticket.room},   {"actor", ticket.actor}, {"token", ticket.token},
-              {"node", ticket.node},   {"mode", mode},          {"rating", rating},
+    json j = {{"room", ticket.room},   {"actor", ticket.actor},
+              {"token", ticket.token}, {"node", ticket.node},
+              {"mode", mode},          {"rating", rating},
               {"lives", lives},        {"calls", std::move(list)}};
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -69,8 +70,8 @@ engine::Result<MPSavedSeat> MPSavedSeat::from_json(const std::string& text) {
             !c.contains("from") || !is_int(c["from"]) || !c.contains("args")) {
             return engine::Error{"a call is not {name, from, args}"};
         }
-        auto args = rooms::RoomsWire::values_from_json(c["args"], limits.max_args,
-                                                       limits.max_string_bytes);
+        auto args =
+            rooms::RoomsWire::values_from_json(c["args"], limits.max_args, limits.max_string_bytes);
         if (!args) {
             return engine::Error{"a call's parameters: " + args.error()};
         }
@@ -94,8 +95,9 @@ std::optional<MPSavedSeat> MPSavedSeat::Load() {
     auto text = engine::read_file(path());
     auto seat = text ? from_json(*text) : engine::Result<MPSavedSeat>(engine::Error{text.error()});
     if (!seat) {
-        engine::Log::warning(fmt::format("The saved online seat is unreadable ({}), set aside as {}",
-                                         seat.error(), engine::keep_aside(path()).string()));
+        engine::Log::warning(
+            fmt::format("The saved online seat is unreadable ({}), set aside as {}", seat.error(),
+                        engine::keep_aside(path()).string()));
         return std::nullopt;
     }
     return std::move(*seat);

@@ -330,13 +330,12 @@ void build_multiplayer_scene() {
     reconnector.detail =
         text(reconnect_card, "reconnect_cost_txt", "", {0.0F, 20.0F}, 44.0F, {880.0F, 80.0F});
     reconnector.menuButton = back_button(skin_button(
-        reconnect_card, "reconnect_menu_bt",
-        [] { engine::SceneManager::load_scene("MenuScene"); }, {0.0F, -160.0F}, {560.0F, 140.0F},
-        "MENU"));
+        reconnect_card, "reconnect_menu_bt", [] { engine::SceneManager::load_scene("MenuScene"); },
+        {0.0F, -160.0F}, {560.0F, 140.0F}, "MENU"));
     reconnector.menuButton->set_active(false);
-    GameObject* turning = look(kit::node(reconnect_card, "reconnect_spinner", {0.0F, -110.0F},
-                                         {160.0F, 160.0F}),
-                               part::cross);
+    GameObject* turning =
+        look(kit::node(reconnect_card, "reconnect_spinner", {0.0F, -110.0F}, {160.0F, 160.0F}),
+             part::cross);
     turning->add_component<engine::Image>().sprite = "ring:w=0.1";
     GameObject* turning_dot =
         look(kit::node(turning, "dot", {0.0F, 62.0F}, {36.0F, 36.0F}), part::circle);

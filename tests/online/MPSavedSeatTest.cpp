@@ -1,4 +1,5 @@
 #include "online/MPSavedSeat.h"
+
 #include "online/ReconnectBackoff.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,8 @@ TEST(ReconnectBackoff, TriesAtAGrowingPauseUntilTheGraceIsOver) {
     ASSERT_EQ(tries.size(), expected.size());
     for (std::size_t i = 0; i < tries.size(); ++i) {
         // Each try comes on the first frame at or past its time.
-        EXPECT_NEAR(tries[i], expected[i] + frame, static_cast<double>(i + 1) * frame) << "try " << i;
+        EXPECT_NEAR(tries[i], expected[i] + frame, static_cast<double>(i + 1) * frame)
+            << "try " << i;
     }
     EXPECT_TRUE(backoff.over());
     EXPECT_TRUE(backoff.expired());

@@ -289,6 +289,45 @@ TEST_F(RoomsClientTest, DroppedPlayerRejoinsWithItsActorNumberOrIsSeenLeaving) {
     EXPECT_EQ(a.client->players().size(), 1U);
 }
 
+// A game killed in a room and started again: a client of its own, with the ticket the first
+// one kept, takes the place back and gets the calls made meanwhile. A ticket whose node is not
+// an address is refused, and nothing is sent.
+TEST_F(RoomsClientTest, AKeptTicketTakesThePlaceBackInAnotherClient) {
+    auto& a = connect("ann");
+    auto& b = connect("bob");
+    matchmake(a, 0);
+    matchmake(b, 0);
+    const auto ticket = b.client->rejoin_ticket();
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->actor, 2);
+    EXPECT_EQ(ticket->node, "127.0.0.1:" + std::to_string(server_.port()));
+
+    b.client->drop_connection();
+    ASSERT_TRUE(pump_until([&] { return a.recorder.saw("inactive 2"); }));
+    a.client->call_all(1, "Missed", {std::int32_t{7}});
+
+    RoomsClientOptions options;
+    options.port = 1; // the home address is not where the ticket's room is
+    RoomsClient restarted(options);
+    Recorder recorder;
+    restarted.add_listener(&recorder);
+    std::vector<int> missed;
+    restarted.bind_call(1, "Missed", [&](const services::RoomCall& c) {
+        missed.push_back(std::get<std::int32_t>(c.args.at(0)));
+    });
+    auto bad = *ticket;
+    bad.node = "ws://127.0.0.1/rooms";
+    restarted.rejoin_room(bad);
+    ASSERT_TRUE(pump_until([&] { return recorder.saw("rejoin failed"); }));
+    EXPECT_FALSE(restarted.rejoin_ticket());
+
+    restarted.rejoin_room(*ticket);
+    ASSERT_TRUE(pump_until([&] { return restarted.in_room() && !missed.empty(); }));
+    EXPECT_EQ(restarted.local_actor_number(), 2);
+    EXPECT_EQ(missed, std::vector<int>{7});
+    EXPECT_FALSE(a.recorder.saw("player left 2"));
+}
+
 TEST_F(RoomsClientTest, UnreachableServerReportsDisconnected) {
     RoomsClientOptions options;
     options.port = 1; // nothing listens there

@@ -1105,8 +1105,8 @@ int main(int argc, char** argv) {
             std::string command = command_for(script, fed);
             std::optional<std::size_t> after;
             if (!d.starts_after.empty()) {
-                after = *waited_for(flow::Barrier{0, d.starts_after, "-"}, scripts, first, end) -
-                        first;
+                after =
+                    *waited_for(flow::Barrier{0, d.starts_after, "-"}, scripts, first, end) - first;
             }
             runs.emplace_back([&, k, command, fed, killable, after] {
                 if (after) {

@@ -110,6 +110,8 @@ struct NicknameRooms : services::Rooms {
     void move_to_older_room(const services::RoomProperties&, int) override {}
     void create_room(const services::CreateRoomOptions&) override {}
     void rejoin_last_room() override {}
+    std::optional<services::RoomTicket> rejoin_ticket() const override { return std::nullopt; }
+    void rejoin_room(const services::RoomTicket&) override {}
     void close_room() override {}
     void leave_room() override {}
     bool in_room() const override { return false; }
