@@ -316,15 +316,7 @@ void MPGameController::receive(const std::string& name, const services::RoomCall
 
 // From the start on, the seat is on the device; the match's end removes it.
 void MPGameController::keep_seat(const std::string& name, const services::RoomCall& call) {
-    if (replaying_ || seat_.calls.size() >= MPSavedSeat::max_calls) {
-        return;
-    }
-    MPSavedSeat::Call kept{name, call};
-    if (name == R::SetPlayerData && kept.call.args.size() > 3) {
-        kept.call.args[3] = std::string(); // the picture: the badge shows the initial instead
-    }
-    seat_.calls.push_back(std::move(kept));
-    if (running()) {
+    if (!replaying_ && seat_.Add(name, call) && running()) {
         seat_.Save();
     }
 }

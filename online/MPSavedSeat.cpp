@@ -3,6 +3,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Log.h"
+#include "platform/protocol/MatchReferee.h"
 #include "platform/protocol/RoomsLimits.h"
 #include "platform/protocol/RoomsWire.h"
 
@@ -25,6 +26,19 @@ bool is_text(const json& j, std::size_t limit) {
 }
 
 } // namespace
+
+bool MPSavedSeat::Add(const std::string& name, const services::RoomCall& call) {
+    if (calls.size() >= max_calls) {
+        return false;
+    }
+    Call kept{name, call};
+    // The players' data: their pictures are the large part and are not needed to play on.
+    if (name == rooms::MatchReferee::SetPlayerData && kept.call.args.size() > 3) {
+        kept.call.args[3] = std::string();
+    }
+    calls.push_back(std::move(kept));
+    return true;
+}
 
 std::string MPSavedSeat::to_json() const {
     json list = json::array();

@@ -34,6 +34,9 @@ struct MPSavedSeat {
     std::int32_t lives = 0;
     std::vector<Call> calls;
 
+    // Keeps a call of the match taken now (without a player's picture); false past max_calls.
+    bool Add(const std::string& name, const services::RoomCall& call);
+
     std::string to_json() const;
     // A file that is not a seat (damaged, hand-edited, too many calls) is an error that says
     // why; nothing of it is taken.

@@ -18,8 +18,10 @@ MPSavedSeat a_seat() {
     seat.rating = 1013;
     seat.lives = 3;
     seat.calls.push_back({"SetPlayersRPC", {1, {std::int32_t{2}, std::int32_t{1}}}});
-    seat.calls.push_back(
-        {"SetMPPlayerData", {2, {std::int32_t{2}, std::string("Zoë \"Z\""), 1013, std::string()}}});
+    // The players' pictures are left out.
+    EXPECT_TRUE(seat.Add(
+        "SetMPPlayerData",
+        {2, {std::int32_t{2}, std::string("Zoë \"Z\""), 1013, std::string("iVBORw0KGgo")}}));
     seat.calls.push_back({"Other", {1, {true, 0.5F, std::int32_t{-7}}}});
     return seat;
 }
@@ -33,11 +35,22 @@ TEST(MPSavedSeat, KeepsEverythingThroughItsFile) {
     EXPECT_EQ(read->rating, 1013);
     EXPECT_EQ(read->lives, 3);
     ASSERT_EQ(read->calls.size(), seat.calls.size());
+    EXPECT_EQ(std::get<std::string>(read->calls[1].call.args[3]), "");
     for (std::size_t i = 0; i < seat.calls.size(); ++i) {
         EXPECT_EQ(read->calls[i].name, seat.calls[i].name);
         EXPECT_EQ(read->calls[i].call.sender, seat.calls[i].call.sender);
         EXPECT_EQ(read->calls[i].call.args, seat.calls[i].call.args);
     }
+}
+
+TEST(MPSavedSeat, KeepsNoMoreCallsThanAWholeMatchCouldMake) {
+    MPSavedSeat seat;
+    for (std::size_t i = 0; i < MPSavedSeat::max_calls; ++i) {
+        ASSERT_TRUE(seat.Add("SetTurn", {1, {std::int32_t{2}}}));
+    }
+    EXPECT_FALSE(seat.Add("SetTurn", {1, {std::int32_t{2}}}));
+    EXPECT_EQ(seat.calls.size(), MPSavedSeat::max_calls);
+    EXPECT_TRUE(MPSavedSeat::from_json(seat.to_json()));
 }
 
 // A file damaged on the disk or written by hand is refused whole, saying why.
