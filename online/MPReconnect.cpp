@@ -16,6 +16,7 @@ void MPReconnect::Lost(const std::string& reason) {
         return;
     }
     reconnecting_ = true;
+    last_failure_ = reason;
     engine::Log::warning("Connection lost in the match, reconnecting: " + reason);
     backoff_.start();
     if (message) {
@@ -40,7 +41,7 @@ void MPReconnect::update() {
         return;
     }
     if (backoff_.expired()) {
-        AttemptFailed("no answer", false);
+        AttemptFailed(last_failure_, false);
         return;
     }
     if (backoff_.step(engine::Time::delta_time()) && Attempt) {
@@ -54,6 +55,7 @@ void MPReconnect::AttemptFailed(const std::string& reason, bool final) {
     if (!reconnecting_) {
         return;
     }
+    last_failure_ = reason;
     if (!final && backoff_.failed()) {
         engine::Log::info("Rejoin failed, trying again: " + reason);
         return;

@@ -61,6 +61,7 @@ public:
 private:
     ReconnectBackoff backoff_;
     bool reconnecting_ = false;
+    std::string last_failure_; // said when the grace runs out between two tries
     static inline int cost_token_ = 0;
 };
 
