@@ -125,6 +125,14 @@ void MPLauncher::on_disconnected(const std::string& reason) {
 }
 
 void MPLauncher::StartMultiplayer(match::GameMode mode) {
+    if (returning_) {
+        // A new match chosen while the seat of the last one was being taken back: it is given
+        // up (the server counts it as left once the grace is over).
+        engine::Log::info("Online: the seat is given up for a new match");
+        returning_.reset();
+        MPSavedSeat::Remove();
+        stop_all_routines();
+    }
     GameMode = mode;
     matchmaking_ = true;
     cancelled_ = false;
@@ -323,7 +331,8 @@ void MPLauncher::seat_lost(const std::string& reason) {
 }
 
 void MPLauncher::on_joined_room() {
-    if (returning_) {
+    services::Rooms* joined = rooms();
+    if (returning_ && joined && joined->room() && joined->room()->name == returning_->ticket.room) {
         // The seat is back: the match screen rebuilds the board from the kept calls, then
         // takes the ones missed meanwhile, which the relay sends right after the join.
         returned_ = std::move(returning_);
