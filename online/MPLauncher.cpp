@@ -339,10 +339,9 @@ void MPLauncher::on_joined_room() {
         returning_.reset();
         stop_all_routines();
         engine::Log::info("Online: took the seat back");
-        services::Rooms* service = rooms();
-        MPCallBuffer::Hold(*service, MPGameController::view);
+        MPCallBuffer::Hold(*joined, MPGameController::view);
         // A member follows the master's scene by itself; the master loads it here.
-        if (service->is_master_client()) {
+        if (joined->is_master_client()) {
             engine::SceneManager::load_scene(match_scene);
         }
         return;

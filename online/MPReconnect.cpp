@@ -104,7 +104,8 @@ void MPReconnect::on_destroy() {
 void MPReconnect::ReadCost(std::int32_t rating, std::int32_t lives,
                            std::function<void(const std::string&)> show) {
     CancelCost();
-    if (!DataManager::exists()) {
+    // Without a sign-in there is no record of the server's to read.
+    if (!DataManager::exists() || DataManager::Instance()->localUserDataId.empty()) {
         return;
     }
     cost_token_ = DataManager::OnRecordTaken.add([rating, lives, show = std::move(show)] {
