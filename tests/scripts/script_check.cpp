@@ -834,9 +834,11 @@ std::optional<std::size_t> waited_for(const flow::Barrier& b, const std::vector<
 bool check_barriers(const std::vector<fs::path>& scripts, const std::vector<Directives>& all) {
     for (const auto& [first, end] : groups(all)) {
         for (std::size_t k = first; k < end; ++k) {
-            if (all[k].server_restart_when == "?") {
+            if (all[k].server_restart_when == "?" ||
+                (!all[k].server_restart_when.empty() && !all[k].server)) {
                 std::cerr << scripts[k].filename().string()
-                          << ": not of the form '#! server-restart when-log TEXT'\n";
+                          << ": not of the form '#! server-restart when-log TEXT' in a flow "
+                             "with '#! server'\n";
                 return false;
             }
             if (const std::string& after = all[k].starts_after; !after.empty()) {

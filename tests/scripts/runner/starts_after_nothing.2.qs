@@ -1,0 +1,2 @@
+#! together
+scene
