@@ -19,17 +19,23 @@ void MPReconnect::Lost(const std::string& reason) {
     last_failure_ = reason;
     engine::Log::warning("Connection lost in the match, reconnecting: " + reason);
     backoff_.start();
+    show_card(reconnecting_text, false);
+}
+
+// The card over the board: while reconnecting its spinner turns; once the match has ended the
+// way back takes the spinner's place.
+void MPReconnect::show_card(const char* text, bool ended) {
     if (message) {
-        message->text = services::translate(reconnecting_text);
+        message->text = services::translate(text);
     }
     if (detail) {
         detail->text.clear();
     }
     if (menuButton) {
-        menuButton->set_active(false);
+        menuButton->set_active(ended);
     }
     if (spinner) {
-        spinner->set_active(true);
+        spinner->set_active(!ended);
     }
     if (panel) {
         panel->set_active(true);
@@ -75,21 +81,7 @@ void MPReconnect::Rejoined() {
 
 void MPReconnect::ShowEnded(std::int32_t rating, std::int32_t lives) {
     reconnecting_ = false;
-    if (message) {
-        message->text = services::translate(ended_text);
-    }
-    if (detail) {
-        detail->text.clear();
-    }
-    if (menuButton) {
-        menuButton->set_active(true);
-    }
-    if (spinner) {
-        spinner->set_active(false);
-    }
-    if (panel) {
-        panel->set_active(true);
-    }
+    show_card(ended_text, true);
     ReadCost(rating, lives, [this](const std::string& line) {
         if (detail) {
             detail->text = line;

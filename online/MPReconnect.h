@@ -59,6 +59,8 @@ public:
     static void CancelCost();
 
 private:
+    void show_card(const char* text, bool ended);
+
     ReconnectBackoff backoff_;
     bool reconnecting_ = false;
     std::string last_failure_; // said when the grace runs out between two tries
