@@ -4,10 +4,7 @@
 #include "bench/rooms/RawConnection.h"
 #include "bench/rooms/TcpRelay.h"
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <ctime>
 #include <nlohmann/json.hpp>
-#include <pthread.h>
 #include <stdexcept>
 #include <thread>
 
@@ -21,38 +18,16 @@ using rooms::bench::LoadPair;
 using rooms::bench::RawConnection;
 using namespace std::chrono_literals;
 
-// The floor's relay on a thread of its own, with the CPU it uses.
+// The floor's relay, on a thread of its own.
 class TcpFloor final : public RelayTarget {
 public:
-    TcpFloor() : work_(io_.get_executor()) {
-        relay_ = std::make_unique<rooms::bench::TcpRelay>(io_);
-        thread_ = std::thread([this] { io_.run(); });
-        handle_ = thread_.native_handle();
-    }
-    ~TcpFloor() override {
-        relay_.reset();
-        work_.reset();
-        io_.stop();
-        thread_.join();
-    }
     int ports() const override { return 1; }
-    unsigned short port(int) const override { return relay_->port(); }
+    unsigned short port(int) const override { return relay_.port(); }
     bool rooms() const override { return false; }
-    double cpu_seconds() const override {
-        clockid_t clock{};
-        timespec ts{};
-        if (pthread_getcpuclockid(handle_, &clock) != 0 || clock_gettime(clock, &ts) != 0) {
-            return 0;
-        }
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-    }
+    double cpu_seconds() const override { return relay_.cpu_seconds(); }
 
 private:
-    boost::asio::io_context io_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
-    std::unique_ptr<rooms::bench::TcpRelay> relay_;
-    std::thread thread_;
-    pthread_t handle_{};
+    rooms::bench::TcpRelay relay_;
 };
 
 class NodeRooms final : public RelayTarget {

@@ -121,6 +121,9 @@ struct LoadGenerator::Worker {
     int epoll = -1;
     int in_flight = 8;
     Framing framing = Framing::websocket;
+    bool write_each_call = false;
+    double calls_per_second = 0;
+    std::vector<Connection*> callers;
     std::vector<std::unique_ptr<Connection>> connections;
     std::thread thread;
     std::atomic<int>* phase = nullptr;
@@ -161,6 +164,9 @@ struct LoadGenerator::Worker {
         if (::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event) != 0) {
             throw std::runtime_error(std::string("bench: epoll_ctl: ") + std::strerror(errno));
         }
+        if (caller) {
+            callers.push_back(c.get());
+        }
         connections.push_back(std::move(c));
     }
 
@@ -180,6 +186,14 @@ struct LoadGenerator::Worker {
             c.sample_sent = Clock::now();
         }
         append(c.out, c.out_frame, seq);
+        written(c);
+    }
+
+    // A frame was queued: the client that writes each call alone writes it now.
+    void written(Connection& c) {
+        if (write_each_call) {
+            flush(c);
+        }
     }
 
     void on_call(Connection& c, int seq) {
@@ -192,6 +206,7 @@ struct LoadGenerator::Worker {
         ++c.received;
         if (!c.caller) {
             append(c.out, c.out_frame, seq);
+            written(c);
             return;
         }
         ++local_replies;
@@ -199,7 +214,7 @@ struct LoadGenerator::Worker {
             samples.push_back(
                 std::chrono::duration<double, std::micro>(Clock::now() - c.sample_sent).count());
         }
-        if (phase->load(std::memory_order_relaxed) == running) {
+        if (calls_per_second <= 0 && phase->load(std::memory_order_relaxed) == running) {
             send_call(c);
         }
     }
@@ -275,6 +290,9 @@ struct LoadGenerator::Worker {
     }
 
     void flush(Connection& c) {
+        if (c.dead) {
+            return;
+        }
         while (c.out_sent < c.out.size()) {
             const ssize_t n = ::send(c.fd, c.out.data() + c.out_sent, c.out.size() - c.out_sent,
                                      MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -338,8 +356,9 @@ struct LoadGenerator::Worker {
         ready.store(true);
         ready.notify_all();
         phase->wait(waiting);
-        for (auto& c : connections) {
-            if (c->caller) {
+        const auto start = Clock::now();
+        if (calls_per_second <= 0) {
+            for (auto* c : callers) {
                 for (int k = 0; k < in_flight; ++k) {
                     send_call(*c);
                 }
@@ -347,13 +366,35 @@ struct LoadGenerator::Worker {
                 forget_if_dead(*c);
             }
         }
+        // At a fixed rate the callers take turns: the m-th call of this thread is due at
+        // m / (callers x rate) seconds.
+        const double spacing_s =
+            calls_per_second > 0 && !callers.empty()
+                ? 1.0 / (calls_per_second * static_cast<double>(callers.size()))
+                : 0;
+        long next_due = 0;
         std::array<epoll_event, 256> events{};
         while (true) {
             const int current = phase->load(std::memory_order_relaxed);
             if (current == finished) {
                 break;
             }
-            const int n = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), 5);
+            int timeout_ms = 5;
+            if (spacing_s > 0 && current == running) {
+                const double now_s = std::chrono::duration<double>(Clock::now() - start).count();
+                for (; static_cast<double>(next_due) * spacing_s <= now_s; ++next_due) {
+                    Connection& c = *callers[static_cast<std::size_t>(next_due) % callers.size()];
+                    if (!c.dead) {
+                        send_call(c);
+                        flush(c);
+                        forget_if_dead(c);
+                    }
+                }
+                const double wait_s = static_cast<double>(next_due) * spacing_s - now_s;
+                timeout_ms = std::clamp(static_cast<int>(wait_s * 1000.0) + 1, 0, 5);
+            }
+            const int n =
+                ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), timeout_ms);
             for (int i = 0; i < n; ++i) {
                 auto& c = *static_cast<Connection*>(events[i].data.ptr);
                 if (c.dead) {
@@ -382,6 +423,8 @@ LoadGenerator::LoadGenerator(const std::vector<LoadPair>& pairs, LoadOptions opt
         w->epoll = ::epoll_create1(EPOLL_CLOEXEC);
         w->in_flight = options_.in_flight;
         w->framing = options_.framing;
+        w->write_each_call = options_.write_each_call;
+        w->calls_per_second = options_.calls_per_second;
         if (!options_.cpus.empty()) {
             w->cpu = options_.cpus[static_cast<std::size_t>(i) % options_.cpus.size()];
         }

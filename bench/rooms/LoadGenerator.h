@@ -22,6 +22,12 @@ struct LoadOptions {
     int in_flight = 8;
     // The generator's threads are pinned to these cores in turn; empty: not pinned.
     std::vector<int> cpus;
+    // Each frame written by a system call of its own, as a game's client that sends each call
+    // at once does, rather than everything one read brings in one write.
+    bool write_each_call = false;
+    // Calls a second each caller starts, spread evenly over the callers, instead of keeping
+    // `in_flight` out: a game-like load rather than saturation. 0: saturation.
+    double calls_per_second = 0;
 };
 
 struct LoadFigures {
@@ -37,9 +43,10 @@ struct LoadFigures {
 // A load generator that costs the clients as little as it can, so that the relay rather than
 // its clients is what limits a run: a few threads, each with an epoll set of its own pairs on
 // non-blocking descriptors; frames written from templates encoded and masked once, with only
-// the sequence number's digits patched in; everything a read brings answered in one write;
-// and replies checked by their last bytes alone (name and sequence number), which is enough
-// to count lost and misordered calls.
+// the sequence number's digits patched in; everything a read brings answered in one write
+// (or, with `write_each_call`, each frame in a write of its own); and replies checked by their
+// last bytes alone (name and sequence number), which is enough to count lost and misordered
+// calls. It keeps every caller's window full (saturation) or starts calls at a fixed rate.
 class LoadGenerator {
 public:
     // Takes the descriptors over; they are closed with the generator.

@@ -29,6 +29,7 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -207,7 +208,8 @@ public:
 
 class RoomsTarget final : public Target {
 public:
-    explicit RoomsTarget(int threads) : server_(options(), threads) {
+    explicit RoomsTarget(int threads, RoomServerOptions relay_options = options())
+        : server_(std::move(relay_options), threads) {
         listener_ = std::make_unique<RoomListener>(
             server_.io_context(), server_.server(),
             boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
@@ -309,27 +311,25 @@ private:
 
 class TcpTarget final : public Target {
 public:
-    TcpTarget() : relay_(std::make_unique<TcpRelay>(server_.io)) {}
-    ~TcpTarget() override { relay_.reset(); }
     Pair pair(boost::asio::io_context& clients, int) override {
-        Pair p{{std::make_shared<TcpBenchPeer>(clients, relay_->port())},
-               {std::make_shared<TcpBenchPeer>(clients, relay_->port())}};
+        Pair p{{std::make_shared<TcpBenchPeer>(clients, relay_.port())},
+               {std::make_shared<TcpBenchPeer>(clients, relay_.port())}};
         p.a.start();
         p.b.start();
         return p;
     }
     LoadPair load_pair(int) override {
         // The floor pairs connections in the order it accepts them.
-        RawConnection a(relay_->port(), Framing::length_prefixed);
-        RawConnection b(relay_->port(), Framing::length_prefixed);
+        RawConnection a(relay_.port(), Framing::length_prefixed);
+        RawConnection b(relay_.port(), Framing::length_prefixed);
         return {a.release(), b.release()};
     }
     Framing framing() const override { return Framing::length_prefixed; }
-    double cpu_seconds() override { return server_.cpu_seconds(); }
+    double cpu_seconds() override { return relay_.cpu_seconds(); }
+    std::size_t peak_queued_bytes() override { return relay_.peak_queued_bytes(); }
 
 private:
-    Threads server_{1, "tcp-floor"};
-    std::unique_ptr<TcpRelay> relay_;
+    TcpRelay relay_;
 };
 
 // Rooms split over independent relays, each on one thread with its own rooms, both members
@@ -470,7 +470,7 @@ struct Load {
 };
 
 // Where the threads of a load run go. The server's threads are pinned to the first cores, one
-// each, and the load generator's to the cores after them, so that neither side's threads crowd
+// each, and the load generator's to the last ones, so that neither side's threads crowd
 // the other's cores: on the shared build machine that gave 1.3-1.4x the calls a second at 8
 // shards in three rounds out of three. QUORVEL_BENCH_PIN=0 leaves them to the scheduler.
 struct Placement {
@@ -494,8 +494,10 @@ Placement place(int server_threads, int client_count) {
     for (int i = 0; i < server_threads; ++i) {
         p.server.push_back(i % cores);
     }
+    // From the last core down: where there are more threads than cores, the generator
+    // shares its cores with the last shards, which fill last.
     for (int i = 0; i < client_count; ++i) {
-        p.clients.push_back((server_threads + i) % cores);
+        p.clients.push_back(cores - 1 - i % cores);
     }
     return p;
 }
@@ -528,9 +530,19 @@ void pin_threads_named(std::string_view name, const std::vector<int>& cpus) {
     ::closedir(tasks);
 }
 
-// Every room calls with `in_flight` calls out, through the load generator, for the load
-// window; both the relay's and the clients' CPU are measured over the same window.
-Load run_load(Target& target, int room_count, int client_thread_count, int server_threads) {
+// How the load clients call: everything one read brings answered in one write, or each call
+// written alone (as the game's client does); every caller's window kept full (saturation), or
+// calls started at a fixed rate each room.
+struct Shape {
+    bool write_each_call = false;
+    double calls_per_second = 0; // 0: saturation
+};
+
+// Every room calls with `in_flight` calls out (or at the shape's rate), through the load
+// generator, for the load window; both the relay's and the clients' CPU are measured over the
+// same window.
+Load run_load(Target& target, int room_count, int client_thread_count, int server_threads,
+              Shape shape = {}, std::chrono::milliseconds window = load_window) {
     std::vector<LoadPair> pairs;
     pairs.reserve(static_cast<std::size_t>(room_count));
     for (int i = 0; i < room_count; ++i) {
@@ -540,12 +552,12 @@ Load run_load(Target& target, int room_count, int client_thread_count, int serve
     pin_threads_named(target.framing() == Framing::websocket ? "rooms-relay" : "tcp-floor",
                       placement.server);
     LoadGenerator generator(pairs,
-                            {target.framing(), client_thread_count, in_flight, placement.clients});
+                            {target.framing(), client_thread_count, in_flight, placement.clients,
+                             shape.write_each_call, shape.calls_per_second});
     double cpu_start = 0;
     double cpu_end = 0;
     const LoadFigures f = generator.run(
-        std::chrono::duration_cast<std::chrono::milliseconds>(load_window),
-        [&] { cpu_start = target.cpu_seconds(); }, [&] { cpu_end = target.cpu_seconds(); });
+        window, [&] { cpu_start = target.cpu_seconds(); }, [&] { cpu_end = target.cpu_seconds(); });
     Load load;
     load.bad_rooms = target.violations();
     load.lost = f.lost;
@@ -803,6 +815,93 @@ void RelayScaling(benchmark::State& state) {
     }
 }
 
+// The relay's default: one shard a core, as quorvel-server starts it.
+int default_shards() {
+    return core_count();
+}
+
+int rounds() {
+    const char* env = std::getenv("QUORVEL_BENCH_ROUNDS");
+    return env != nullptr ? std::max(1, std::atoi(env)) : 3;
+}
+
+// The cost curve from a light load to saturation: 2000 rooms calling at a fixed rate each
+// (calls a second each room's caller starts, each answered, so the relay relays twice as
+// many), or with every window full (rate 0), with a client that batches and one that writes
+// each call alone, on the plain floor, one shard, four shards, the default, and the default's
+// shards with connections spread over all of them (the placement before). Interleaved
+// rounds: each round runs every client and target once, starting with another target each
+// time, and every figure is given as a ratio to the floor and to one shard of its own round.
+void RelayCostCurve(benchmark::State& state) {
+    const int rooms = static_cast<int>(state.range(0));
+    const double rate = static_cast<double>(state.range(1));
+    // Shard counts (0: the floor); -1: the default's shards with every new connection on the
+    // shard with the fewest, as the relay placed them before it filled the fewest shards.
+    constexpr int spread = -1;
+    const std::vector<int> targets{0, 1, 4, default_shards(), spread};
+    auto make = [](int shards) -> std::unique_ptr<Target> {
+        if (shards != spread) {
+            return make_target(shards);
+        }
+        auto relay_options = RoomsTarget::options();
+        relay_options.shard_capacity = 0;
+        return std::make_unique<RoomsTarget>(default_shards(), relay_options);
+    };
+    auto name = [](int shards) {
+        return shards == 0        ? std::string("tcp floor")
+               : shards == spread ? fmt::format("spread {}", default_shards())
+               : shards == default_shards()
+                   ? fmt::format("default {}", shards)
+                   : fmt::format("{} shard{}", shards, shards == 1 ? "" : "s");
+    };
+    constexpr auto window = 2s;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds(); ++round) {
+            for (bool each_call : {false, true}) {
+                std::map<int, Load> results;
+                for (std::size_t k = 0; k < targets.size(); ++k) {
+                    const int shards =
+                        targets[(k + static_cast<std::size_t>(round)) % targets.size()];
+                    const int threads = shards == spread ? default_shards() : shards;
+                    const auto target = make(shards);
+                    // At a fixed rate the clients are the same for every target: a thread
+                    // for every 40 k relayed calls a second (at such rates each costs about
+                    // as much in the clients as in the relay), at least two.
+                    const int clients =
+                        rate > 0 ? std::clamp(static_cast<int>(2.0 * rooms * rate / 40000.0), 2,
+                                              std::max(2, core_count() / 2))
+                                 : load_clients_for(threads);
+                    results[shards] = run_load(*target, rooms, clients, std::max(threads, 1),
+                                               {each_call, rate}, window);
+                }
+                const Load& floor = results[0];
+                const Load& one = results[1];
+                for (int shards : targets) {
+                    const Load& r = results[shards];
+                    fmt::print(
+                        "round {} {:>4} rooms {} {} client, {:>9}: {:.0f} relayed calls/s, "
+                        "{:.0f} k calls per server CPU-s ({:.2f}x floor, {:.2f}x one shard), "
+                        "{:.2f} us per call ({:.2f}x floor, {:.2f}x one shard), round trip "
+                        "median {:.0f} us; server CPU {:.0f}%, clients {:.2f} us per call; "
+                        "lost {}, misordered {}, bad rooms {}\n",
+                        round + 1, rooms,
+                        rate > 0 ? fmt::format("at {:.0f} calls/s each,", rate)
+                                 : std::string("saturated,"),
+                        each_call ? "each-call" : "batching", name(shards), r.calls_per_second,
+                        r.cpu_us_per_call > 0 ? 1e3 / r.cpu_us_per_call : 0.0,
+                        ratio(floor.cpu_us_per_call, r.cpu_us_per_call),
+                        ratio(one.cpu_us_per_call, r.cpu_us_per_call), r.cpu_us_per_call,
+                        ratio(r.cpu_us_per_call, floor.cpu_us_per_call),
+                        ratio(r.cpu_us_per_call, one.cpu_us_per_call), r.loaded_round_trip_us,
+                        100.0 * r.server_cpu_share, r.client_cpu_us_per_call, r.lost, r.misordered,
+                        r.bad_rooms);
+                }
+                std::fflush(stdout);
+            }
+        }
+    }
+}
+
 void RelayFlood(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -867,6 +966,14 @@ void scaling_args(benchmark::internal::Benchmark* b) {
 BENCHMARK(RelayScaling)
     ->ArgNames({"shards", "rooms", "clients"})
     ->Apply(scaling_args)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(RelayCostCurve)
+    ->ArgNames({"rooms", "rate"})
+    ->Args({2000, 2})
+    ->Args({2000, 10})
+    ->Args({2000, 50})
+    ->Args({2000, 0})
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(RelayFlood)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();

@@ -34,10 +34,38 @@ std::size_t frame_header(std::uint8_t opcode, std::size_t size,
     return 10;
 }
 
+// The batch open on this thread, if any.
+thread_local BatchingSocket::Batch* current_batch = nullptr;
+
 } // namespace
 
+BatchingSocket::Batch::Batch() : outermost_(current_batch == nullptr) {
+    if (outermost_) {
+        current_batch = this;
+    }
+}
+
+BatchingSocket::Batch::~Batch() {
+    if (!outermost_) {
+        return;
+    }
+    // Closed before the writes: what they set off (a drained queue lets a held sender read
+    // on) is written as without a batch.
+    current_batch = nullptr;
+    for (auto& state : pending_) {
+        state->in_batch = false;
+        if (!state->writing && !state->released) {
+            state->write_now();
+        }
+    }
+}
+
 BatchingSocket::BatchingSocket(RelaySocket socket)
-    : state_(std::make_shared<State>(std::move(socket))) {}
+    : state_(std::make_shared<State>(std::move(socket))) {
+    boost::system::error_code ignored;
+    // The writes a batch makes at once must never block the shard.
+    state_->socket.non_blocking(true, ignored);
+}
 
 BatchingSocket::BatchingSocket(RelaySocket socket, std::deque<Entry> queue)
     : BatchingSocket(std::move(socket)) {
@@ -102,12 +130,18 @@ void BatchingSocket::State::push(Entry entry) {
     }
     queued_bytes += entry.size;
     queue.push_back(std::move(entry));
-    if (!writing && !released) {
-        write();
+    if (writing || released || in_batch) {
+        return;
     }
+    if (current_batch != nullptr) {
+        in_batch = true;
+        current_batch->pending_.push_back(shared_from_this());
+        return;
+    }
+    write();
 }
 
-void BatchingSocket::State::write() {
+bool BatchingSocket::State::gather() {
     buffers.clear();
     std::size_t bytes = 0;
     std::size_t& entries = in_flight;
@@ -132,7 +166,11 @@ void BatchingSocket::State::write() {
         add(entry.text ? boost::asio::buffer(*entry.text) : boost::asio::buffer(entry.control));
         ++entries;
     }
-    if (entries == 0) {
+    return entries > 0;
+}
+
+void BatchingSocket::State::write() {
+    if (!gather()) {
         return;
     }
     writing = true;
@@ -140,6 +178,21 @@ void BatchingSocket::State::write() {
         buffers, [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
             self->on_written(ec, n);
         });
+}
+
+void BatchingSocket::State::write_now() {
+    if (error || handed_over || !gather()) {
+        return;
+    }
+    boost::system::error_code ec;
+    std::size_t bytes = socket.write_some(buffers, ec);
+    if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again) {
+        ec = {};
+        bytes = 0;
+    }
+    // As if an asynchronous write had just completed: what is left goes on that way.
+    writing = true;
+    on_written(ec, bytes);
 }
 
 void BatchingSocket::State::on_written(boost::system::error_code ec, std::size_t bytes) {

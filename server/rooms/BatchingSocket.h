@@ -26,6 +26,8 @@ using RelaySocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Stran
 // leaves in the next one, gathered into a single system call. A relayed frame's text is
 // shared between all the connections it goes to; nothing is copied.
 class BatchingSocket {
+    struct State;
+
 public:
     // One frame waiting to go out: the header, then a relayed text or a control payload.
     struct Entry {
@@ -43,6 +45,26 @@ public:
         boost::asio::ip::tcp protocol = boost::asio::ip::tcp::v4();
         int descriptor = -1;
         std::deque<Entry> queue;
+    };
+
+    // While one is open on a thread, frames queued there for a socket with no write in flight
+    // wait for the batch to close and then go out at once, each socket's in one system call
+    // written right away (a write that cannot finish goes on asynchronously). The relay opens
+    // one around everything a read brings: every frame that read makes go to one connection
+    // leaves in one write, and a write that completes at once costs no wake-up of its own.
+    // Nested batches are part of the outermost one. Frames queued with no batch open are
+    // written as before: the first at once, what queues behind it in the next write.
+    class Batch {
+    public:
+        Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch();
+
+    private:
+        friend class BatchingSocket;
+        bool outermost_;
+        std::vector<std::shared_ptr<State>> pending_; // sockets waiting for the batch
     };
 
     explicit BatchingSocket(RelaySocket socket);
@@ -72,7 +94,11 @@ private:
     struct State : std::enable_shared_from_this<State> {
         explicit State(RelaySocket s) : socket(std::move(s)) {}
         void push(Entry entry);
+        // Gathers the buffers of the next write; false when there is nothing to write.
+        bool gather();
         void write();
+        // Writes what is queued now, without waiting, and goes on asynchronously with the rest.
+        void write_now();
         void on_written(boost::system::error_code ec, std::size_t bytes);
         void fail(boost::system::error_code ec);
         void when_idle();
@@ -84,6 +110,7 @@ private:
         std::size_t in_flight = 0;                      // entries the current write covers
         std::vector<boost::asio::const_buffer> buffers; // of the current write, kept for reuse
         bool writing = false;
+        bool in_batch = false; // waiting for the thread's batch to close
         bool handed_over = false;
         bool shutdown_requested = false;
         boost::system::error_code error;

@@ -5,15 +5,21 @@ namespace rooms {
 RoomDirectory::RoomDirectory(const RoomServerOptions& options)
     : addresses(options.max_connections_per_address, options.max_tickets_per_address,
                 options.ticket_window),
-      max_rooms_(options.max_rooms), max_rooms_per_address_(options.max_rooms_per_address) {}
+      max_rooms_(options.max_rooms), max_rooms_per_address_(options.max_rooms_per_address),
+      shard_capacity_(options.shard_capacity) {}
 
 void RoomDirectory::set_shards(std::vector<Shard> shards) {
     shards_ = std::move(shards);
     loads_ = std::make_unique<Load[]>(shards_.size());
 }
 
-std::size_t RoomDirectory::least_loaded_shard(std::size_t start) const {
+std::size_t RoomDirectory::shard_for_new_connection(std::size_t start) const {
     const std::size_t count = shards_.size();
+    for (std::size_t shard = 0; shard_capacity_ > 0 && shard < count; ++shard) {
+        if (loads_[shard].connections.load(std::memory_order_relaxed) < shard_capacity_) {
+            return shard;
+        }
+    }
     std::size_t best = start % count;
     std::size_t best_load = loads_[best].connections.load(std::memory_order_relaxed);
     for (std::size_t i = 1; i < count && best_load > 0; ++i) {

@@ -82,12 +82,14 @@ public:
     bool remove_if_unreserved(std::uint64_t room);
     std::size_t size() const;
 
-    // The shard with the fewest connections, looking from `start` on so that ties go round.
-    // New connections go there: a room lives on its creator's shard and its members move to
-    // it, so where connections end up depends on who creates and who joins, which a strict
-    // turn would follow (clients that connect in pairs, one creating and one joining, would
-    // put every room on every other shard).
-    std::size_t least_loaded_shard(std::size_t start) const;
+    // The shard a new connection starts on: the first with fewer connections than
+    // `shard_capacity`, or when none has room (or without a capacity) the one with the fewest,
+    // looking from `start` on so that ties go round. By count rather than in turn: a room
+    // lives on its creator's shard and its members move to it, so where connections end up
+    // depends on who creates and who joins, which a strict turn would follow (clients that
+    // connect in pairs, one creating and one joining, would put every room on every other
+    // shard).
+    std::size_t shard_for_new_connection(std::size_t start) const;
     // A connection is now on the shard, or no longer.
     void entered_shard(std::size_t shard) { ++loads_[shard].connections; }
     void left_shard(std::size_t shard) { --loads_[shard].connections; }
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<Load[]> loads_;
     std::size_t max_rooms_;
     std::size_t max_rooms_per_address_;
+    std::size_t shard_capacity_;
     mutable std::mutex mutex_;
     std::map<std::uint64_t, Listing> rooms_; // by id: in creation order
     std::map<std::string, std::size_t> rooms_by_owner_;

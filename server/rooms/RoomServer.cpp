@@ -45,7 +45,7 @@ void RoomServer::accept(boost::beast::tcp_stream stream,
                         boost::beast::http::request<boost::beast::http::string_body> request) {
     // Move the connection onto a shard's strand, so that its reads, writes, pings and timers
     // and the room state are serialised whatever threads run the io_context.
-    const std::size_t index = directory_->least_loaded_shard(next_shard_.fetch_add(1));
+    const std::size_t index = directory_->shard_for_new_connection(next_shard_.fetch_add(1));
     const Shard& shard = shards_[index];
     tcp::socket socket = stream.release_socket();
     boost::system::error_code ec;

@@ -31,6 +31,10 @@ struct RoomServerOptions : RoomsLimits {
     std::chrono::milliseconds flow_stall_timeout{1000};
     std::size_t max_connections = 4096;
     std::size_t max_rooms = 2048;
+    // Connections a shard takes before new ones go to the next: connections fill the fewest
+    // shards that have room, so that a light load wakes few threads, each for more work. 0:
+    // every new connection goes to the shard with the fewest. docs/rooms.md has the curve.
+    std::size_t shard_capacity = 1024;
     // What one network address may hold of those: connections open at once, and rooms it
     // created that are still there. Tests and benchmarks that connect many clients from one
     // loopback address raise these for themselves.

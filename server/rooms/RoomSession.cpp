@@ -84,6 +84,7 @@ void RoomSession::on_accept(beast::error_code ec) {
 
 void RoomSession::resume() {
     watch_silence();
+    BatchingSocket::Batch batch;
     if (parse()) {
         read();
     }
@@ -152,6 +153,8 @@ void RoomSession::on_read(beast::error_code ec, std::size_t bytes) {
     }
     heard_ = true;
     reader_.commit(bytes);
+    // Everything this read makes go out to a connection leaves in one write.
+    BatchingSocket::Batch batch;
     if (parse()) {
         read();
     }
@@ -290,6 +293,7 @@ void RoomSession::hold_released() {
         return;
     }
     read_held_ = false;
+    BatchingSocket::Batch batch;
     if (parse()) {
         read();
     }

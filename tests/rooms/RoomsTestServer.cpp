@@ -14,6 +14,9 @@ RoomServerOptions RoomsTestServer::fast_options() {
     // The relay's own tests send the game's call names as plain traffic; the game's rules
     // have tests of their own (tests/online).
     options.game_rules = false;
+    // With several shards, every new connection goes to the one with the fewest, so that
+    // joins move between shards; ShardPackingTest fills them in turn as the server does.
+    options.shard_capacity = 0;
     return options;
 }
 

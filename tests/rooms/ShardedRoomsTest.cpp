@@ -3,6 +3,7 @@
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -200,6 +201,61 @@ TEST_F(ShardPlacementTest, RoomsOfClientsConnectingInPairsSpreadOverTheShards) {
     peers.clear();
     EXPECT_TRUE(becomes(
         [&] { return server_.server().shard_connections() == std::vector<std::size_t>(4, 0); }));
+}
+
+class ShardPackingTest : public ShardedRoomsTest {
+protected:
+    static constexpr std::size_t capacity = 4;
+    static RoomServerOptions packing_options() {
+        auto options = RoomsTestServer::fast_options();
+        options.shard_capacity = capacity;
+        return options;
+    }
+    ShardPackingTest() : ShardedRoomsTest(packing_options(), 3) {}
+
+    using Peers = std::vector<std::unique_ptr<WirePeer>>;
+    // A creator and a joiner in a room of two, calling each other.
+    void pair_up(Peers& peers) {
+        auto creator = peer("creator");
+        auto joiner = peer("joiner");
+        create(*creator, 2, 5);
+        join_random(*joiner, 2, 5);
+        joiner->expect("joined");
+        creator->expect("player_entered");
+        call(*creator, 1);
+        EXPECT_EQ(joiner->expect("rpc")["args"][0], 1);
+        peers.push_back(std::move(creator));
+        peers.push_back(std::move(joiner));
+    }
+    bool shards_hold(const std::vector<std::size_t>& counts) {
+        return becomes([&] { return server_.server().shard_connections() == counts; });
+    }
+};
+
+// New connections fill the first shard with room, so a light load keeps the other shards
+// asleep; a shard that empties takes the next connections again.
+TEST_F(ShardPackingTest, ConnectionsFillTheFewestShardsThatHaveRoom) {
+    Peers first;
+    pair_up(first);
+    pair_up(first);
+    EXPECT_TRUE(shards_hold({4, 0, 0}));
+    Peers second;
+    pair_up(second);
+    EXPECT_TRUE(shards_hold({4, 2, 0}));
+    first.clear();
+    EXPECT_TRUE(shards_hold({0, 2, 0}));
+    pair_up(second);
+    EXPECT_TRUE(shards_hold({2, 2, 0}));
+    for (int i = 0; i < 4; ++i) {
+        pair_up(second);
+    }
+    EXPECT_TRUE(shards_hold({4, 4, 4}));
+    // Past every shard's capacity, the one with the fewest: the creator's, where its joiner
+    // moves.
+    pair_up(second);
+    const auto counts = server_.server().shard_connections();
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], 14U);
+    EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 6U);
 }
 
 // Queues so large that only the stall timeout ends a reader's backlog.
