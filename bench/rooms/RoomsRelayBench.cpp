@@ -681,7 +681,8 @@ Flood run_flood(int threads, int room_count) {
 // measured in the same run.
 struct Floors {
     double round_trip_us = 0;
-    std::map<int, Load> load; // by room count
+    std::map<int, Load> load;           // by room count
+    std::map<int, Load> load_each_call; // the same with a client that writes each call alone
     // RelayScaling's one-shard rows, by room count and client threads (0: growing).
     std::map<std::pair<int, std::int64_t>, Load> one_shard;
     Flood flood;
@@ -746,20 +747,25 @@ int load_clients_for(int shards) {
     return std::clamp((3 * shards + 3) / 4, 2, std::max(2, core_count() / 2));
 }
 
+// With a client that batches, and (each_call 1) with one that writes each call alone.
 void RelayUnderLoad(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     const int rooms = static_cast<int>(state.range(1));
+    const bool each_call = state.range(2) != 0;
+    auto& floor_loads = each_call ? floors().load_each_call : floors().load;
     for (auto _ : state) {
         const auto target = make_target(threads);
-        const Load r = run_load(*target, rooms, load_clients_for(threads), std::max(threads, 1));
+        const Load r = run_load(*target, rooms, load_clients_for(threads), std::max(threads, 1),
+                                {each_call, 0});
         count_load(state, r);
         if (threads == 0) {
-            floors().load[rooms] = r;
+            floor_loads[rooms] = r;
         }
-        const Load* floor = floor_for(rooms);
-        fmt::print("{:>10} {:>4} rooms x {} in flight: {:.0f} relayed calls/s ({:.2f}x floor), "
-                   "loaded round trip median {:.0f} us ({:.2f}x floor); {}\n",
-                   label(threads), rooms, in_flight, r.calls_per_second,
+        const Load* floor = floor_loads.contains(rooms) ? &floor_loads[rooms] : nullptr;
+        fmt::print("{:>10} {:>4} rooms x {} in flight, {} client: {:.0f} relayed calls/s ({:.2f}x "
+                   "floor), loaded round trip median {:.0f} us ({:.2f}x floor); {}\n",
+                   label(threads), rooms, in_flight, each_call ? "each-call" : "batching",
+                   r.calls_per_second,
                    ratio(r.calls_per_second, floor ? floor->calls_per_second : 0),
                    r.loaded_round_trip_us,
                    ratio(r.loaded_round_trip_us, floor ? floor->loaded_round_trip_us : 0),
@@ -924,18 +930,21 @@ void RelayFlood(benchmark::State& state) {
 
 // The floor first, so that the rooms figures after it can be given as ratios.
 BENCHMARK(CallRoundTrip)->ArgName("threads")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
+// The floor first for each room count and client.
+void under_load_args(benchmark::internal::Benchmark* b) {
+    const std::vector<std::pair<int, std::vector<int>>> rows{
+        {200, {0, 1, 2, 4, 8}}, {1000, {0, 1}}, {2000, {0, 1, 4}}};
+    for (const auto& [rooms, shard_counts] : rows) {
+        for (int each_call : {0, 1}) {
+            for (int shards : shard_counts) {
+                b->Args({shards, rooms, each_call});
+            }
+        }
+    }
+}
 BENCHMARK(RelayUnderLoad)
-    ->ArgNames({"threads", "rooms"})
-    ->Args({0, 200})
-    ->Args({1, 200})
-    ->Args({2, 200})
-    ->Args({4, 200})
-    ->Args({8, 200})
-    ->Args({0, 1000})
-    ->Args({1, 1000})
-    ->Args({0, 2000})
-    ->Args({1, 2000})
-    ->Args({4, 2000})
+    ->ArgNames({"threads", "rooms", "each_call"})
+    ->Apply(under_load_args)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(RelayShardCeiling)
