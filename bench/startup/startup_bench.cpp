@@ -146,7 +146,13 @@ void BM_ProcessToMenu(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
         state.ResumeTiming();
-        const Launch launch = launch_process(dir);
+        Launch launch;
+        try {
+            launch = launch_process(dir);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
         state.SetIterationTime(launch.wall_ms / 1e3);
         cpu_ms += launch.cpu_ms;
         ++launches;
