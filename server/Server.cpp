@@ -18,6 +18,7 @@
 #include "server/store/Schema.h"
 #include "server/tree/DatabaseService.h"
 
+#include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
@@ -57,12 +58,14 @@ engine::Result<AccessRules> load_rules(const std::filesystem::path& file) {
 // Storage and services, built in dependency order and torn down in reverse.
 struct Server::Parts {
     Parts(const ServerOptions& options, AccessRules rules)
-        : writer(open_database(options.database_location())), db(*writer),
+        : writer(open_server_database(options.database_location())), db(*writer),
           readers([&options] { return open_database(options.database_location()); },
                   std::max(1, options.threads)),
           tokens(db, options.clock, options.token_lifetime_ms),
-          // One worker thread always stays free of password hashing.
-          hasher(options.password_ops, options.password_memory, std::max(1, options.threads - 1)),
+          // One worker thread always stays free of password hashing, and at most three hash at
+          // once whatever the number of workers (each hash holds its 64 MiB).
+          hasher(options.password_ops, options.password_memory,
+                 std::clamp(options.threads - 1, 1, 3)),
           throttle({options.fetch_limit, options.fetch_window_ms}),
           games(db, tokens, options.clock, options.limits.accounts_per_address),
           accounts(
@@ -131,7 +134,8 @@ std::optional<std::string> Server::account_of_token(const std::string& token) co
 void Server::record_match(rooms::MatchResult result) {
     boost::asio::post(io_, [this, result = std::move(result)] {
         try {
-            const bool counted = parts_->matches.record(result);
+            const bool counted =
+                retry_conflicts([&] { return parts_->matches.record(result); });
             ServerLog::info(counted ? "match-recorded" : "match-seen-before",
                             {{"match", result.match_id},
                              {"how", std::string(rooms::match_end_name(result.end))},

@@ -6,12 +6,14 @@
 #include "server/limits/WindowLimit.h"
 #include "server/operator/OperatorToken.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace server {
 
@@ -44,7 +46,9 @@ struct ServerOptions {
     std::filesystem::path remote_config; // a JSON object of key-value pairs
     // When there is no file at `remote_config`, write the game's defaults there first.
     bool ship_default_remote_config = false;
-    int threads = 4;
+    // HTTP worker threads (and, as many, read connections to the database): one a core,
+    // between 2 and 16.
+    int threads = default_threads();
     std::int64_t token_lifetime_ms = 30LL * 24 * 3600 * 1000;
     int fetch_limit = 5;                        // remote-config fetches per caller ...
     std::int64_t fetch_window_ms = 3600 * 1000; // ... in this window
@@ -57,6 +61,10 @@ struct ServerOptions {
     HttpLimits http;
     AbuseLimits limits;
     Clock clock = system_now_ms;
+
+    static int default_threads() {
+        return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2U, 16U));
+    }
 
     std::string database_location() const {
         return database_url.empty() ? database.string() : database_url;

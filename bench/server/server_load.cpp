@@ -5,7 +5,7 @@
 // thread and one connection a client: every HTTP figure is also given as a ratio to the floor of
 // its own backend, measured in the same run.
 //
-//     quorvel_server_load [--clients 64] [--seconds 5] [--threads N] [--backend
+//     quorvel_server_load [--clients 64] [--seconds 5] [--rounds 3] [--threads N] [--backend
 //     both|sqlite|postgresql]
 
 #include "bench/server/DatabaseLoad.h"
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -64,36 +65,68 @@ DatabaseFigures floor(int threads, double seconds, const std::string& database, 
     return measured;
 }
 
+std::string load_average() {
+    std::string text;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, file)) {
+            text = line;
+        }
+        std::fclose(file);
+    }
+    return text.substr(0, text.find(' '));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Load benchmark of the server's JSON database on loopback"};
     int clients = 64;
     double seconds = 5;
+    int rounds = 3;
     app.add_option("--clients", clients)->check(CLI::Range(1, 1024));
     app.add_option("--seconds", seconds)->check(CLI::Range(0.1, 600.0));
+    app.add_option("--rounds", rounds, "rounds, each floor beside its HTTP figures")
+        ->check(CLI::Range(1, 20));
     int threads = server::ServerOptions{}.threads;
     app.add_option("--threads", threads, "the server's worker threads")->check(CLI::Range(1, 256));
     std::string backend = "both";
     app.add_option("--backend", backend)->check(CLI::IsMember({"both", "sqlite", "postgresql"}));
     CLI11_PARSE(app, argc, argv);
     server::ServerLog::set_level(server::LogSeverity::Off);
-    testing_support::TempDir dir;
-    if (backend != "postgresql") {
-        auto sqlite_floor = floor(clients, seconds, (dir.path() / "floor.db").string(), "SQLite");
-        ratios("HTTP SQLite / SQLite floor", over_http(clients, seconds, {}, threads),
-               sqlite_floor);
-    }
+    testing_support::PostgresCluster* cluster = nullptr;
     if (backend != "sqlite") {
         std::string why;
-        auto* cluster = testing_support::PostgresCluster::shared(&why);
+        cluster = testing_support::PostgresCluster::shared(&why);
         if (!cluster) {
             std::printf("PostgreSQL skipped: %s\n", why.c_str());
-            return backend == "postgresql" ? 1 : 0;
+            if (backend == "postgresql") {
+                return 1;
+            }
         }
-        auto pg_floor = floor(clients, seconds, cluster->fresh_database(), "PostgreSQL");
-        ratios("HTTP PostgreSQL / PG floor",
-               over_http(clients, seconds, cluster->fresh_database(), threads), pg_floor);
+    }
+    std::printf("%d clients, %.1f s a figure, server threads %d, %u cores\n", clients, seconds,
+                threads, std::thread::hardware_concurrency());
+    // Each round measures every floor next to the server on the same backend, so that the
+    // ratios of a round share the machine's load.
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("-- round %d, load average %s\n", round, load_average().c_str());
+        if (backend != "postgresql") {
+            testing_support::TempDir dir;
+            auto sqlite_floor =
+                floor(clients, seconds, (dir.path() / "floor.db").string(), "SQLite");
+            ratios("HTTP SQLite / SQLite floor", over_http(clients, seconds, {}, threads),
+                   sqlite_floor);
+        }
+        if (cluster) {
+            const auto floor_db = cluster->fresh_database();
+            auto pg_floor = floor(clients, seconds, floor_db, "PostgreSQL");
+            cluster->drop(floor_db);
+            const auto server_db = cluster->fresh_database();
+            ratios("HTTP PostgreSQL / PG floor", over_http(clients, seconds, server_db, threads),
+                   pg_floor);
+            cluster->drop(server_db);
+        }
     }
     return 0;
 }

@@ -115,6 +115,7 @@ Json GameServicesService::update_profile(const ApiCall& call) {
 
 Json GameServicesService::issue_auth_code(const ApiCall& call) {
     auto lock = db_.lock();
+    Transaction tx(db_); // the count and the insert as one, on every node
     db_.prepare("DELETE FROM auth_codes WHERE player_id = ? AND expires_at <= ?")
         .bind(1, call.games_player())
         .bind(2, clock_())
@@ -129,6 +130,7 @@ Json GameServicesService::issue_auth_code(const ApiCall& call) {
         .bind(2, call.games_player())
         .bind(3, clock_() + auth_code_lifetime_ms)
         .run();
+    tx.commit();
     return {{"auth_code", code}};
 }
 
@@ -152,6 +154,7 @@ std::optional<CredentialPlayer> GameServicesService::redeem_auth_code(const std:
 Json GameServicesService::unlock_achievement(const ApiCall& call) {
     auto id = checked_id(call, "id");
     auto lock = db_.lock();
+    Transaction tx(db_); // the count and the insert as one, on every node
     auto known =
         db_.prepare("SELECT 1 FROM achievements WHERE player_id = ? AND achievement_id = ?");
     known.bind(1, call.games_player()).bind(2, id);
@@ -165,6 +168,7 @@ Json GameServicesService::unlock_achievement(const ApiCall& call) {
         .bind(2, id)
         .bind(3, clock_())
         .run();
+    tx.commit();
     return {{"id", id}, {"unlocked", true}};
 }
 
@@ -188,6 +192,7 @@ Json GameServicesService::submit_score(const ApiCall& call) {
                        "the online ranking holds the ratings the server decided from matches");
     }
     auto lock = db_.lock();
+    Transaction tx(db_); // the count and the upsert as one, on every node
     auto known = db_.prepare("SELECT 1 FROM scores WHERE leaderboard_id = ? AND player_id = ?");
     known.bind(1, id).bind(2, call.games_player());
     if (!known.step() && count_for("SELECT COUNT(*) FROM scores WHERE player_id = ?",
@@ -203,6 +208,7 @@ Json GameServicesService::submit_score(const ApiCall& call) {
         .bind(3, score)
         .bind(4, clock_())
         .run();
+    tx.commit();
     return {{"id", id}, {"submitted", true}};
 }
 

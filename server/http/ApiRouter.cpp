@@ -51,10 +51,14 @@ ApiResponse ApiRouter::handle(const ApiRequest& request) const {
 ApiResponse ApiRouter::dispatch(const Handler& handler, const ApiRequest& request) const {
     try {
         auto body = parse_body(request.body);
-        auto caller = resolve(request.bearer_token);
-        caller.address = request.address;
-        ApiCall call(body, std::move(caller));
-        return {200, handler(call)};
+        // A request whose transaction met another's on the same rows is run again whole: it
+        // kept nothing, and the second time it sees what the other wrote.
+        return retry_conflicts([&]() -> ApiResponse {
+            auto caller = resolve(request.bearer_token);
+            caller.address = request.address;
+            ApiCall call(body, std::move(caller));
+            return {200, handler(call)};
+        });
     } catch (const ApiError& e) {
         auto answer = error(e.status(), e.code(), e.what());
         answer.body["error"].update(e.detail());

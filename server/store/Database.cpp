@@ -1,5 +1,9 @@
 #include "server/store/Database.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 namespace server {
 
 namespace {
@@ -13,6 +17,15 @@ void pause_briefly() {
 }
 
 } // namespace
+
+// Two transactions that met usually meet again if both start over at once: each waits a
+// random while that grows with its attempts (up to some milliseconds), so one goes first.
+void pause_after_conflict(int attempt) {
+    thread_local std::minstd_rand random(std::random_device{}());
+    const int most_us = 50 << std::min(attempt, 7);
+    std::uniform_int_distribution<int> pause(most_us / 4, most_us);
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+}
 
 std::unique_lock<std::mutex> Database::lock() {
     std::unique_lock guard(mutex_, std::try_to_lock);

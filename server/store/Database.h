@@ -17,6 +17,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A transaction the database gave up because one running beside it read or wrote the same
+// rows (a serialisation failure or a deadlock). Nothing of it was kept; run from its start
+// again, it sees the other's result.
+class ConflictError : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
+inline constexpr int conflict_attempts = 12;
+void pause_after_conflict(int attempt);
+
+// Runs `work` (a whole transaction, or a whole request that makes its own), again from the
+// start after a ConflictError, a few times with a short growing pause between; past them the
+// error goes to the caller as the StorageError it is.
+template <class Work>
+decltype(auto) retry_conflicts(Work&& work) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const ConflictError&) {
+            if (attempt == conflict_attempts) {
+                throw;
+            }
+            pause_after_conflict(attempt);
+        }
+    }
+}
+
 // Whether a new connection may write.
 enum class OpenMode { ReadWrite, ReadOnly };
 
@@ -72,8 +100,9 @@ private:
     std::unique_ptr<StatementImpl> impl_;
 };
 
-// One connection to the server's database. The connection is shared by the server's
-// threads; whoever uses it holds lock() for the whole of its work, transactions included.
+// The server's database. A connection shared by the server's threads is held by lock() for
+// the whole of one's work, transactions included; a backend with a connection of its own for
+// each thread has nothing to hold there.
 class Database {
 public:
     Database() = default;
@@ -88,9 +117,11 @@ public:
     virtual Statement prepare(std::string_view sql) = 0;
     // Rows changed by the last statement run.
     virtual std::int64_t changes() const = 0;
-    // A transaction that writes holds every other writer of the database off until it ends,
-    // on this node and on any other sharing the database; one that only reads sees a
-    // single snapshot and holds no one off.
+    // A transaction that writes acts as if it ran alone, on this node and on any other sharing
+    // the database: SQLite holds every other writer off until it ends, PostgreSQL lets
+    // writers run side by side and fails one of two that meet on the same rows with a
+    // ConflictError (retry_conflicts). One that only reads sees a single snapshot and holds
+    // no one off.
     virtual void begin(bool read_only) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
@@ -100,7 +131,7 @@ public:
     // Waits a moment on the processor before sleeping: the one who holds it is usually done
     // within microseconds, and waking a sleeping worker for each handover would cost more
     // than the work, so that workers would queue behind the wake-ups.
-    std::unique_lock<std::mutex> lock();
+    virtual std::unique_lock<std::mutex> lock();
 
 private:
     std::mutex mutex_;

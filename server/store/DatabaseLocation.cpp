@@ -36,4 +36,11 @@ std::unique_ptr<Database> open_database(const std::string& location, OpenMode mo
     return std::make_unique<SqliteDb>(location, mode);
 }
 
+std::unique_ptr<Database> open_server_database(const std::string& location) {
+    if (is_postgres_url(location)) {
+        return std::make_unique<PostgresDb>(location, PostgresDb::Sharing::ConnectionPerThread);
+    }
+    return open_database(location);
+}
+
 } // namespace server

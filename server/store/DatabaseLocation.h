@@ -21,4 +21,8 @@ std::string masked_url(std::string_view location);
 std::unique_ptr<Database> open_database(const std::string& location,
                                         OpenMode mode = OpenMode::ReadWrite);
 
+// The database a server's threads write through: on PostgreSQL each thread has a connection of
+// its own, so that writes of different rows run side by side.
+std::unique_ptr<Database> open_server_database(const std::string& location);
+
 } // namespace server

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <optional>
 #include <vector>
@@ -12,15 +13,83 @@ namespace server {
 
 namespace {
 
-// Any number will do as long as every node uses the same one.
-constexpr const char* take_write_lock = "SELECT pg_advisory_xact_lock(7170735)";
+std::string trimmed(std::string why) {
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
+        why.pop_back();
+    }
+    return why;
+}
+
+} // namespace
+
+struct PostgresDb::Connection {
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { PQfinish(conn); }
+
+    // A connection lost inside a transaction stays failed until the transaction is given up:
+    // the rest of its statements must not run on a new connection outside any transaction.
+    void usable(const PostgresDb& owner) {
+        if (lost_in_transaction) {
+            throw StorageError("the database connection was lost during the transaction");
+        }
+        if (PQstatus(conn) != CONNECTION_OK) {
+            owner.connect(*this);
+        }
+    }
+
+    PGresult* checked(PGresult* result, std::string_view what) {
+        auto status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            const char* tuples = PQcmdTuples(result);
+            changes = tuples[0] ? std::atoll(tuples) : 0;
+            return result;
+        }
+        std::string why = trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const bool conflict =
+            state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
+        PQclear(result);
+        if (PQstatus(conn) != CONNECTION_OK) {
+            lost_in_transaction = in_transaction;
+            throw StorageError("the database connection was lost: " + why);
+        }
+        if (conflict) {
+            throw ConflictError(std::string(what) + ": " + why);
+        }
+        throw StorageError(std::string(what) + ": " + why);
+    }
+
+    void exec(const PostgresDb& owner, const std::string& sql) {
+        usable(owner);
+        PQclear(checked(PQexec(conn, sql.c_str()), "database statement failed"));
+    }
+
+    // A write outside a transaction is a transaction of its own statement (autocommit).
+    PGresult* run(const PostgresDb& owner, const std::string& name, int count,
+                  const char* const* values, const int* lengths, const int* formats) {
+        usable(owner);
+        return checked(PQexecPrepared(conn, name.c_str(), count, values, lengths, formats, 0),
+                       "statement failed");
+    }
+
+    pg_conn* conn = nullptr;
+    bool in_transaction = false;
+    bool lost_in_transaction = false;
+    std::int64_t changes = 0;
+    std::map<std::string, std::string, std::less<>> prepared;
+};
+
+namespace {
+
 constexpr Oid bytea_oid = 17;
 constexpr Oid bool_oid = 16;
 
 class PostgresStatement : public StatementImpl {
 public:
-    PostgresStatement(PostgresDb& owner, std::string name, bool writes)
-        : owner_(owner), name_(std::move(name)), writes_(writes) {}
+    PostgresStatement(const PostgresDb& db, PostgresDb::Connection& owner, std::string name)
+        : db_(db), owner_(owner), name_(std::move(name)) {}
     PostgresStatement(const PostgresStatement&) = delete;
     PostgresStatement& operator=(const PostgresStatement&) = delete;
     ~PostgresStatement() override { clear(); }
@@ -104,7 +173,7 @@ private:
             values.push_back(value ? value->data() : nullptr);
             lengths.push_back(value ? static_cast<int>(value->size()) : 0);
         }
-        result_ = owner_.run(name_, writes_, static_cast<int>(values.size()), values.data(),
+        result_ = owner_.run(db_, name_, static_cast<int>(values.size()), values.data(),
                              lengths.data(), formats_.data());
         row_ = 0;
     }
@@ -117,160 +186,120 @@ private:
         row_ = 0;
     }
 
-    PostgresDb& owner_;
+    const PostgresDb& db_;
+    PostgresDb::Connection& owner_;
     std::string name_;
-    bool writes_;
     std::vector<std::optional<std::string>> values_;
     std::vector<int> formats_;
     PGresult* result_ = nullptr;
     int row_ = 0;
 };
 
-bool only_reads(std::string_view sql) {
-    auto first = sql.find_first_not_of(" \t\r\n(");
-    if (first == std::string_view::npos) {
-        return true;
-    }
-    auto word = sql.substr(first, 6);
-    return word.size() == 6 && (word[0] == 'S' || word[0] == 's') &&
-           (word == "SELECT" || word == "select");
-}
-
 } // namespace
 
-PostgresDb::PostgresDb(std::string url) : url_(std::move(url)) {
-    connect();
+PostgresDb::PostgresDb(std::string url, Sharing sharing) : url_(std::move(url)), sharing_(sharing) {
+    current(); // an unreachable database fails here, at start
 }
 
-PostgresDb::~PostgresDb() {
-    PQfinish(conn_);
-}
+PostgresDb::~PostgresDb() = default;
 
 // Settings before the URL are defaults it may override: give up on an unreachable host
 // within seconds and notice a silently dead connection instead of waiting forever.
-void PostgresDb::connect() {
+void PostgresDb::connect(Connection& c) const {
     const char* keys[] = {"connect_timeout", "keepalives_idle", "tcp_user_timeout", "dbname",
                           nullptr};
     const char* values[] = {"5", "30", "30000", url_.c_str(), nullptr};
-    PQfinish(conn_);
-    conn_ = PQconnectdbParams(keys, values, 1);
-    prepared_.clear();
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
-            why.pop_back();
-        }
+    PQfinish(c.conn);
+    c.conn = PQconnectdbParams(keys, values, 1);
+    c.prepared.clear();
+    if (!c.conn || PQstatus(c.conn) != CONNECTION_OK) {
+        std::string why = trimmed(c.conn ? PQerrorMessage(c.conn) : "out of memory");
         throw StorageError("cannot connect to database " + masked_url(url_) + ": " + why);
     }
     PQsetNoticeProcessor(
-        conn_, [](void*, const char*) {}, nullptr);
-    if (read_only_) {
-        exec("SET default_transaction_read_only = on");
-    }
+        c.conn, [](void*, const char*) {}, nullptr);
+    // Every writing transaction, and every write made alone, is serialisable.
+    c.exec(*this, read_only_ ? "SET default_transaction_read_only = on"
+                             : "SET default_transaction_isolation = 'serializable'");
 }
 
-// A connection lost inside a transaction stays failed until the transaction is given up:
-// the rest of its statements must not run on a new connection outside any transaction.
-void PostgresDb::usable() {
-    if (lost_in_transaction_) {
-        throw StorageError("the database connection was lost during the transaction");
+// The calling thread's connection, made at its first use (or the one shared connection).
+PostgresDb::Connection& PostgresDb::current() const {
+    const auto key = sharing_ == Sharing::OneConnection ? std::thread::id() : std::this_thread::get_id();
+    std::unique_lock guard(connections_mutex_);
+    auto& slot = connections_[key];
+    if (!slot) {
+        auto made = std::make_unique<Connection>();
+        guard.unlock();
+        connect(*made);
+        guard.lock();
+        slot = std::move(made);
     }
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        connect();
-    }
+    return *slot;
 }
 
-PGresult* PostgresDb::checked(PGresult* result, std::string_view what) {
-    auto status = PQresultStatus(result);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-        const char* tuples = PQcmdTuples(result);
-        changes_ = tuples[0] ? std::atoll(tuples) : 0;
-        return result;
+std::size_t PostgresDb::connections() const {
+    std::lock_guard guard(connections_mutex_);
+    return connections_.size();
+}
+
+std::unique_lock<std::mutex> PostgresDb::lock() {
+    if (sharing_ == Sharing::ConnectionPerThread) {
+        return {};
     }
-    std::string why = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
-    PQclear(result);
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
-        why.pop_back();
-    }
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        lost_in_transaction_ = in_transaction_;
-        throw StorageError("the database connection was lost: " + why);
-    }
-    throw StorageError(std::string(what) + ": " + why);
+    return Database::lock();
+}
+
+std::int64_t PostgresDb::changes() const {
+    return current().changes;
 }
 
 void PostgresDb::exec(std::string_view sql) {
-    usable();
-    PQclear(checked(PQexec(conn_, std::string(sql).c_str()), "database statement failed"));
+    current().exec(*this, std::string(sql));
 }
 
 Statement PostgresDb::prepare(std::string_view sql) {
-    usable();
-    auto known = prepared_.find(sql);
-    if (known == prepared_.end()) {
-        std::string name = "q" + std::to_string(prepared_.size() + 1);
+    auto& c = current();
+    c.usable(*this);
+    auto known = c.prepared.find(sql);
+    if (known == c.prepared.end()) {
+        std::string name = "q" + std::to_string(c.prepared.size() + 1);
         auto text = placeholders(sql);
-        PQclear(checked(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr),
-                        "cannot prepare statement"));
-        known = prepared_.emplace(std::string(sql), std::move(name)).first;
+        PQclear(c.checked(PQprepare(c.conn, name.c_str(), text.c_str(), 0, nullptr),
+                          "cannot prepare statement"));
+        known = c.prepared.emplace(std::string(sql), std::move(name)).first;
     }
-    return Statement(
-        std::make_unique<PostgresStatement>(*this, known->second, !read_only_ && !only_reads(sql)));
-}
-
-PGresult* PostgresDb::run(const std::string& name, bool writes, int count,
-                          const char* const* values, const int* lengths, const int* formats) {
-    usable();
-    bool own_transaction = writes && !in_transaction_;
-    if (own_transaction) {
-        begin(false);
-    }
-    try {
-        auto* result =
-            checked(PQexecPrepared(conn_, name.c_str(), count, values, lengths, formats, 0),
-                    "statement failed");
-        if (own_transaction) {
-            auto kept = changes_;
-            commit();
-            changes_ = kept;
-        }
-        return result;
-    } catch (const StorageError&) {
-        if (own_transaction) {
-            try {
-                rollback();
-            } catch (const StorageError&) {
-            }
-        }
-        throw;
-    }
+    return Statement(std::make_unique<PostgresStatement>(*this, c, known->second));
 }
 
 void PostgresDb::begin(bool read_only) {
-    exec(read_only ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
-                   : std::string("BEGIN; ") + take_write_lock);
-    in_transaction_ = true;
+    auto& c = current();
+    c.exec(*this, read_only ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                            : "BEGIN ISOLATION LEVEL SERIALIZABLE");
+    c.in_transaction = true;
 }
 
 void PostgresDb::commit() {
-    exec("COMMIT");
-    in_transaction_ = false;
+    auto& c = current();
+    c.exec(*this, "COMMIT");
+    c.in_transaction = false;
 }
 
 void PostgresDb::rollback() {
-    in_transaction_ = false;
-    if (lost_in_transaction_) {
-        lost_in_transaction_ = false;
+    auto& c = current();
+    c.in_transaction = false;
+    if (c.lost_in_transaction) {
+        c.lost_in_transaction = false;
         return; // the server ended the transaction with the connection
     }
-    if (PQstatus(conn_) == CONNECTION_OK) {
-        exec("ROLLBACK");
+    if (PQstatus(c.conn) == CONNECTION_OK) {
+        c.exec(*this, "ROLLBACK");
     }
 }
 
 void PostgresDb::make_read_only() {
     read_only_ = true;
-    exec("SET default_transaction_read_only = on");
+    current().exec(*this, "SET default_transaction_read_only = on");
 }
 
 std::string PostgresDb::placeholders(std::string_view sql) {

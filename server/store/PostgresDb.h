@@ -4,56 +4,64 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 struct pg_conn;
 struct pg_result;
 
 namespace server {
 
-// One connection to a PostgreSQL database, for several server nodes sharing one database.
-// A transaction that writes takes one advisory lock held to its end, so writers follow one
-// another across every node exactly as SQLite's BEGIN IMMEDIATE has them do in one process:
-// the read-check-write steps of the services (limits, counters, quotas) need no retries. A
-// write outside a transaction takes the lock for that one statement. A lost connection fails
-// the statement (and the rest of its transaction) with StorageError; the next use reconnects.
+// A PostgreSQL database, for several server nodes sharing one database. Writers run side by
+// side, on this node and on others: a writing transaction is SERIALIZABLE, so the
+// read-check-write steps of the services (limits, counters, quotas, a match counted once) hold
+// as if each ran alone, and of two that meet on the same rows one fails with ConflictError,
+// to be run again (retry_conflicts). A write outside a transaction is one statement, atomic
+// by itself. A lost connection fails the statement (and the rest of its transaction) with
+// StorageError; the next use reconnects.
 class PostgresDb : public Database {
 public:
+    // One connection shared under lock() (a reader of a pool, the operator's commands), or a
+    // connection of its own for each thread that uses it (the server's writers, with nothing
+    // to hold in lock()).
+    enum class Sharing { OneConnection, ConnectionPerThread };
+
     // `url` is a libpq connection string or postgresql:// URL; the password comes from it,
     // from PGPASSWORD or from the password file (PGPASSFILE).
-    explicit PostgresDb(std::string url);
+    explicit PostgresDb(std::string url, Sharing sharing = Sharing::OneConnection);
     ~PostgresDb() override;
 
     Dialect dialect() const override { return Dialect::Postgres; }
     void exec(std::string_view sql) override;
     Statement prepare(std::string_view sql) override;
-    std::int64_t changes() const override { return changes_; }
+    std::int64_t changes() const override;
     void begin(bool read_only) override;
     void commit() override;
     void rollback() override;
     void make_read_only() override;
+    std::unique_lock<std::mutex> lock() override;
 
-    // Used by the statements: run `name` with its parameters, the write lock taken around a
-    // write made outside a transaction.
-    pg_result* run(const std::string& name, bool writes, int count, const char* const* values,
-                   const int* lengths, const int* formats);
+    // Connections open now (one a thread that used it, when each has its own).
+    std::size_t connections() const;
 
     // `?` and `?N` placeholders as PostgreSQL's `$N`; quoted text is left alone.
     static std::string placeholders(std::string_view sql);
 
+    // One libpq connection with the statements prepared on it.
+    struct Connection;
+
 private:
-    void connect();
-    void usable();
-    pg_result* checked(pg_result* result, std::string_view what);
+    Connection& current() const;
+    void connect(Connection& c) const;
 
     std::string url_;
-    pg_conn* conn_ = nullptr;
+    Sharing sharing_;
     bool read_only_ = false;
-    bool in_transaction_ = false;
-    bool lost_in_transaction_ = false;
-    std::int64_t changes_ = 0;
-    std::map<std::string, std::string, std::less<>> prepared_;
+    mutable std::mutex connections_mutex_;
+    mutable std::map<std::thread::id, std::unique_ptr<Connection>> connections_;
 };
 
 } // namespace server

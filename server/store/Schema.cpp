@@ -239,6 +239,28 @@ int schema_version() {
 // together on one database run each migration once.
 int migrate(Database& db) {
     auto lock = db.lock();
+    // On PostgreSQL nodes starting together take turns: a schema change cannot be retried
+    // like a conflict of rows. The lock is the session's, taken before the transaction that
+    // reads the version, so that transaction sees what the one before it committed.
+    struct Turn {
+        Database& db;
+        explicit Turn(Database& d) : db(d) {
+            if (db.dialect() == Dialect::Postgres) {
+                db.exec("SELECT pg_advisory_lock(7170735)");
+            }
+        }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        ~Turn() {
+            if (db.dialect() == Dialect::Postgres) {
+                try {
+                    db.exec("SELECT pg_advisory_unlock(7170735)");
+                } catch (const StorageError&) {
+                    // a lost connection took the lock with it
+                }
+            }
+        }
+    } turn(db);
     while (true) {
         Transaction tx(db);
         int version = current_version(db);

@@ -3,6 +3,7 @@
 #include "platform/protocol/JsonLimits.h"
 #include "server/http/ApiError.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace server {
@@ -89,17 +90,25 @@ void JsonTree::write(const TreePath& path, const Json& value) {
     replace_row(path.text(), value);
 }
 
+// Every prefix of the path in one statement (one round trip to a database server, where a
+// statement a depth made reads and writes wait on as many): no stored row is below another,
+// so at most one is found; should there be more, the shallowest holds the node.
 std::optional<JsonTree::Stored> JsonTree::stored_at_or_above(const TreePath& path) {
-    auto stmt = db_.prepare("SELECT json FROM nodes WHERE path = ?");
-    for (std::size_t depth = 1; depth <= path.depth(); ++depth) {
-        auto prefix = path.prefix(depth);
-        stmt.reset();
-        stmt.bind(1, prefix);
-        if (stmt.step()) {
-            return Stored{depth, prefix, Json::parse(stmt.text(0))};
-        }
+    std::string sql = "SELECT path, json FROM nodes WHERE path IN (?";
+    for (std::size_t depth = 2; depth <= path.depth(); ++depth) {
+        sql += ", ?";
     }
-    return std::nullopt;
+    sql += ") ORDER BY LENGTH(path) LIMIT 1";
+    auto stmt = db_.prepare(sql);
+    for (std::size_t depth = 1; depth <= path.depth(); ++depth) {
+        stmt.bind(static_cast<int>(depth), path.prefix(depth));
+    }
+    if (!stmt.step()) {
+        return std::nullopt;
+    }
+    auto found = stmt.text(0);
+    const auto depth = static_cast<std::size_t>(std::count(found.begin(), found.end(), '/')) + 1;
+    return Stored{depth, std::move(found), Json::parse(stmt.text(1))};
 }
 
 std::optional<Json> JsonTree::gather_below(const TreePath& path) {
