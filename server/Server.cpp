@@ -134,8 +134,7 @@ std::optional<std::string> Server::account_of_token(const std::string& token) co
 void Server::record_match(rooms::MatchResult result) {
     boost::asio::post(io_, [this, result = std::move(result)] {
         try {
-            const bool counted =
-                retry_conflicts([&] { return parts_->matches.record(result); });
+            const bool counted = retry_conflicts([&] { return parts_->matches.record(result); });
             ServerLog::info(counted ? "match-recorded" : "match-seen-before",
                             {{"match", result.match_id},
                              {"how", std::string(rooms::match_end_name(result.end))},

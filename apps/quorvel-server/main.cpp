@@ -436,7 +436,9 @@ int main(int argc, char** argv) {
     app.add_option("--remote-config", remote_config,
                    "remote configuration values, a JSON object (default: remote-config.json "
                    "beside the database)");
-    app.add_option("--threads", options.threads, "HTTP worker threads (default: one a core, 2 to 16)")->check(CLI::Range(1, 256));
+    app.add_option("--threads", options.threads,
+                   "HTTP worker threads (default: one a core, 2 to 16)")
+        ->check(CLI::Range(1, 256));
     // One shard a core: the relayed calls a second grow with the shards up to the core count
     // and measured highest there (docs/rooms.md, Threads); an idle shard costs a sleeping thread.
     RelaySettings relay;

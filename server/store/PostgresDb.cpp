@@ -225,7 +225,8 @@ void PostgresDb::connect(Connection& c) const {
 
 // The calling thread's connection, made at its first use (or the one shared connection).
 PostgresDb::Connection& PostgresDb::current() const {
-    const auto key = sharing_ == Sharing::OneConnection ? std::thread::id() : std::this_thread::get_id();
+    const auto key =
+        sharing_ == Sharing::OneConnection ? std::thread::id() : std::this_thread::get_id();
     std::unique_lock guard(connections_mutex_);
     auto& slot = connections_[key];
     if (!slot) {

@@ -71,9 +71,9 @@ TEST(ConcurrentWrites, NodesWritingOneRecordAndTheirOwnAtOnceLoseNoKey) {
                 const std::array<const Account*, 2> accounts{&shared,
                                                              &own[static_cast<std::size_t>(w)]};
                 for (const auto* account : accounts) {
-                    auto reply = post(port, "/v1/db/set",
-                                      {{"path", account->path + key}, {"value", n}},
-                                      account->token);
+                    auto reply =
+                        post(port, "/v1/db/set", {{"path", account->path + key}, {"value", n}},
+                             account->token);
                     if (reply.status != 200) {
                         ++failures;
                         ADD_FAILURE() << reply.status << " " << reply.body.dump();
