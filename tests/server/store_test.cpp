@@ -85,7 +85,9 @@ TEST_F(OnPostgres, AnAccountMadeOnOneNodeSignsInOnTheOther) {
 // The services read a count and write what follows from it inside one transaction (quotas,
 // limits, counters). Writers on separate connections, as on separate nodes, must still follow
 // one another: no increment is lost.
-TEST_F(OnPostgres, WritingTransactionsOnSeparateConnectionsFollowOneAnother) {
+// Writers on separate connections run side by side; of two that read and write the same row
+// one fails with a conflict and, run again, counts on the other's result.
+TEST_F(OnPostgres, WritingTransactionsOnSeparateConnectionsThatMeetAreRunAgainAndLoseNothing) {
     TestServer srv;
     auto setup = srv.open_db();
     setup->exec("CREATE TABLE counter(v BIGINT NOT NULL); INSERT INTO counter VALUES(0)");
@@ -95,13 +97,15 @@ TEST_F(OnPostgres, WritingTransactionsOnSeparateConnectionsFollowOneAnother) {
         writers.emplace_back([&] {
             auto db = srv.open_db();
             for (int i = 0; i < rounds; ++i) {
-                server::Transaction tx(*db);
-                auto read = db->prepare("SELECT v FROM counter");
-                read.step();
-                auto next = read.integer(0) + 1;
-                read.reset();
-                db->prepare("UPDATE counter SET v = ?").bind(1, next).run();
-                tx.commit();
+                server::retry_conflicts([&] {
+                    server::Transaction tx(*db);
+                    auto read = db->prepare("SELECT v FROM counter");
+                    read.step();
+                    auto next = read.integer(0) + 1;
+                    read.reset();
+                    db->prepare("UPDATE counter SET v = ?").bind(1, next).run();
+                    tx.commit();
+                });
             }
         });
     }
