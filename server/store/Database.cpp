@@ -43,6 +43,10 @@ Transaction::Transaction(Database& db, bool read_only) : db_(db) {
     db_.begin(read_only);
 }
 
+Transaction::Transaction(Database& db, Keyed keyed) : db_(db) {
+    db_.begin_keyed(keyed.key);
+}
+
 Transaction::~Transaction() {
     if (!done_) {
         try {

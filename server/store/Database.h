@@ -123,6 +123,14 @@ public:
     // ConflictError (retry_conflicts). One that only reads sees a single snapshot and holds
     // no one off.
     virtual void begin(bool read_only) = 0;
+    // A writing transaction that holds off, until it ends, every other that names the same
+    // key (on every node), and no one else: for work whose rows all lie below one key (an
+    // account's part of the tree), each statement seeing what was committed before it. SQLite
+    // holds every writer off, as begin(false) does.
+    virtual void begin_keyed(std::string_view key) {
+        (void)key;
+        begin(false);
+    }
     virtual void commit() = 0;
     virtual void rollback() = 0;
     // Makes this connection refuse writes (the readers beside the writer).
@@ -141,7 +149,13 @@ private:
 // reads: several reads then share one snapshot, and it simply ends with the object.
 class Transaction {
 public:
+    // The key of a transaction made with Database::begin_keyed.
+    struct Keyed {
+        std::string_view key;
+    };
+
     explicit Transaction(Database& db, bool read_only = false);
+    Transaction(Database& db, Keyed keyed);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();

@@ -280,6 +280,17 @@ void PostgresDb::begin(bool read_only) {
     c.in_transaction = true;
 }
 
+// Serialisable transactions are told apart by the pages of the indexes they read, so that on
+// a small table writers of different rows fail each other; this one waits only for those of
+// its key. The lock is a 64-bit hash of the key: two keys that share one only wait for each
+// other.
+void PostgresDb::begin_keyed(std::string_view key) {
+    auto& c = current();
+    c.exec(*this, "BEGIN ISOLATION LEVEL READ COMMITTED");
+    c.in_transaction = true;
+    prepare("SELECT pg_advisory_xact_lock(hashtextextended(?, 7170735))").bind(1, key).run();
+}
+
 void PostgresDb::commit() {
     auto& c = current();
     c.exec(*this, "COMMIT");

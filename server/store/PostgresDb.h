@@ -19,9 +19,10 @@ namespace server {
 // side, on this node and on others: a writing transaction is SERIALIZABLE, so the
 // read-check-write steps of the services (limits, counters, quotas, a match counted once) hold
 // as if each ran alone, and of two that meet on the same rows one fails with ConflictError,
-// to be run again (retry_conflicts). A write outside a transaction is one statement, atomic
-// by itself. A lost connection fails the statement (and the rest of its transaction) with
-// StorageError; the next use reconnects.
+// to be run again (retry_conflicts). A keyed one is READ COMMITTED behind an advisory lock of
+// its key alone, taken first. A write outside a transaction is one statement, serialisable. A lost
+// connection fails the statement (and the rest of its transaction) with StorageError; the next use
+// reconnects.
 class PostgresDb : public Database {
 public:
     // One connection shared under lock() (a reader of a pool, the operator's commands), or a
@@ -39,6 +40,7 @@ public:
     Statement prepare(std::string_view sql) override;
     std::int64_t changes() const override;
     void begin(bool read_only) override;
+    void begin_keyed(std::string_view key) override;
     void commit() override;
     void rollback() override;
     void make_read_only() override;

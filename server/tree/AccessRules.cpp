@@ -184,4 +184,14 @@ std::optional<std::size_t> AccessRules::write_scope(const TreePath& path,
     return std::nullopt;
 }
 
+std::size_t AccessRules::shared_depth(const TreePath& path) const {
+    std::size_t depth = path.depth();
+    for (const auto& rule : rules_) {
+        if (match(rule, path)) {
+            depth = std::min(depth, rule.pattern.size());
+        }
+    }
+    return depth;
+}
+
 } // namespace server

@@ -53,6 +53,11 @@ public:
                                            const std::optional<std::string>& uid,
                                            const WriteContext& context) const;
 
+    // How many leading segments of `path` every write that may touch its nodes or count
+    // against the same quota shares with it: the depth of the shallowest rule that matches it
+    // (the path's own depth when none does). Writers of one such prefix take turns.
+    std::size_t shared_depth(const TreePath& path) const;
+
 private:
     using Bindings = std::map<std::string, std::string>;
     std::optional<Bindings> match(const Rule& rule, const TreePath& path) const;

@@ -23,7 +23,8 @@ class DatabaseService {
 public:
     DatabaseService(Database& db, ReaderPool& readers, AccessRules rules,
                     const AbuseLimits& limits = {}, Clock clock = system_now_ms)
-        : db_(db), readers_(readers), tree_(db), rules_(std::move(rules)), clock_(std::move(clock)),
+        : db_(db), readers_(readers), tree_(db, true), rules_(std::move(rules)),
+          clock_(std::move(clock)),
           quota_bytes_(limits.quota_bytes), quota_nodes_(limits.quota_nodes) {}
 
     nlohmann::ordered_json get(const ApiCall& call);

@@ -83,11 +83,13 @@ void JsonTree::write(const TreePath& path, const Json& value) {
     auto stored = stored_at_or_above(path);
     if (stored && stored->depth < path.depth()) {
         set_below(stored->document, path.segments(), stored->depth, value);
-        replace_row(stored->path, stored->document);
+        replace_row(stored->path, stored->document, true);
         return;
     }
-    delete_subtree(path.text());
-    replace_row(path.text(), value);
+    // The row at the path itself is replaced in place, so that a writer waiting for it finds
+    // it changed rather than gone.
+    delete_below(path.text());
+    replace_row(path.text(), value, stored.has_value());
 }
 
 // Every prefix of the path in one statement (one round trip to a database server, where a
@@ -99,6 +101,9 @@ std::optional<JsonTree::Stored> JsonTree::stored_at_or_above(const TreePath& pat
         sql += ", ?";
     }
     sql += ") ORDER BY LENGTH(path) LIMIT 1";
+    if (locks_rows()) {
+        sql += " FOR UPDATE";
+    }
     auto stmt = db_.prepare(sql);
     for (std::size_t depth = 1; depth <= path.depth(); ++depth) {
         stmt.bind(static_cast<int>(depth), path.prefix(depth));
@@ -129,7 +134,7 @@ std::optional<Json> JsonTree::gather_below(const TreePath& path) {
     return result.empty() ? std::nullopt : std::optional(result);
 }
 
-void JsonTree::replace_row(const std::string& path, const Json& value) {
+void JsonTree::replace_row(const std::string& path, const Json& value, bool stored) {
     if (is_empty(value)) {
         db_.prepare("DELETE FROM nodes WHERE path = ?").bind(1, path).run();
         return;
@@ -143,6 +148,16 @@ void JsonTree::replace_row(const std::string& path, const Json& value) {
     // its document past what a body may hold; every later read would parse it.
     if (auto problem = protocol::json_limit_problem(text); !problem.empty()) {
         throw ApiError(413, "too-large", "the node would be too large: it " + problem);
+    }
+    if (!stored && locks_rows()) {
+        db_.prepare("INSERT INTO nodes(path, json) VALUES(?, ?) ON CONFLICT(path) DO NOTHING")
+            .bind(1, path)
+            .bind(2, text)
+            .run();
+        if (db_.changes() == 0) {
+            throw ConflictError("\"" + path + "\" was written while it was being changed");
+        }
+        return;
     }
     db_.prepare("INSERT INTO nodes(path, json) VALUES(?, ?) "
                 "ON CONFLICT(path) DO UPDATE SET json = excluded.json")
@@ -159,11 +174,10 @@ JsonTree::Usage JsonTree::usage(const std::string& path) {
     return {stmt.integer(0), stmt.integer(1)};
 }
 
-void JsonTree::delete_subtree(const std::string& path) {
-    db_.prepare("DELETE FROM nodes WHERE path = ? OR (path >= ? AND path < ?)")
-        .bind(1, path)
-        .bind(2, path + "/")
-        .bind(3, range_end(path))
+void JsonTree::delete_below(const std::string& path) {
+    db_.prepare("DELETE FROM nodes WHERE path >= ? AND path < ?")
+        .bind(1, path + "/")
+        .bind(2, range_end(path))
         .run();
 }
 

@@ -19,7 +19,12 @@ class JsonTree {
 public:
     static constexpr std::size_t max_document = 1 << 20;
 
-    explicit JsonTree(Database& db) : db_(db) {}
+    // With `lock_rows`, a tree for writing in a keyed transaction (Database::begin_keyed) beside
+    // writers that are not keyed (a match's result): on a database server the row read at or
+    // above a path is locked until the transaction ends, and a row read as absent is only
+    // inserted, never written over, so that a write made meanwhile by another fails this one
+    // with ConflictError rather than being lost.
+    explicit JsonTree(Database& db, bool lock_rows = false) : db_(db), lock_rows_(lock_rows) {}
 
     // The caller holds the database lock (and a transaction for write and remove).
     std::optional<nlohmann::ordered_json> read(const TreePath& path);
@@ -41,10 +46,12 @@ private:
     };
     std::optional<Stored> stored_at_or_above(const TreePath& path);
     std::optional<nlohmann::ordered_json> gather_below(const TreePath& path);
-    void replace_row(const std::string& path, const nlohmann::ordered_json& value);
-    void delete_subtree(const std::string& path);
+    void replace_row(const std::string& path, const nlohmann::ordered_json& value, bool stored);
+    void delete_below(const std::string& path);
+    bool locks_rows() const { return lock_rows_ && db_.dialect() == Dialect::Postgres; }
 
     Database& db_;
+    bool lock_rows_;
 };
 
 } // namespace server
