@@ -74,7 +74,10 @@ bool MatchLedger::record(const rooms::MatchResult& result) {
     }
     const auto now = clock_();
     auto lock = db_.lock();
-    Transaction tx(db_);
+    // Keyed by both records, as a change of the tree below either is: the game's own writes to
+    // them wait for the result, and results of other players do not.
+    Transaction tx(db_, Transaction::Keyed{
+                            {record_path(result.winner).text(), record_path(result.loser).text()}});
     db_.prepare("INSERT INTO matches(match_id, ended_at, board_size, how, winner, loser) "
                 "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(match_id) DO NOTHING")
         .bind(1, result.match_id)

@@ -44,7 +44,7 @@ Transaction::Transaction(Database& db, bool read_only) : db_(db) {
 }
 
 Transaction::Transaction(Database& db, Keyed keyed) : db_(db) {
-    db_.begin_keyed(keyed.key);
+    db_.begin_keyed(std::move(keyed.keys));
 }
 
 Transaction::~Transaction() {

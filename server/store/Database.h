@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
 
@@ -123,12 +124,12 @@ public:
     // ConflictError (retry_conflicts). One that only reads sees a single snapshot and holds
     // no one off.
     virtual void begin(bool read_only) = 0;
-    // A writing transaction that holds off, until it ends, every other that names the same
-    // key (on every node), and no one else: for work whose rows all lie below one key (an
-    // account's part of the tree), each statement seeing what was committed before it. SQLite
-    // holds every writer off, as begin(false) does.
-    virtual void begin_keyed(std::string_view key) {
-        (void)key;
+    // A writing transaction that holds off, until it ends, every other that names one of the
+    // same keys (on every node), and no one else: for work whose rows all lie below its keys
+    // (accounts' parts of the tree), each statement seeing what was committed before it.
+    // SQLite holds every writer off, as begin(false) does.
+    virtual void begin_keyed(std::vector<std::string> keys) {
+        (void)keys;
         begin(false);
     }
     virtual void commit() = 0;
@@ -149,9 +150,9 @@ private:
 // reads: several reads then share one snapshot, and it simply ends with the object.
 class Transaction {
 public:
-    // The key of a transaction made with Database::begin_keyed.
+    // The keys of a transaction made with Database::begin_keyed.
     struct Keyed {
-        std::string_view key;
+        std::vector<std::string> keys;
     };
 
     explicit Transaction(Database& db, bool read_only = false);

@@ -2,6 +2,7 @@
 
 #include "server/store/DatabaseLocation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -282,13 +283,17 @@ void PostgresDb::begin(bool read_only) {
 
 // Serialisable transactions are told apart by the pages of the indexes they read, so that on
 // a small table writers of different rows fail each other; this one waits only for those of
-// its key. The lock is a 64-bit hash of the key: two keys that share one only wait for each
-// other.
-void PostgresDb::begin_keyed(std::string_view key) {
+// its keys, taken in one order so that two with the same keys queue rather than deadlock. A
+// lock is a 64-bit hash of its key: two keys that share one only wait for each other.
+void PostgresDb::begin_keyed(std::vector<std::string> keys) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     auto& c = current();
     c.exec(*this, "BEGIN ISOLATION LEVEL READ COMMITTED");
     c.in_transaction = true;
-    prepare("SELECT pg_advisory_xact_lock(hashtextextended(?, 7170735))").bind(1, key).run();
+    for (const auto& key : keys) {
+        prepare("SELECT pg_advisory_xact_lock(hashtextextended(?, 7170735))").bind(1, key).run();
+    }
 }
 
 void PostgresDb::commit() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -40,7 +41,7 @@ public:
     Statement prepare(std::string_view sql) override;
     std::int64_t changes() const override;
     void begin(bool read_only) override;
-    void begin_keyed(std::string_view key) override;
+    void begin_keyed(std::vector<std::string> keys) override;
     void commit() override;
     void rollback() override;
     void make_read_only() override;

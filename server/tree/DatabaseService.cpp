@@ -81,7 +81,7 @@ nlohmann::ordered_json DatabaseService::change(const ApiCall& call,
     auto lock = db_.lock();
     // Writers below one account's node (or whatever node the rules give) take turns; writers
     // of different accounts do not wait for each other.
-    Transaction tx(db_, Transaction::Keyed{path.prefix(rules_.shared_depth(path))});
+    Transaction tx(db_, Transaction::Keyed{{path.prefix(rules_.shared_depth(path))}});
     auto stored = tree_.read(path);
     AccessRules::WriteContext context{value.is_null() ? nullptr : &value,
                                       stored ? &*stored : nullptr};

@@ -20,10 +20,10 @@ public:
     static constexpr std::size_t max_document = 1 << 20;
 
     // With `lock_rows`, a tree for writing in a keyed transaction (Database::begin_keyed) beside
-    // writers that are not keyed (a match's result): on a database server the row read at or
-    // above a path is locked until the transaction ends, and a row read as absent is only
-    // inserted, never written over, so that a write made meanwhile by another fails this one
-    // with ConflictError rather than being lost.
+    // writers that may not hold the same key (another rules file, another service): on a
+    // database server the row read at or above a path is locked until the transaction ends,
+    // and a row read as absent is only inserted, never written over, so that a write made
+    // meanwhile by another fails this one with ConflictError rather than being lost.
     explicit JsonTree(Database& db, bool lock_rows = false) : db_(db), lock_rows_(lock_rows) {}
 
     // The caller holds the database lock (and a transaction for write and remove).

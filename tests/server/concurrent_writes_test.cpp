@@ -105,10 +105,17 @@ TEST(ConcurrentWrites, NodesWritingOneRecordAndTheirOwnAtOnceLoseNoKey) {
 }
 
 // Four players, forty matches between them, each match reported by every connection of two
-// nodes at once (as a confused or forged relay would): each counted once, in both records.
-TEST(ConcurrentWrites, MatchesReportedByEveryConnectionOfTwoNodesCountOnceEach) {
-    TestServer server;
-    const std::array<std::string, 4> players{"uid-a", "uid-b", "uid-c", "uid-d"};
+// nodes at once (as a confused or forged relay would), while each player's game writes its own
+// online record: each match counted once, in both records, and none of the game's writes lost.
+TEST(ConcurrentWrites, MatchesReportedByEveryConnectionOfTwoNodesCountOnceBesideTheGamesWrites) {
+    TestServer server([](server::ServerOptions& options) { options.threads = 4; });
+    std::vector<std::string> players;
+    std::vector<std::string> tokens;
+    for (int p = 0; p < 4; ++p) {
+        auto signed_in = post(server.port(), "/v1/auth/anonymous", Json::object());
+        players.push_back(signed_in.body["user_id"]);
+        tokens.push_back(signed_in.body["token"]);
+    }
     std::vector<MatchResult> matches;
     std::map<std::string, std::array<int, 3>> expected; // wins, loses, draws
     for (int m = 0; m < 40; ++m) {
@@ -131,7 +138,7 @@ TEST(ConcurrentWrites, MatchesReportedByEveryConnectionOfTwoNodesCountOnceEach) 
     std::atomic<int> counted{0};
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 6; ++t) {
+    for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             server::MatchLedger ledger(*nodes[static_cast<std::size_t>(t % 2)],
                                        [] { return std::int64_t{1'800'000'000'000}; });
@@ -145,6 +152,20 @@ TEST(ConcurrentWrites, MatchesReportedByEveryConnectionOfTwoNodesCountOnceEach) 
                 } catch (const std::exception& e) {
                     ++failures;
                     ADD_FAILURE() << match.match_id << ": " << e.what();
+                }
+            }
+        });
+    }
+    for (std::size_t p = 0; p < players.size(); ++p) {
+        threads.emplace_back([&, p] {
+            for (int n = 0; n < writes_each; ++n) {
+                const auto reply = post(
+                    server.port(), "/v1/db/set",
+                    {{"path", "users/" + players[p] + "/Note" + std::to_string(n)}, {"value", n}},
+                    tokens[p]);
+                if (reply.status != 200) {
+                    ++failures;
+                    ADD_FAILURE() << reply.status << " " << reply.body.dump();
                 }
             }
         });
@@ -163,6 +184,9 @@ TEST(ConcurrentWrites, MatchesReportedByEveryConnectionOfTwoNodesCountOnceEach) 
         EXPECT_EQ(record["Wins"], expected[player][0]) << player;
         EXPECT_EQ(record["Loses"], expected[player][1]) << player;
         EXPECT_EQ(record["Draws"], expected[player][2]) << player;
+        for (int n = 0; n < writes_each; ++n) {
+            EXPECT_EQ(record["Note" + std::to_string(n)], n) << player << " " << record.dump();
+        }
     }
 }
 
