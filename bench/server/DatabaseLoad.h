@@ -12,8 +12,8 @@ struct ReadsWrites {
 };
 
 // Each client alternating a write and a read of its own record, then the same clients only
-// reading it: with a write in every other request, the one writer at a time of the whole
-// database paces the reads too; reads alone show what more nodes can serve.
+// reading it: with a write in every other request, the writers (SQLite's one at a time) pace
+// the reads too; reads alone show what more nodes can serve.
 struct DatabaseFigures {
     ReadsWrites mixed;
     Figures reads_alone;
