@@ -20,7 +20,8 @@ nlohmann::ordered_json LivesService::reward(const ApiCall& call) {
     const std::string serve_id = call.string_field("serve_id", 64);
     const auto now = clock_();
     auto lock = db_.lock();
-    Transaction tx(db_);
+    // Keyed by the record, as a change of the tree below it is (and a match's result).
+    Transaction tx(db_, Transaction::Keyed{{OnlineRecord::path(uid).text()}});
     auto serve =
         db_.prepare("SELECT format, served_at, rewarded FROM ad_serves WHERE serve_id = ?");
     serve.bind(1, serve_id);
@@ -42,7 +43,7 @@ nlohmann::ordered_json LivesService::reward(const ApiCall& call) {
     if (db_.changes() == 0) {
         throw refused("reward-refused", "the video's reward has given its life already");
     }
-    JsonTree tree(db_);
+    JsonTree tree(db_, true);
     auto record = OnlineRecord::read(tree, uid);
     const auto lives = OnlineRecord::lives_now(record, now);
     if (lives >= protocol::LivesRefill::FullLives) {

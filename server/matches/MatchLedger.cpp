@@ -76,8 +76,8 @@ bool MatchLedger::record(const rooms::MatchResult& result) {
     auto lock = db_.lock();
     // Keyed by both records, as a change of the tree below either is: the game's own writes to
     // them wait for the result, and results of other players do not.
-    Transaction tx(db_, Transaction::Keyed{
-                            {record_path(result.winner).text(), record_path(result.loser).text()}});
+    Transaction tx(db_, Transaction::Keyed{{OnlineRecord::path(result.winner).text(),
+                                            OnlineRecord::path(result.loser).text()}});
     db_.prepare("INSERT INTO matches(match_id, ended_at, board_size, how, winner, loser) "
                 "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(match_id) DO NOTHING")
         .bind(1, result.match_id)
@@ -90,7 +90,7 @@ bool MatchLedger::record(const rooms::MatchResult& result) {
     if (db_.changes() == 0) {
         return false; // counted before: the transaction rolls back
     }
-    JsonTree tree(db_);
+    JsonTree tree(db_, true);
     Json winner = OnlineRecord::read(tree, result.winner);
     Json loser = OnlineRecord::read(tree, result.loser);
     // Lives refilled since the last loss are the players' before anything else is counted.

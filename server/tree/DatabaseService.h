@@ -24,8 +24,8 @@ public:
     DatabaseService(Database& db, ReaderPool& readers, AccessRules rules,
                     const AbuseLimits& limits = {}, Clock clock = system_now_ms)
         : db_(db), readers_(readers), tree_(db, true), rules_(std::move(rules)),
-          clock_(std::move(clock)),
-          quota_bytes_(limits.quota_bytes), quota_nodes_(limits.quota_nodes) {}
+          clock_(std::move(clock)), quota_bytes_(limits.quota_bytes),
+          quota_nodes_(limits.quota_nodes) {}
 
     nlohmann::ordered_json get(const ApiCall& call);
     nlohmann::ordered_json set(const ApiCall& call);
