@@ -135,20 +135,27 @@ Json GameServicesService::issue_auth_code(const ApiCall& call) {
 }
 
 std::optional<CredentialPlayer> GameServicesService::redeem_auth_code(const std::string& code) {
-    auto hash = Secrets::hash(code);
-    auto find = db_.prepare("SELECT c.player_id, p.display_name, c.expires_at FROM auth_codes c "
-                            "JOIN games_players p ON p.player_id = c.player_id WHERE c.hash = ?");
-    find.bind_blob(1, hash);
-    if (!find.step()) {
+    // The code is taken and removed in one statement, so two requests that bring it at once,
+    // on one node or on two, cannot both be signed in with it.
+    std::string player_id;
+    bool fresh = false;
+    {
+        auto take =
+            db_.prepare("DELETE FROM auth_codes WHERE hash = ? RETURNING player_id, expires_at");
+        take.bind_blob(1, Secrets::hash(code));
+        if (!take.step()) {
+            return std::nullopt;
+        }
+        player_id = take.text(0);
+        fresh = take.integer(1) > clock_();
+    }
+    db_.prepare("DELETE FROM auth_codes WHERE expires_at <= ?").bind(1, clock_()).run();
+    auto name = db_.prepare("SELECT display_name FROM games_players WHERE player_id = ?");
+    name.bind(1, player_id);
+    if (!fresh || !name.step()) {
         return std::nullopt;
     }
-    CredentialPlayer player{find.text(0), find.text(1)};
-    bool fresh = find.integer(2) > clock_();
-    db_.prepare("DELETE FROM auth_codes WHERE hash = ? OR expires_at <= ?")
-        .bind_blob(1, hash)
-        .bind(2, clock_())
-        .run();
-    return fresh ? std::optional(player) : std::nullopt;
+    return CredentialPlayer{player_id, name.text(0)};
 }
 
 Json GameServicesService::unlock_achievement(const ApiCall& call) {

@@ -191,3 +191,29 @@ TEST(ConcurrentWrites, MatchesReportedByEveryConnectionOfTwoNodesCountOnceBeside
 }
 
 } // namespace
+
+// A one-time sign-in code brought by many requests at once, through both nodes, signs in once.
+TEST(ConcurrentWrites, AOneTimeCodeBroughtByManyRequestsAtOnceSignsInOnce) {
+    TestServer a([](server::ServerOptions& options) { options.threads = 4; });
+    TestServer b(beside(a));
+    const std::array<unsigned short, 2> ports{a.port(), b.port()};
+    auto player = post(a.port(), "/v1/games/signin",
+                       {{"device_secret", "secret-of-one-device"}, {"display_name", "Ann"}});
+    ASSERT_EQ(player.status, 200) << player.body.dump();
+    for (int round = 0; round < 4; ++round) {
+        auto code = post(a.port(), "/v1/games/auth-code", Json::object(), player.body["token"])
+                        .body["auth_code"];
+        std::atomic<int> signed_in{0};
+        std::vector<std::thread> bringers;
+        for (int w = 0; w < writers; ++w) {
+            bringers.emplace_back([&, w] {
+                auto reply = post(ports[w % 2], "/v1/auth/credential", {{"auth_code", code}});
+                signed_in += reply.status == 200 ? 1 : 0;
+            });
+        }
+        for (auto& t : bringers) {
+            t.join();
+        }
+        EXPECT_EQ(signed_in.load(), 1) << "round " << round;
+    }
+}
