@@ -96,16 +96,23 @@ TEST_F(OnPostgres, WritingTransactionsOnSeparateConnectionsThatMeetAreRunAgainAn
     for (int w = 0; w < 3; ++w) {
         writers.emplace_back([&] {
             auto db = srv.open_db();
-            for (int i = 0; i < rounds; ++i) {
-                server::retry_conflicts([&] {
-                    server::Transaction tx(*db);
-                    auto read = db->prepare("SELECT v FROM counter");
-                    read.step();
-                    auto next = read.integer(0) + 1;
-                    read.reset();
-                    db->prepare("UPDATE counter SET v = ?").bind(1, next).run();
-                    tx.commit();
-                });
+            // A transaction that still meets others after every retry gives up as a whole (a
+            // request would answer 503); it is tried again here until each writer has counted
+            // its rounds, and nothing a given-up one did may remain.
+            for (int committed = 0; committed < rounds;) {
+                try {
+                    server::retry_conflicts([&] {
+                        server::Transaction tx(*db);
+                        auto read = db->prepare("SELECT v FROM counter");
+                        read.step();
+                        auto next = read.integer(0) + 1;
+                        read.reset();
+                        db->prepare("UPDATE counter SET v = ?").bind(1, next).run();
+                        tx.commit();
+                    });
+                    ++committed;
+                } catch (const server::ConflictError&) {
+                }
             }
         });
     }
