@@ -80,7 +80,7 @@ LoadPair rooms_pair(unsigned short port, int room, int tag) {
     const int key = tag * 100000 + room;
     a.send(Json{{"op", "create"},
                 {"max_players", 2},
-                {"props", {{"GameMode", room % 4}, {"Bench", key}}},
+                {"props", {{"Bench", key}}},
                 {"lobby", {"Bench"}}}
                .dump());
     a.expect("joined");
