@@ -272,6 +272,7 @@ struct RelaySettings {
     std::size_t connections_per_address = 64;
     std::size_t rooms_per_address = 32;
     std::size_t tickets_per_address = 10;
+    std::size_t shard_capacity = 1024; // the relay's own default (RoomServerOptions)
 };
 
 #ifdef QUORVEL_HAS_CLUSTER
@@ -359,6 +360,7 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
     rooms_options.max_connections_per_address = relay.connections_per_address;
     rooms_options.max_rooms_per_address = relay.rooms_per_address;
     rooms_options.max_tickets_per_address = relay.tickets_per_address;
+    rooms_options.shard_capacity = relay.shard_capacity;
     rooms_options.account_of_token = [&srv](const std::string& token) {
         return srv.account_of_token(token);
     };
@@ -469,6 +471,10 @@ int main(int argc, char** argv) {
                    "threads of the rooms relay, apart from the HTTP workers, each with rooms of "
                    "its own (default: one a core, the fastest measured; docs/rooms.md)")
         ->check(CLI::Range(1, 256));
+    app.add_option("--rooms-shard-capacity", relay.shard_capacity,
+                   "connections a relay thread takes before new ones go to the next (0: spread "
+                   "every new connection to the thread with the fewest; docs/rooms.md)")
+        ->check(CLI::Range(0, 1000000));
 #endif
     app.add_option("--token-days", token_days, "days a sign-in token stays valid")
         ->check(CLI::Range(1, 3650));

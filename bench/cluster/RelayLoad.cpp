@@ -78,10 +78,8 @@ LoadPair rooms_pair(unsigned short port, int room, int tag) {
     RawConnection a = greeted(port);
     RawConnection b = greeted(port);
     const int key = tag * 100000 + room;
-    a.send(Json{{"op", "create"},
-                {"max_players", 2},
-                {"props", {{"Bench", key}}},
-                {"lobby", {"Bench"}}}
+    a.send(Json{
+        {"op", "create"}, {"max_players", 2}, {"props", {{"Bench", key}}}, {"lobby", {"Bench"}}}
                .dump());
     a.expect("joined");
     b.send(Json{{"op", "join_random"}, {"filter", {{"Bench", key}}}, {"max_players", 2}}.dump());
