@@ -1,6 +1,7 @@
 #include "online/MPCanvasController.h"
 
 #include "ads/AdMob_Engine.h"
+#include "online/DataManager.h"
 #include "online/LivesPanelManager.h"
 #include "online/MPGameController.h"
 #include "online/MPGameOverPanel.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "ui/notice_panel.h"
@@ -28,7 +30,34 @@ void MPCanvasController::start() {
         Fader->set_trigger("start");
     }
     EnableBanner();
+    if (services::Rooms* rooms = services::Services::rooms(); rooms && rooms->in_room()) {
+        ShowLocalName(rooms->nickname());
+    }
+    listen_to_match();
     set_up();
+    // The server's count of the match stands over the one worked out here.
+    record_token_ = DataManager::OnRecordTaken.add([this] { show_left_record(); });
+}
+
+void MPCanvasController::listen_to_match() {
+    MPGameController* gc = MPGameController::Instance();
+    if (!gc) {
+        return;
+    }
+    listening_.listen(gc->OnJoinInfo, [this, gc] {
+        if (gc->JoinedSeat) {
+            ShowJoinedPanel(*gc->JoinedSeat);
+        }
+    });
+    listening_.listen(gc->OnBoardLock, [this, gc] { SetBoardBlocker(gc->board_closed()); });
+    listening_.listen(gc->OnMatchEnded, [this] { ShowResult(); });
+    listening_.listen(gc->OnLifeLost, [this] { RefreshLives(); });
+    listening_.listen(gc->OnOpponentLeft, [this] { ShowOpponentLeft(); });
+    // The calls that reached a joiner while its scene loaded reach the controller as it starts,
+    // before this screen listens: the joined panel may be due already.
+    if (gc->JoinedSeat) {
+        ShowJoinedPanel(*gc->JoinedSeat);
+    }
 }
 
 void MPCanvasController::RefreshLives() {
@@ -43,6 +72,7 @@ void MPCanvasController::RefreshLives() {
 
 void MPCanvasController::on_destroy() {
     listening_.stop();
+    DataManager::OnRecordTaken.remove(record_token_);
     DisableBanner();
 }
 
@@ -181,24 +211,51 @@ void MPCanvasController::ToggleBoardBlocker() {
     }
 }
 
-void MPCanvasController::ShowGameOverPanel(const std::optional<services::RoomPlayer>& winner) {
+void MPCanvasController::ShowResult() {
+    MPGameController* gc = MPGameController::Instance();
+    const OnlineMatch* match = gc ? gc->match() : nullptr;
+    if (!match || !match->result()) {
+        return;
+    }
+    const OnlineResult& result = *match->result();
+    const MPPlayer* mine = match->local_seat();
+    rating_before_ = mine ? mine->rating : player::PlayerData::RankPoints;
+    if (result.end == rooms::MatchEnd::Left || result.end == rooms::MatchEnd::Dropped) {
+        return; // the opponent-gone panel says it (ShowOpponentLeft)
+    }
     if (gameOverPanel) {
-        gameOverPanel->Show(winner);
+        gameOverPanel->Show(result, match->local_actor(), *rating_before_);
     }
 }
 
-void MPCanvasController::ShowOpponentLeft(std::optional<int> gained) {
+void MPCanvasController::ShowOpponentLeft() {
     if (gameOverPanel && gameOverPanel->game_object().active_self()) {
         return;
     }
+    MPGameController* gc = MPGameController::Instance();
+    const OnlineMatch* match = gc ? gc->match() : nullptr;
+    const auto& result = match ? match->result() : std::nullopt;
     if (opponentLeftText) {
-        opponentLeftText->text = gained ? "Your opponent left: you win" : "Your opponent left.";
+        opponentLeftText->text =
+            !result ? services::translate("Your opponent left.")
+            : result->end == rooms::MatchEnd::Dropped
+                ? services::translate("Opponent disconnected: you win")
+                : services::translate("Your opponent left: you win");
     }
+    show_left_record();
+    EnableUi(opponentLeftPanel);
+}
+
+void MPCanvasController::show_left_record() {
+    MPGameController* gc = MPGameController::Instance();
+    const bool won = gc && gc->match() && gc->match()->result() && rating_before_;
     if (opponentLeftRating) {
         opponentLeftRating->text =
-            gained ? fmt::format("RATING {0} (+{1})", player::PlayerData::RankPoints, *gained) : "";
+            won ? MPGameOverPanel::RatingLine(*rating_before_, player::PlayerData::RankPoints) : "";
     }
-    EnableUi(opponentLeftPanel);
+    if (opponentLeftLives) {
+        opponentLeftLives->text = won ? MPGameOverPanel::LivesLine(player::PlayerData::Lives) : "";
+    }
 }
 
 void MPCanvasController::EnableUi(engine::GameObject* panel) {

@@ -24,8 +24,8 @@ class MPTopPanelController;
 class MPWaitingPanel;
 
 // The online match screen: ties the panels together (waiting, joined, game over, out of
-// lives, the opponent gone), the board blocker, and the two player badges. The match
-// controller calls into it; it holds no match state of its own.
+// lives, the opponent gone), the board blocker, and the two player badges. It listens to the
+// match controller's events and reads the match from it; it holds no match state of its own.
 class MPCanvasController final : public engine::Component {
 public:
     engine::GameObject* backButton = nullptr;
@@ -44,6 +44,7 @@ public:
     engine::GameObject* opponentLeftPanel = nullptr;
     engine::Text* opponentLeftText = nullptr;
     engine::Text* opponentLeftRating = nullptr;
+    engine::Text* opponentLeftLives = nullptr;
     // "Leave the match? You will lose it." with LEAVE and STAY, asked by BACK (and the back
     // key) while a match runs.
     engine::GameObject* leaveConfirmPanel = nullptr;
@@ -67,9 +68,11 @@ public:
     void ShowJoinedPanel(const MPPlayer& seat);
     void SetBoardBlocker(bool shown);
     void ToggleBoardBlocker();
-    void ShowGameOverPanel(const std::optional<services::RoomPlayer>& winner);
-    // The opponent left; `gained`: the match was running, so this player won that much.
-    void ShowOpponentLeft(std::optional<int> gained = std::nullopt);
+    // The match's result: a leave or a drop has the opponent-gone panel, every other end the
+    // game-over panel.
+    void ShowResult();
+    // The opponent left: before the start with no result, after it as this player's win.
+    void ShowOpponentLeft();
     void ShowLocalName(const std::string& nickname);
     // After a lost match: the out-of-lives panel shows the lives left and, when that was the
     // last one, starts the refill countdown now rather than when the panel is next opened.
@@ -81,8 +84,14 @@ public:
 private:
     // Steps 2 to 4 of the screen's start; true when it showed the waiting panel.
     bool set_up();
+    void listen_to_match();
+    // The opponent-gone panel's rating and lives, from the record as it is now.
+    void show_left_record();
 
     ui::Listening listening_;
+    int record_token_ = 0;
+    // The rating the local seat entered the match with, once it has a result.
+    std::optional<int> rating_before_;
 };
 
 } // namespace online

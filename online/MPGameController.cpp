@@ -5,25 +5,22 @@
 #include "match/PauseMenager.h"
 #include "online/DataManager.h"
 #include "online/MPCallBuffer.h"
-#include "online/MPCanvasController.h"
 #include "online/MPLauncher.h"
 #include "online/MPMatchRecord.h"
 #include "online/MPRating.h"
 #include "online/MPReconnect.h"
+#include "online/MPUtils.h"
 #include "online/MultiPlayerConnectingScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/widgets/Button.h"
-#include "platform/engine/widgets/Image.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
-#include "ui/skin_look.h"
-#include "ui/sounds_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -51,13 +48,6 @@ RoomPlayer actor_only(int actor) {
     RoomPlayer p;
     p.actor_number = actor;
     return p;
-}
-
-MPPlayer seat(RoomPlayer player, BoardTileFillType fill) {
-    MPPlayer s;
-    s.player = std::move(player);
-    s.fillType = fill;
-    return s;
 }
 
 int int_arg(const services::RoomCall& call, std::size_t i) {
@@ -104,43 +94,25 @@ std::optional<RoomPlayer> MPGameController::member(int actor) const {
     return std::nullopt;
 }
 
-MPPlayer* MPGameController::seat_of(int actor) {
-    for (MPPlayer& seat : Players) {
-        if (seat.player.actor_number == actor) {
-            return &seat;
-        }
-    }
-    return nullptr;
+const std::vector<MPPlayer>& MPGameController::Players() const {
+    static const std::vector<MPPlayer> none;
+    return match_ ? match_->Players : none;
 }
 
 const MPPlayer* MPGameController::GetLocalPlayer() const {
-    int local = local_actor();
-    for (const MPPlayer& seat : Players) {
-        if (seat.player.actor_number == local) {
-            return &seat;
-        }
-    }
-    return nullptr;
+    return match_ ? match_->local_seat() : nullptr;
 }
 
 const MPPlayer* MPGameController::GetGuestPlayer() const {
-    int local = local_actor();
-    for (const MPPlayer& seat : Players) {
-        if (seat.player.actor_number != local) {
-            return &seat;
-        }
-    }
-    return nullptr;
+    return match_ ? match_->guest_seat() : nullptr;
 }
 
 const MPPlayer* MPGameController::GetPlayer(int actorNumber) const {
-    for (const MPPlayer& seat : Players) {
-        if (seat.player.actor_number == actorNumber) {
-            engine::Log::info(fmt::format("Get Player {0}, rating: {1}", seat.nick, seat.rating));
-            return &seat;
-        }
+    const MPPlayer* seat = match_ ? match_->seat_of(actorNumber) : nullptr;
+    if (seat) {
+        engine::Log::info(fmt::format("Get Player {0}, rating: {1}", seat->nick, seat->rating));
     }
-    return nullptr;
+    return seat;
 }
 
 std::optional<RoomPlayer> MPGameController::GetOpponent(const RoomPlayer& player) const {
@@ -180,64 +152,20 @@ void MPGameController::detach() {
     }
     bindings_.clear();
     listening_to_ = nullptr;
-    judge_.reset();
 }
 
 void MPGameController::start() {
     if (instance_ != this) {
         return;
     }
-    Audio = engine::SceneManager::find_object_of_type<ui::sounds_control>();
-    for (engine::GameObject* layout : boardObjects) {
-        layout->set_active(false);
-    }
-    const auto mode =
-        MPLauncher::exists() ? MPLauncher::Instance()->GameMode : match::GameMode::MODE_3;
-    const auto index = static_cast<std::size_t>(mode);
-    if (index < boardObjects.size()) {
-        engine::GameObject* layout = boardObjects[index];
-        layout->set_active(true);
-        for (const auto& cell : layout->children()) {
-            if (auto* button = cell->get_component<engine::Button>()) {
-                currentBoardButtons.push_back(button);
-            }
-        }
-    }
-    mpBoard = std::make_unique<MPBoard>(mode);
-    mpBoard->OnPlayerWon.push_back([this](const RoomPlayer& winner) {
-        if (is_master()) {
-            send(std::string(R::PlayerWon), {winner.actor_number});
-        }
-    });
-    mpBoard->OnDraw.push_back([this] {
-        if (is_master()) {
-            send(std::string(R::Draw), {});
-        }
-    });
-    OnTurnTimeExpired.add([this] {
-        if (!TimedOutPlayer) {
-            return;
-        }
-        if (auto opponent = GetOpponent(*TimedOutPlayer)) {
-            send(std::string(R::PlayerWon), {opponent->actor_number});
-        }
-    });
-    for (std::size_t i = 0; i < currentBoardButtons.size(); ++i) {
-        engine::Button* button = currentBoardButtons[i];
-        if (auto* image = button->game_object().get_component<engine::Image>()) {
-            image->set_enabled(true);
-        }
-        button->remove_all_listeners();
-        button->add_listener([this, i] { OnCellTapped(static_cast<int>(i)); });
-    }
     services::Rooms* r = rooms();
     if (!r || !r->in_room()) {
         return;
     }
-    if (canvasController) {
-        canvasController->ShowLocalName(r->nickname());
-    }
-    judge_ = std::make_unique<MPCallJudge>(mpBoard->size, r->local_actor_number());
+    const auto mode =
+        MPLauncher::exists() ? MPLauncher::Instance()->GameMode : match::GameMode::MODE_3;
+    match_ = std::make_unique<OnlineMatch>(MPUtils::GetSizesForGameMode(mode).first,
+                                           r->local_actor_number());
     listening_to_ = r;
     r->add_listener(this);
     follow_room();
@@ -256,10 +184,10 @@ void MPGameController::start() {
     }
     bind_calls(*r);
     r->observe(
-        view, [this] { return services::RoomValue(currentTurnTime); },
+        view, [this] { return services::RoomValue(currentTurnTime()); },
         [this](const services::RoomValue& value) {
-            if (const float* time = std::get_if<float>(&value)) {
-                currentTurnTime = *time;
+            if (const float* time = std::get_if<float>(&value); time && match_) {
+                match_->currentTurnTime = *time;
             }
         });
     for (const auto& [name, call] : early) {
@@ -281,7 +209,7 @@ void MPGameController::bind_calls(services::Rooms& r) {
 
 void MPGameController::follow_room() {
     services::Rooms* r = rooms();
-    if (!judge_ || !r) {
+    if (!match_ || !r) {
         return;
     }
     std::vector<int> members;
@@ -289,7 +217,7 @@ void MPGameController::follow_room() {
         members.push_back(p.actor_number);
     }
     auto master = r->master_client();
-    judge_->follow_room(members, master ? master->actor_number : 0);
+    match_->follow_room(members, master ? master->actor_number : 0);
 }
 
 void MPGameController::send(const std::string& name, std::vector<services::RoomValue> args) {
@@ -302,15 +230,25 @@ void MPGameController::send(const std::string& name, std::vector<services::RoomV
 }
 
 void MPGameController::receive(const std::string& name, const services::RoomCall& call) {
-    if (!judge_) {
+    if (!match_) {
         return;
     }
-    if (auto refused = judge_->judge(call.sender, name, call.args)) {
+    if (auto refused = match_->judge(call.sender, name, call.args)) {
         engine::Log::warning(
             fmt::format("Refused call {} from player {}: {}", name, call.sender, *refused));
         return;
     }
-    dispatch(name, call);
+    if (name == R::PlayerWon) {
+        // Why it was won, as the server counts it: a line, the loser's time, or a forfeit.
+        const int winner = int_arg(call, 0);
+        OnlineResult result{rooms::MatchEnd::Forfeit, winner, 0};
+        if (auto outcome = match_->outcome_of(call.sender, name, call.args)) {
+            result = *outcome;
+        }
+        HandlePlayerWonRPC(winner, result);
+    } else {
+        dispatch(name, call);
+    }
     keep_seat(name, call);
 }
 
@@ -329,14 +267,14 @@ void MPGameController::replay_seat(const MPSavedSeat& seat) {
         fmt::format("Taking the seat back: {} calls of the match", seat.calls.size()));
     // They are judged against the room as it was: its master then was the one who seated the
     // players (the master may have changed with the drop).
-    if (services::Rooms* r = rooms(); r && judge_) {
+    if (services::Rooms* r = rooms(); r && match_) {
         std::vector<int> members;
         for (const RoomPlayer& p : r->players()) {
             members.push_back(p.actor_number);
         }
         for (const MPSavedSeat::Call& c : seat.calls) {
             if (c.name == R::SetPlayers) {
-                judge_->follow_room(members, c.call.sender);
+                match_->follow_room(members, c.call.sender);
                 break;
             }
         }
@@ -370,8 +308,6 @@ void MPGameController::dispatch(const std::string& name, const services::RoomCal
         SetButton(int_arg(call, 0), int_arg(call, 1), int_arg(call, 2));
     } else if (name == R::SetTurn) {
         SetTurn(int_arg(call, 0));
-    } else if (name == R::PlayerWon) {
-        HandlePlayerWonRPC(int_arg(call, 0));
     } else if (name == R::Draw) {
         HandleDrawRPC();
     }
@@ -413,14 +349,15 @@ void MPGameController::seat_players() {
 engine::Routine MPGameController::delayed_start() {
     co_await engine::wait_seconds(1.0);
     co_await engine::wait_until([this] {
-        return Players.size() == 2 && std::all_of(Players.begin(), Players.end(),
-                                                  [](const MPPlayer& p) { return p.isReady; });
+        const auto& seats = Players();
+        return seats.size() == 2 && std::all_of(seats.begin(), seats.end(),
+                                                [](const MPPlayer& p) { return p.isReady; });
     });
-    if (ended_) {
+    if (ended()) {
         co_return;
     }
     send(std::string(R::StartGame), {});
-    for (const MPPlayer& seat : Players) {
+    for (const MPPlayer& seat : Players()) {
         nlohmann::ordered_json j = {{"actorNumber", seat.player.actor_number},
                                     {"fillType", static_cast<int>(seat.fillType)},
                                     {"nick", seat.nick},
@@ -432,12 +369,10 @@ engine::Routine MPGameController::delayed_start() {
 
 void MPGameController::SetPlayersRPC(int one, int two) {
     engine::Log::info("Set Player RPC Method");
-    Players.clear();
-    Players.push_back(seat(member(one).value_or(actor_only(one)), BoardTileFillType::Circle));
-    Players.push_back(seat(member(two).value_or(actor_only(two)), BoardTileFillType::Cross));
+    match_->seat(member(one).value_or(actor_only(one)), member(two).value_or(actor_only(two)));
     services::Rooms* r = rooms();
     const int local = local_actor();
-    MPPlayer* mine = seat_of(local);
+    MPPlayer* mine = match_->seat_of(local);
     if (!mine || !r) {
         return;
     }
@@ -449,7 +384,7 @@ void MPGameController::SetPlayersRPC(int one, int two) {
 
 void MPGameController::SetMPPlayerData(int actor, const std::string& nick, int rating,
                                        const std::string& avatar) {
-    MPPlayer* seat = seat_of(actor);
+    MPPlayer* seat = match_->seat_of(actor);
     if (!seat) {
         return;
     }
@@ -461,8 +396,9 @@ void MPGameController::SetMPPlayerData(int actor, const std::string& nick, int r
 }
 
 void MPGameController::ShowJoinInfoRPC(int actor) {
-    if (const MPPlayer* seat = seat_of(actor); seat && canvasController && !replaying_) {
-        canvasController->ShowJoinedPanel(*seat);
+    if (const MPPlayer* seat = match_->seat_of(actor); seat && !replaying_) {
+        JoinedSeat = *seat;
+        OnJoinInfo.raise();
     }
 }
 
@@ -473,18 +409,18 @@ void MPGameController::SetPlayerReady(const MPPlayer& seat) {
 
 void MPGameController::SetPlayerReadyRPC(int actor) {
     engine::Log::info("Set Player Ready RPC Invoke");
-    if (MPPlayer* seat = seat_of(actor)) {
+    if (MPPlayer* seat = match_->seat_of(actor)) {
         seat->isReady = true;
     }
 }
 
 void MPGameController::StartGame() {
-    started_ = true;
+    match_->start();
     if (!replaying_) {
         match::Game_Statistic::Instance()->number_play_with_friends += 1;
     }
-    if (!Players.empty()) {
-        SetTurn(Players.front().player.actor_number);
+    if (!match_->Players.empty()) {
+        SetTurn(match_->Players.front().player.actor_number);
     }
     OnGameStarted.raise();
 }
@@ -492,16 +428,7 @@ void MPGameController::StartGame() {
 void MPGameController::OnCellTapped(int index) {
     const MPPlayer* mine = GetLocalPlayer();
     const MPPlayer* guest = GetGuestPlayer();
-    if (!mine || !guest || ended_ || !judge_) {
-        return;
-    }
-    // The board opens between the other player's mark and their turn switch (the blocker
-    // flips on each), and a tap there would reach the other peer after that switch, where it
-    // counts, while this peer's rules refuse it: the two boards would part. Such a tap, and one
-    // on a marked cell, sends nothing.
-    const rooms::MatchReferee& rules = judge_->referee();
-    if (rules.turn() != mine->player.actor_number || index < 0 ||
-        index >= mpBoard->size * mpBoard->size || rules.cell(index) != 0) {
+    if (!mine || !guest || !match_->may_mark(index)) {
         return;
     }
     send(std::string(R::SetButton),
@@ -509,200 +436,227 @@ void MPGameController::OnCellTapped(int index) {
     send(std::string(R::SetTurn), {guest->player.actor_number});
 }
 
-void MPGameController::SetButton(int index, int type, int actor) {
-    if (!mpBoard || index < 0 || index >= mpBoard->size * mpBoard->size) {
-        return;
-    }
-    auto [row, col] = mpBoard->GetIndexes(index);
-    mpBoard->Board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = actor;
-    if (canvasController) {
-        canvasController->ToggleBoardBlocker();
-    }
+void MPGameController::set_board_closed(bool closed) {
+    board_closed_ = closed;
+    OnBoardLock.raise();
+}
+
+void MPGameController::SetButton(int index, int type, int /*actor*/) {
+    // The board opens between a mark and the turn switch that follows it.
+    set_board_closed(!board_closed_);
     const auto fill = static_cast<BoardTileFillType>(type);
     if (fill == BoardTileFillType::None) {
         engine::Log::info("None");
         return;
     }
-    place_mark(index, fill);
-}
-
-// The cell's mark in the selected skin's shape, and its sound.
-void MPGameController::place_mark(int index, BoardTileFillType type) {
-    if (static_cast<std::size_t>(index) >= currentBoardButtons.size()) {
-        return;
-    }
-    engine::Button* button = currentBoardButtons[static_cast<std::size_t>(index)];
-    engine::GameObject& cell = button->game_object();
-    const bool cross = type == BoardTileFillType::Cross;
-    engine::GameObject* mark =
-        engine::GameObject::create(cross ? "CrossObject" : "CircleObject", &cell);
-    mark->rect().size = cell.rect().size * markSize;
-    auto& image = mark->add_component<engine::Image>();
-    image.raycast_target = false;
-    mark->add_component<ui::skin_look>().role =
-        cross ? ui::skin_look::part::cross_mark : ui::skin_look::part::circle_mark;
-    button->interactable = false;
-    if (Audio) {
-        Audio->Play_Sound(cross ? CrossClip : CircleClip);
-    }
-}
-
-void MPGameController::set_blocker(bool shown) {
-    if (canvasController) {
-        canvasController->SetBoardBlocker(shown);
-    }
+    LastMark = {index, fill};
+    OnMarkPlaced.raise();
 }
 
 void MPGameController::SetTurn(int actor) {
-    services::Rooms* r = rooms();
-    CurrentTurnPlayer = member(actor);
-    if (!CurrentTurnPlayer) {
-        CurrentTurnPlayer = actor_only(actor);
-    }
-    set_blocker(actor != local_actor());
-    if (r && is_master()) {
-        bool decided = false;
-        std::vector<RoomPlayer> members = r->players();
-        mpBoard->CheckWin(members);
-        decided = ended_;
-        if (!decided) {
-            mpBoard->CheckDraw();
-            decided = ended_;
-        }
-        if (!decided) {
-            restart_timer();
-        }
-    } else if (r) {
-        mpBoard->CheckWinClient(r->players());
+    match_->pass_turn(member(actor).value_or(actor_only(actor)));
+    set_board_closed(actor != local_actor());
+    if (is_master()) {
+        decide_after_turn();
+    } else {
         // A whole turn shows until the master's streamed time arrives.
-        currentTurnTime = maxTurnTime;
+        match_->currentTurnTime = OnlineMatch::maxTurnTime;
+        if (opponent_away()) {
+            // The master is away: this side counts the turn down in its place.
+            match_->restart_timer();
+        }
     }
     OnTurnSwitched.raise();
 }
 
-void MPGameController::restart_timer() {
-    currentTurnTime = maxTurnTime;
-    timer_running_ = true;
+// The master, after every turn switch: a line (the first member's, in room order), a full
+// board, or the next turn's timer.
+void MPGameController::decide_after_turn() {
+    if (auto holder = match_->line_holder()) {
+        send(std::string(R::PlayerWon), {*holder});
+    } else if (match_->board_full()) {
+        send(std::string(R::Draw), {});
+    }
+    if (!ended()) {
+        match_->restart_timer();
+    }
 }
 
 void MPGameController::update() {
-    if (!timer_running_) {
+    if (!match_) {
         return;
     }
-    if (currentTurnTime >= 0.0F) {
-        currentTurnTime -= engine::Time::delta_time();
+    if (away_left_) {
+        *away_left_ = std::max(0.0F, *away_left_ - engine::Time::delta_time());
+    }
+    if (!match_->timer_running()) {
         return;
     }
-    if (rejoining_) {
+    if (rejoining_ && match_->currentTurnTime < 0.0F) {
         // The result waits until the room hears it.
         return;
     }
-    timer_running_ = false;
-    TimedOutPlayer = CurrentTurnPlayer;
-    OnTurnTimeExpired.raise();
+    if (match_->run_timer(engine::Time::delta_time())) {
+        time_out();
+    }
 }
 
-void MPGameController::stop_game() {
-    timer_running_ = false;
-    ended_ = true;
-    MPSavedSeat::Remove();
-}
-
-void MPGameController::HandlePlayerWonRPC(int winner) {
-    if (ended_) {
+// The turn ran out: only the master decides it (the other side's count only shows it while
+// the master is away, until the room hands the match to this side).
+void MPGameController::time_out() {
+    if (!is_master()) {
         return;
     }
-    stop_game();
-    set_blocker(true);
+    TimedOutPlayer = match_->CurrentTurnPlayer;
+    OnTurnTimeExpired.raise();
+    if (!TimedOutPlayer) {
+        return;
+    }
+    if (auto opponent = GetOpponent(*TimedOutPlayer)) {
+        send(std::string(R::PlayerWon), {opponent->actor_number});
+    }
+}
+
+bool MPGameController::finish(const OnlineResult& result) {
+    if (!match_->end(result)) {
+        return false;
+    }
+    MPSavedSeat::Remove();
+    away_left_.reset();
+    set_board_closed(true);
+    OnMatchEnded.raise();
+    count(result);
+    return true;
+}
+
+// The peer's own count of the result, at once; the server's, read back after it, stands.
+void MPGameController::count(const OnlineResult& result) {
+    using player::PlayerData;
     const MPPlayer* mine = GetLocalPlayer();
     const MPPlayer* guest = GetGuestPlayer();
-    std::optional<RoomPlayer> won = member(winner);
-    if (!won) {
-        won = actor_only(winner);
-    }
-    if (canvasController) {
-        canvasController->ShowGameOverPanel(won);
-    }
     if (!mine || !guest) {
         return;
     }
-    using player::PlayerData;
-    if (winner == mine->player.actor_number) {
-        auto result = MPRating::CalculateRankPoints(mine->rating, guest->rating, MPRating::K);
-        MPMatchRecord::Won(result.winner);
-    } else {
-        auto result = MPRating::CalculateRankPoints(guest->rating, mine->rating, MPRating::K);
-        MPMatchRecord::Lost(result.loser);
-        if (canvasController) {
-            canvasController->RefreshLives();
-        }
+    if (result.draw()) {
+        MPMatchRecord::Drew();
+        engine::Log::info(fmt::format("Online result: draw, draws {0}", PlayerData::Draws));
+        return;
     }
+    if (result.winner == mine->player.actor_number) {
+        auto rating = MPRating::CalculateRankPoints(mine->rating, guest->rating, MPRating::K);
+        MPMatchRecord::Won(rating.winner);
+    } else {
+        auto rating = MPRating::CalculateRankPoints(guest->rating, mine->rating, MPRating::K);
+        MPMatchRecord::Lost(rating.loser);
+        OnLifeLost.raise();
+    }
+}
+
+void MPGameController::HandlePlayerWonRPC(int winner, const OnlineResult& result) {
+    OnlineResult won = result;
+    won.winner = winner;
+    if (won.loser == 0) {
+        const MPPlayer* other = match_->local_seat() &&
+                                        match_->local_seat()->player.actor_number == winner
+                                    ? match_->guest_seat()
+                                    : match_->local_seat();
+        won.loser = other ? other->player.actor_number : 0;
+    }
+    if (!finish(won)) {
+        return;
+    }
+    using player::PlayerData;
     engine::Log::info(fmt::format("Online result: rating {0}, wins {1}, loses {2}, lives {3}",
                                   PlayerData::RankPoints, PlayerData::Wins, PlayerData::Loses,
                                   PlayerData::Lives));
 }
 
+void MPGameController::HandleDrawRPC() {
+    finish({rooms::MatchEnd::Draw, 0, 0});
+}
+
 void MPGameController::LoseByLeaving() {
-    if (!running()) {
-        return;
-    }
-    stop_game();
     const MPPlayer* mine = GetLocalPlayer();
     const MPPlayer* guest = GetGuestPlayer();
-    if (!mine || !guest) {
+    if (!running() || !mine || !guest) {
         return;
     }
-    auto result = MPRating::CalculateRankPoints(guest->rating, mine->rating, MPRating::K);
-    MPMatchRecord::Lost(result.loser);
+    match_->end({rooms::MatchEnd::Left, guest->player.actor_number, mine->player.actor_number});
+    MPSavedSeat::Remove();
+    away_left_.reset();
+    count(*match_->result());
     engine::Log::info(fmt::format("Online result: left, rating {0}, loses {1}, lives {2}",
                                   player::PlayerData::RankPoints, player::PlayerData::Loses,
                                   player::PlayerData::Lives));
 }
 
-void MPGameController::HandleDrawRPC() {
-    if (ended_) {
-        return;
-    }
-    stop_game();
-    set_blocker(true);
-    if (canvasController) {
-        canvasController->ShowGameOverPanel(std::nullopt);
-    }
-    MPMatchRecord::Drew();
-    engine::Log::info(fmt::format("Online result: draw, draws {0}", player::PlayerData::Draws));
-}
-
 void MPGameController::on_player_left_room(const RoomPlayer& player) {
+    // Gone after the grace: it had dropped and not come back.
+    const bool dropped = away_left_.has_value();
+    away_left_.reset();
     follow_room();
-    if (ended_) {
+    if (!match_ || match_->stopped()) {
         return;
     }
     // The match stops; the one who stays leaves with the back button. A seated player who
     // leaves (or stays away past the rejoin grace) a running match loses it: the server counts
     // it so, and this side shows it at once.
-    const bool seated = seat_of(player.actor_number) != nullptr;
-    const bool won = seated && started_;
-    stop_game();
-    set_blocker(true);
+    const bool seated = match_->seat_of(player.actor_number) != nullptr;
     engine::Log::info("Opponent left the match");
-    std::optional<int> gained;
+    OpponentLeftGain.reset();
     const MPPlayer* mine = GetLocalPlayer();
-    const MPPlayer* guest = GetGuestPlayer();
-    if (won && mine && guest) {
-        auto result = MPRating::CalculateRankPoints(mine->rating, guest->rating, MPRating::K);
-        gained = result.winner - mine->rating;
-        MPMatchRecord::Won(result.winner);
-        engine::Log::info(fmt::format("Online result: opponent left, rating {0}, wins {1}",
-                                      player::PlayerData::RankPoints, player::PlayerData::Wins));
+    auto result = seated ? match_->outcome_of_departure(player.actor_number, dropped)
+                         : std::nullopt;
+    if (result && mine) {
+        const int before = player::PlayerData::RankPoints;
+        if (finish(*result)) {
+            OpponentLeftGain = player::PlayerData::RankPoints - before;
+            engine::Log::info(fmt::format("Online result: opponent left, rating {0}, wins {1}",
+                                          player::PlayerData::RankPoints,
+                                          player::PlayerData::Wins));
+        }
+    } else {
+        match_->stop();
+        MPSavedSeat::Remove();
+        set_board_closed(true);
     }
-    if (seated && canvasController) {
-        canvasController->ShowOpponentLeft(gained);
+    if (seated) {
+        OnOpponentLeft.raise();
     }
+}
+
+// The other player dropped: the room keeps their place for its grace, and their badge says
+// so. The turn timer runs on, as the rules have it: a player away past their turn loses it.
+void MPGameController::on_player_inactive(const RoomPlayer& player) {
+    follow_room();
+    if (!match_ || match_->stopped() || player.actor_number == local_actor() ||
+        !match_->seat_of(player.actor_number)) {
+        return;
+    }
+    services::Rooms* r = rooms();
+    away_left_ = static_cast<float>(r ? r->rejoin_grace_seconds() : 10.0);
+    engine::Log::info(fmt::format("Opponent away: reconnecting, {0} s of grace",
+                                  static_cast<int>(std::ceil(*away_left_))));
+    if (match_->running() && !match_->timer_running()) {
+        // The master's streamed time stops with it: this side counts the turn on.
+        match_->resume_timer();
+    }
+    OnOpponentAway.raise();
+}
+
+void MPGameController::on_player_returned(const RoomPlayer& player) {
+    follow_room();
+    if (!away_left_ || player.actor_number == local_actor()) {
+        return;
+    }
+    away_left_.reset();
+    engine::Log::info("Opponent back");
+    OnOpponentBack.raise();
 }
 
 bool MPGameController::rejoins_after_drop() const {
     services::Rooms* r = rooms();
-    return judge_ && !ended_ && r && !r->is_connected_and_ready();
+    return match_ && !match_->stopped() && r && !r->is_connected_and_ready();
 }
 
 // A drop shorter than the rooms service's grace period does not end the match: the place is
@@ -710,7 +664,7 @@ bool MPGameController::rejoins_after_drop() const {
 // meanwhile arrive. The master's turn timer runs on, so a player who stays away past their turn
 // loses.
 void MPGameController::on_disconnected(const std::string& reason) {
-    if (!judge_ || ended_ || rejoining_) {
+    if (!match_ || match_->stopped() || rejoining_) {
         return;
     }
     rejoining_ = true;
@@ -775,8 +729,9 @@ void MPGameController::on_rejoin_failed(const std::string& reason) {
 void MPGameController::reconnect_gave_up(const std::string& reason) {
     rejoining_ = false;
     const bool was_running = running();
-    stop_game();
-    set_blocker(true);
+    match_->stop();
+    MPSavedSeat::Remove();
+    set_board_closed(true);
     engine::Log::warning("Could not rejoin the match: " + reason);
     detach();
     if (reconnect && was_running) {
@@ -787,8 +742,12 @@ void MPGameController::reconnect_gave_up(const std::string& reason) {
     engine::SceneManager::load_scene(MPLauncher::connecting_scene);
 }
 
-void MPGameController::on_master_client_switched(const RoomPlayer& /*new_master*/) {
+void MPGameController::on_master_client_switched(const RoomPlayer& new_master) {
     follow_room();
+    if (match_ && match_->running() && new_master.actor_number == local_actor() &&
+        !match_->timer_running()) {
+        match_->resume_timer();
+    }
 }
 
 // The master who goes away gives the match to the other player; the other one leaves.
@@ -799,7 +758,7 @@ void MPGameController::forfeit() {
     }
     if (r->is_master_client()) {
         const MPPlayer* guest = GetGuestPlayer();
-        if (guest && !ended_ && seated_) {
+        if (guest && !ended() && seated_) {
             send(std::string(R::PlayerWon), {guest->player.actor_number});
         }
     } else {

@@ -9,10 +9,12 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "ui/sounds_control.h"
 
+#include <fmt/format.h>
 #include <string>
 
 namespace online {
@@ -36,11 +38,47 @@ void MPGameOverPanel::on_disable() {
     record_token_ = 0;
 }
 
-void MPGameOverPanel::show_record() {
-    if (shown_info_) {
-        shown_info_->text = "RATING " + std::to_string(player::PlayerData::RankPoints) +
-                            "   LIVES " + std::to_string(player::PlayerData::Lives);
+std::string MPGameOverPanel::Reason(const OnlineResult& result, int local_actor) {
+    const bool won = result.winner == local_actor;
+    switch (result.end) {
+    case rooms::MatchEnd::Line:
+        return won ? "You completed a line" : "Your opponent completed a line";
+    case rooms::MatchEnd::Draw:
+        return "The board is full";
+    case rooms::MatchEnd::TimeOut:
+        return "Time ran out";
+    case rooms::MatchEnd::Forfeit:
+    case rooms::MatchEnd::Left:
+        return won ? "Your opponent left" : "You left the match";
+    case rooms::MatchEnd::Dropped:
+        return won ? "Opponent disconnected" : "You were disconnected";
     }
+    return "";
+}
+
+std::string MPGameOverPanel::RatingLine(int before, int after) {
+    const int change = after - before;
+    return fmt::format("{0} {1} \u2192 {2} ({3}{4})", services::translate("RATING"), before, after,
+                       change >= 0 ? "+" : "", change);
+}
+
+std::string MPGameOverPanel::LivesLine(int lives) {
+    return fmt::format("{0} {1}", services::translate("LIVES"), lives);
+}
+
+void MPGameOverPanel::show_record() {
+    if (!shown_) {
+        return;
+    }
+    auto set = [this](const char* name, const std::string& value) {
+        engine::GameObject* line = shown_->find_child(name);
+        if (auto* t = line ? line->get_component<engine::Text>() : nullptr) {
+            t->text = value;
+        }
+    };
+    set("reason_txt", services::translate(reason_));
+    set("win_info", RatingLine(rating_before_, player::PlayerData::RankPoints));
+    set("lives_txt", LivesLine(player::PlayerData::Lives));
 }
 
 void MPGameOverPanel::play(const std::string& clip) {
@@ -49,12 +87,12 @@ void MPGameOverPanel::play(const std::string& clip) {
     }
 }
 
-void MPGameOverPanel::Show(const std::optional<services::RoomPlayer>& winner) {
+void MPGameOverPanel::Show(const OnlineResult& result, int local_actor, int rating_before) {
     game_object().set_active(true);
-    if (winner) {
-        services::Rooms* rooms = services::Services::rooms();
-        const bool won = rooms && winner->actor_number == rooms->local_actor_number();
-        GameState = won ? "win" : "lose";
+    reason_ = Reason(result, local_actor);
+    rating_before_ = rating_before;
+    if (!result.draw()) {
+        GameState = result.winner == local_actor ? "win" : "lose";
         play(CrossClip);
         if (WinLine) {
             WinLine->DrawWinLine();
@@ -66,6 +104,7 @@ void MPGameOverPanel::Show(const std::optional<services::RoomPlayer>& winner) {
         GameState = "draw";
     }
     engine::Log::info("Game over: " + GameState);
+    engine::Log::info("Match ended: " + reason_);
     start_routine(end_delay());
 }
 
@@ -82,11 +121,7 @@ engine::Routine MPGameOverPanel::end_delay() {
     engine::GameObject* shown = GameState == "win"    ? WinPanel
                                 : GameState == "lose" ? LosePanel
                                                       : DrawPanel;
-    engine::Text* info = winInfo;
-    if (engine::GameObject* line = shown ? shown->find_child("win_info") : nullptr) {
-        info = line->get_component<engine::Text>();
-    }
-    shown_info_ = info;
+    shown_ = shown;
     show_record();
     if (shown) {
         shown->set_active(true);

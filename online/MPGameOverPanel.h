@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/OnlineMatch.h"
 #include "platform/engine/Component.h"
 #include "platform/services/Rooms.h"
 
@@ -21,10 +22,11 @@ class LivesPanelManager;
 class WinLineMulti;
 
 // The end of the match: the win line first, then, 2 s after the result, the card that says who
-// won, with play again and the way back to the menu.
+// won and why, the rating before and after with the change and the lives left, with play
+// again and the way back to the menu. The figures are the record's: the peer's own count at
+// first, the server's once it is read back (the server's stand).
 class MPGameOverPanel final : public engine::Component {
 public:
-    engine::Text* winInfo = nullptr;
     engine::Button* okButton = nullptr;
     engine::GameObject* WinPanel = nullptr;
     engine::GameObject* LosePanel = nullptr;
@@ -45,9 +47,17 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-    void Show(const std::optional<services::RoomPlayer>& winner);
+    // The result as this peer saw it; `rating_before` is the rating the local seat entered
+    // with.
+    void Show(const OnlineResult& result, int local_actor, int rating_before);
     void PlayAgainClick();
     void BackButton();
+
+    // Why the match ended, in words, for the player of `local_actor`.
+    static std::string Reason(const OnlineResult& result, int local_actor);
+    // "RATING 1000 → 1025 (+25)".
+    static std::string RatingLine(int before, int after);
+    static std::string LivesLine(int lives);
 
 private:
     engine::Routine end_delay();
@@ -55,7 +65,9 @@ private:
     // The rating and lives line of the panel shown, from the record as it is now.
     void show_record();
 
-    engine::Text* shown_info_ = nullptr;
+    engine::GameObject* shown_ = nullptr;
+    std::string reason_;
+    int rating_before_ = 0;
     int record_token_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Utf8.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "ui/skin_look.h"
 
 #include <cmath>
@@ -45,6 +46,15 @@ float elastic_in(float t) {
 void MPPlayerView::start() {
     if (MPGameController* gc = MPGameController::Instance()) {
         listening_.listen(gc->OnTurnSwitched, [this] { on_turn_switched(); });
+        auto show_away = [this] {
+            if (away) {
+                away->set_active(owner_away());
+            }
+        };
+        listening_.listen(gc->OnOpponentAway, show_away);
+        listening_.listen(gc->OnOpponentBack, show_away);
+        listening_.listen(gc->OnMatchEnded, show_away);
+        listening_.listen(gc->OnOpponentLeft, show_away);
     }
     if (timer) {
         timer->set_active(false);
@@ -112,8 +122,8 @@ void MPPlayerView::on_turn_switched() {
     if (!gc || !viewOwner) {
         return;
     }
-    const bool mine =
-        gc->CurrentTurnPlayer && gc->CurrentTurnPlayer->actor_number == viewOwner->actor_number;
+    const auto turn = gc->CurrentTurnPlayer();
+    const bool mine = turn && turn->actor_number == viewOwner->actor_number;
     GetImage(fillType, mine);
     if (timer) {
         timer->set_active(mine);
@@ -123,12 +133,24 @@ void MPPlayerView::on_turn_switched() {
     }
 }
 
+bool MPPlayerView::owner_away() const {
+    MPGameController* gc = MPGameController::Instance();
+    const MPPlayer* guest = gc ? gc->GetGuestPlayer() : nullptr;
+    return gc && gc->opponent_away() && viewOwner && guest &&
+           guest->player.actor_number == viewOwner->actor_number;
+}
+
 void MPPlayerView::update() {
     MPGameController* gc = MPGameController::Instance();
+    if (gc && away && awayInfo && away->active_self()) {
+        awayInfo->text = services::translate("Reconnecting") + " " +
+                         std::to_string(static_cast<int>(std::ceil(gc->opponent_grace_left()))) +
+                         "s";
+    }
     if (!gc || !timer || !timer->active_self() || !timerInfo) {
         return;
     }
-    const float left = std::max(0.0F, gc->currentTurnTime);
+    const float left = std::max(0.0F, gc->currentTurnTime());
     timerInfo->text = std::to_string(static_cast<int>(std::ceil(left)));
     if (gc->ended()) {
         // No one is to move any more.

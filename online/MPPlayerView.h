@@ -17,8 +17,9 @@ class Text;
 
 namespace online {
 
-// One player's badge: name, picture, mark, rating, the turn timer while it is their turn, and
-// the emoji they sent.
+// One player's badge: name, picture, mark, rating, the turn timer while it is their turn, the
+// emoji they sent, and "Reconnecting" with the seconds of grace left while their connection is
+// gone.
 class MPPlayerView final : public engine::Component {
 public:
     engine::Image* playerImage = nullptr; // the seat's mark
@@ -30,6 +31,8 @@ public:
     engine::Text* RankingTxt = nullptr;
     engine::GameObject* emojiHolder = nullptr;
     engine::GameObject* Selector = nullptr;
+    engine::GameObject* away = nullptr;
+    engine::Text* awayInfo = nullptr;
     std::optional<services::RoomPlayer> viewOwner;
     BoardTileFillType fillType = BoardTileFillType::None;
 
@@ -47,6 +50,8 @@ public:
 
 private:
     void on_turn_switched();
+    // Whether this badge's player is the opponent whose connection is gone.
+    bool owner_away() const;
     engine::Routine emoji_show();
 
     ui::Listening listening_;

@@ -5,6 +5,7 @@
 #include "online/BlockPosition.h"
 #include "online/LivesPanelManager.h"
 #include "online/LivesPanelManagerBuilder.h"
+#include "online/MPBoardView.h"
 #include "online/MPBottomPanelController.h"
 #include "online/MPCanvasController.h"
 #include "online/MPChatPanel.h"
@@ -103,7 +104,7 @@ ui::sounds_control& build_sound() {
 }
 
 // The four board layouts, cells "cell_K" in row-major order (K = column + row x side).
-void build_boards(GameObject* holder, MPGameController& gc) {
+void build_boards(GameObject* holder, MPBoardView& view) {
     for (int side : {3, 6, 9, 11}) {
         GameObject* layout =
             kit::node(holder, "board" + std::to_string(side), {}, {board_side, board_side});
@@ -120,7 +121,7 @@ void build_boards(GameObject* holder, MPGameController& gc) {
             c->add_component<engine::Button>();
             c->add_component<BlockPosition>().position = {row, col};
         }
-        gc.boardObjects.push_back(layout);
+        view.boardObjects.push_back(layout);
     }
 }
 
@@ -145,6 +146,13 @@ MPPlayerView& build_badge(GameObject* parent, const std::string& name, Vec2 at) 
     view.timer = kit::node(badge, "timer", {110.0F, -90.0F}, {200.0F, 90.0F});
     view.timerInfo = text(view.timer, "timer_txt", "10", {}, 60.0F, {200.0F, 90.0F});
     view.emojiHolder = kit::node(badge, "emoji", {0.0F, -230.0F}, {150.0F, 150.0F});
+    // While the player's connection is gone: "Reconnecting" and the seconds the room keeps
+    // their place, over the rating.
+    GameObject* away = look(kit::node(badge, "away", {80.0F, 15.0F}, {320.0F, 80.0F}), part::card);
+    away->add_component<engine::Image>();
+    view.awayInfo = text(away, "away_txt", "", {}, 34.0F, {320.0F, 80.0F}, part::label);
+    view.away = away;
+    away->set_active(false);
     return view;
 }
 
@@ -174,14 +182,18 @@ void build_chat(GameObject* canvas, MPCanvasController& screen, MPTopPanelContro
 GameObject* result_card(GameObject* panel, const std::string& name, const std::string& title,
                         part role, MPGameOverPanel& over) {
     // Below the board's centre, so that the win line stays in sight above it.
-    GameObject* c = card(panel, name, {0.0F, -520.0F}, {960.0F, 440.0F});
-    text(c, "title", title, {0.0F, 130.0F}, 90.0F, {900.0F, 130.0F}, role);
+    GameObject* c = card(panel, name, {0.0F, -500.0F}, {960.0F, 540.0F});
+    text(c, "title", title, {0.0F, 190.0F}, 90.0F, {900.0F, 120.0F}, role);
     skin_button(
-        c, "play_again_bt", [&over] { over.PlayAgainClick(); }, {-215.0F, -130.0F},
+        c, "play_again_bt", [&over] { over.PlayAgainClick(); }, {-215.0F, -180.0F},
         {400.0F, 130.0F}, "PLAY AGAIN");
     back_button(skin_button(
-        c, "game_over_menu_bt", [&over] { over.BackButton(); }, {215.0F, -130.0F}, {400.0F, 130.0F},
+        c, "game_over_menu_bt", [&over] { over.BackButton(); }, {215.0F, -180.0F}, {400.0F, 130.0F},
         "MENU"));
+    // Why it ended, the rating before and after with the change, and the lives left.
+    text(c, "reason_txt", "", {0.0F, 100.0F}, 46.0F, {900.0F, 70.0F});
+    text(c, "win_info", "", {0.0F, 35.0F}, 42.0F, {900.0F, 60.0F});
+    text(c, "lives_txt", "", {0.0F, -25.0F}, 42.0F, {900.0F, 60.0F});
     c->set_active(false);
     return c;
 }
@@ -198,10 +210,8 @@ void build_multiplayer_scene() {
 
     GameObject* controller = GameObject::create("MPGameController");
     auto& gc = controller->add_component<MPGameController>();
-    gc.Audio = &sound;
     GameObject* screen_object = GameObject::create("MPCanvasController");
     auto& screen = screen_object->add_component<MPCanvasController>();
-    gc.canvasController = &screen;
     screen.Fader = &screen_object->add_component<engine::Animator>();
     screen.Fader->add_state("start");
 
@@ -227,7 +237,9 @@ void build_multiplayer_scene() {
         look(kit::node(canvas, "mp_board", board_centre, {board_side + 40.0F, board_side + 40.0F}),
              part::board);
     board->add_component<engine::Image>().sprite = "button";
-    build_boards(board, gc);
+    auto& board_view = board->add_component<MPBoardView>();
+    board_view.Audio = &sound;
+    build_boards(board, board_view);
     screen.boardBlocker = kit::node(board, "board_blocker", {}, {board_side, board_side});
     screen.boardBlocker->add_component<engine::InputBlocker>();
     GameObject* line = kit::node(board, "win_line", {}, {board_side, board_side});
@@ -235,7 +247,7 @@ void build_multiplayer_scene() {
     renderer.width = 24.0F;
     renderer.color = {0.95F, 0.75F, 0.15F, 1.0F};
     auto& win_line = line->add_component<WinLineMulti>();
-    win_line.GameController = &gc;
+    win_line.Board = &board_view;
     GameObject* head = look(kit::node(line, "head", {}, {60.0F, 60.0F}), part::icon);
     head->add_component<engine::Image>().sprite = "disc";
     line->set_active(false);
@@ -303,18 +315,16 @@ void build_multiplayer_scene() {
     over_panel.WinPanel = result_card(over, "mp_win_panel", "YOU WIN", part::circle, over_panel);
     over_panel.LosePanel = result_card(over, "mp_lose_panel", "YOU LOSE", part::cross, over_panel);
     over_panel.DrawPanel = result_card(over, "mp_draw_panel", "DRAW", part::label, over_panel);
-    for (GameObject* result : {over_panel.WinPanel, over_panel.LosePanel, over_panel.DrawPanel}) {
-        over_panel.winInfo = text(result, "win_info", "", {0.0F, 20.0F}, 44.0F, {900.0F, 80.0F});
-    }
     over->set_active(false);
     screen.gameOverPanel = &over_panel;
 
     // The opponent gone before a result: no result, only the way back.
     GameObject* left = veil_panel(canvas, "mp_opponent_left_ui");
-    GameObject* left_card = card(left, "card", {0.0F, 0.0F}, {900.0F, 520.0F});
+    GameObject* left_card = card(left, "card", {0.0F, 0.0F}, {900.0F, 560.0F});
     screen.opponentLeftText =
-        text(left_card, "left_txt", "Your opponent left.", {0.0F, 140.0F}, 56.0F, {860.0F, 0.0F});
-    screen.opponentLeftRating = text(left_card, "left_rating_txt", "", {0.0F, 40.0F}, 44.0F);
+        text(left_card, "left_txt", "Your opponent left.", {0.0F, 160.0F}, 56.0F, {860.0F, 0.0F});
+    screen.opponentLeftRating = text(left_card, "left_rating_txt", "", {0.0F, 60.0F}, 42.0F);
+    screen.opponentLeftLives = text(left_card, "left_lives_txt", "", {0.0F, 0.0F}, 42.0F);
     back_button(skin_button(
         left_card, "opponent_left_menu_bt", [&screen] { screen.OnClickBackButton(); },
         {0.0F, -140.0F}, {560.0F, 140.0F}, "MENU"));

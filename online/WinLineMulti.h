@@ -5,7 +5,7 @@
 
 namespace online {
 
-class MPGameController;
+class MPBoardView;
 
 // The win line of the online board: its head runs from the first cell of the line to the last,
 // slowing as it arrives, and the line follows it.
@@ -13,10 +13,9 @@ class WinLineMulti final : public engine::Component {
 public:
     engine::Vec2 StartPos;
     engine::Vec2 EndPos;
-    MPGameController* GameController = nullptr;
+    MPBoardView* Board = nullptr;
     bool draw = false;
 
-    void start() override;
     void fixed_update() override;
     void DrawWinLine();
 };

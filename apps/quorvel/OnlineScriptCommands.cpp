@@ -26,20 +26,19 @@ void print_record(ScriptDriver& d) {
 // A row a line: O for the circle seat's marks, X for the cross seat's, . for an empty cell.
 void print_board(ScriptDriver& d) {
     online::MPGameController* gc = online::MPGameController::Instance();
-    if (!gc || !gc->mpBoard) {
+    const online::OnlineMatch* match = gc ? gc->match() : nullptr;
+    if (!match) {
         d.fail("no online match is running");
         return;
     }
-    for (const auto& row : gc->mpBoard->Board) {
+    const int side = match->side();
+    for (int row = 0; row < side; ++row) {
         std::string line;
-        for (int actor : row) {
-            char mark = '.';
-            for (const online::MPPlayer& seat : gc->Players) {
-                if (actor >= 0 && seat.player.actor_number == actor) {
-                    mark = seat.fillType == online::BoardTileFillType::Circle ? 'O' : 'X';
-                }
-            }
-            line += mark;
+        for (int col = 0; col < side; ++col) {
+            const online::MPPlayer* seat = match->seat_of(match->cell(row * side + col));
+            line += !seat                                                   ? '.'
+                    : seat->fillType == online::BoardTileFillType::Circle ? 'O'
+                                                                            : 'X';
         }
         d.print(line);
     }

@@ -129,6 +129,9 @@ public:
     // Rejoins with a ticket kept from an earlier run of the game, as rejoin_last_room does.
     // A ticket whose node is not "HOST:PORT" is refused (on_rejoin_failed).
     virtual void rejoin_room(const RoomTicket& ticket) = 0;
+    // How long the server keeps a dropped member's place (its rejoin grace), as it said when
+    // the connection was made.
+    virtual double rejoin_grace_seconds() const { return 10.0; }
     // Master only: no further joins.
     virtual void close_room() = 0;
     virtual void leave_room() = 0;

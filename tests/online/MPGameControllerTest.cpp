@@ -81,12 +81,12 @@ protected:
         raw.hello("forger", client_->settings().app_version);
         raw.send({{"op", "join_random"}, {"filter", {{"GameMode", 0}}}, {"max_players", 2}});
         raw.expect("joined");
-        ASSERT_TRUE(run_until([] { return MPGameController::Instance()->Players.size() == 2; }));
+        ASSERT_TRUE(run_until([] { return MPGameController::Instance()->Players().size() == 2; }));
         raw.send(call("SetMPPlayerData", {2, "forger", 1000, ""}));
         raw.send(call("SetPlayerReadyRPC", {2}));
         MPGameController* gc = MPGameController::Instance();
         gc->SetPlayerReady(*gc->GetLocalPlayer());
-        ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer.has_value(); }));
+        ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer().has_value(); }));
     }
 
     engine::Engine engine_;
@@ -101,7 +101,7 @@ TEST_F(MPGameControllerTest, ForgedCallsFromTheOtherPlayerAreDroppedAndLogged) {
     rooms::test::WirePeer raw(server_.port());
     start_match(raw);
     MPGameController* gc = MPGameController::Instance();
-    ASSERT_EQ(gc->CurrentTurnPlayer->actor_number, 1);
+    ASSERT_EQ(gc->CurrentTurnPlayer()->actor_number, 1);
     struct Forged {
         const char* name;
         Json args;
@@ -115,15 +115,15 @@ TEST_F(MPGameControllerTest, ForgedCallsFromTheOtherPlayerAreDroppedAndLogged) {
         raw.send(call(f.name, f.args));
         EXPECT_TRUE(run_until([&] { return saw(std::string("Refused call ") + f.name); }, 3s));
     }
-    EXPECT_EQ(gc->mpBoard->Board[1][1], -1);
-    EXPECT_EQ(gc->CurrentTurnPlayer->actor_number, 1);
+    EXPECT_EQ(gc->match()->cell(4), 0);
+    EXPECT_EQ(gc->CurrentTurnPlayer()->actor_number, 1);
     EXPECT_FALSE(gc->ended());
     EXPECT_EQ(player::PlayerData::Loses, 0);
 
     // The honest game goes on: the player's own mark counts.
     gc->OnCellTapped(4);
-    EXPECT_EQ(gc->mpBoard->Board[1][1], 1);
-    EXPECT_EQ(gc->CurrentTurnPlayer->actor_number, 2);
+    EXPECT_EQ(gc->match()->cell(4), 1);
+    EXPECT_EQ(gc->CurrentTurnPlayer()->actor_number, 2);
 }
 
 // Losing the last life starts the refill countdown at the loss, with the out-of-lives panel
@@ -141,7 +141,7 @@ TEST_F(MPGameControllerTest, LosingTheLastLifeStartsTheCountdownAtOnce) {
         raw.send(call("SetTurn", {1}));
         ASSERT_TRUE(run_until([&] {
             return gc->ended() ||
-                   (gc->CurrentTurnPlayer && gc->CurrentTurnPlayer->actor_number == 1);
+                   (gc->CurrentTurnPlayer() && gc->CurrentTurnPlayer()->actor_number == 1);
         }));
     }
     ASSERT_TRUE(run_until([&] { return saw("Game over: lose"); }));
@@ -157,7 +157,7 @@ TEST_F(MPGameControllerTest, ADroppedConnectionRejoinsTheMatchAndGetsWhatItMisse
     start_match(raw);
     MPGameController* gc = MPGameController::Instance();
     gc->OnCellTapped(4);
-    ASSERT_EQ(gc->CurrentTurnPlayer->actor_number, 2);
+    ASSERT_EQ(gc->CurrentTurnPlayer()->actor_number, 2);
 
     client_->drop_connection();
     raw.expect("player_inactive");
@@ -176,11 +176,11 @@ TEST_F(MPGameControllerTest, ADroppedConnectionRejoinsTheMatchAndGetsWhatItMisse
                      ->active_self());
     ASSERT_TRUE(run_until([&] { return saw("Rejoined the match"); }));
     EXPECT_FALSE(overlay->active_self());
-    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer->actor_number == 1; }));
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer()->actor_number == 1; }));
     EXPECT_EQ(MPGameController::Instance(), gc) << "the match screen was not started over";
     EXPECT_EQ(engine::SceneManager::active_scene().name(), MPLauncher::match_scene);
-    EXPECT_EQ(gc->mpBoard->Board[0][0], 2);
-    EXPECT_EQ(gc->mpBoard->Board[1][1], 1);
+    EXPECT_EQ(gc->match()->cell(0), 2);
+    EXPECT_EQ(gc->match()->cell(4), 1);
     EXPECT_FALSE(gc->ended());
     raw.expect("player_returned");
 }
@@ -203,23 +203,23 @@ TEST_F(MPGameControllerTest, TheJoinerRejoinsInTheSameMatchScreen) {
     raw.send(call("SetMPPlayerData", {1, "master", 1000, ""}));
     raw.send(call("SetPlayerReadyRPC", {1}));
     MPGameController* gc = MPGameController::Instance();
-    ASSERT_TRUE(run_until([&] { return gc->Players.size() == 2; }));
+    ASSERT_TRUE(run_until([&] { return gc->Players().size() == 2; }));
     gc->SetPlayerReady(*gc->GetLocalPlayer());
     ASSERT_TRUE(run_until([&] { return saw("Set Player Ready Invoke"); }));
     // The master starts the game once the game's ready has reached it.
     while (raw.expect("rpc")["name"] != "SetPlayerReadyRPC") {
     }
     raw.send(call("StartGame", Json::array()));
-    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer.has_value(); }));
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer().has_value(); }));
     gc->OnCellTapped(4);
-    ASSERT_EQ(gc->CurrentTurnPlayer->actor_number, 1);
+    ASSERT_EQ(gc->CurrentTurnPlayer()->actor_number, 1);
 
     client_->drop_connection();
     raw.expect("player_inactive");
     raw.send(call("SetButton", {0, 2, 1}));
     raw.send(call("SetTurn", {2}));
     ASSERT_TRUE(run_until([&] { return saw("Rejoined the match"); }));
-    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer->actor_number == 2; }));
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer()->actor_number == 2; }));
     // A mark out of turn, sent after the rejoin: its refusal comes after anything the rejoin
     // would have started, such as a second load of the match scene.
     raw.expect("player_returned");
@@ -227,8 +227,8 @@ TEST_F(MPGameControllerTest, TheJoinerRejoinsInTheSameMatchScreen) {
     ASSERT_TRUE(run_until([&] { return saw("Refused call SetButton"); }));
     EXPECT_EQ(MPGameController::Instance(), gc) << "the match screen was not started over";
     EXPECT_EQ(engine::SceneManager::active_scene().name(), MPLauncher::match_scene);
-    EXPECT_EQ(gc->mpBoard->Board[0][0], 1);
-    EXPECT_EQ(gc->mpBoard->Board[2][2], -1);
+    EXPECT_EQ(gc->match()->cell(0), 1);
+    EXPECT_EQ(gc->match()->cell(8), 0);
     EXPECT_FALSE(gc->ended());
 }
 
@@ -263,7 +263,7 @@ TEST_F(MPGameControllerTest, AJoinerWhoseSeatsCameBeforeItsScreenShowsBothPlayer
     raw.send(call("Marker", Json::array()));
     ASSERT_TRUE(quorvel_test::pump_until(
         *engine_.main_queue(), [&] { return saw("Rooms: no handler for call Marker"); }, 10s));
-    ASSERT_TRUE(run_until([&] { return MPGameController::Instance()->Players.size() == 2; }));
+    ASSERT_TRUE(run_until([&] { return MPGameController::Instance()->Players().size() == 2; }));
 
     auto text = [](const std::string& path) {
         engine::GameObject* o = engine::SceneManager::find_path("Canvas/" + path);
@@ -297,7 +297,7 @@ TEST_F(MPGameControllerTest, AJoinerWhoseSeatsCameBeforeItsScreenShowsBothPlayer
     }
     raw.send(call("StartGame", Json::array()));
     MPGameController* gc = MPGameController::Instance();
-    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer.has_value(); }));
+    ASSERT_TRUE(run_until([&] { return gc->CurrentTurnPlayer().has_value(); }));
     auto shown = [](const std::string& path) {
         engine::GameObject* o = engine::SceneManager::find_path("Canvas/" + path);
         return o && o->active_in_hierarchy();

@@ -304,7 +304,7 @@ private:
         }
         auto started = [] {
             MPGameController* gc = MPGameController::Instance();
-            return gc && gc->CurrentTurnPlayer.has_value();
+            return gc && gc->CurrentTurnPlayer().has_value();
         };
         if (!until(started, 15s, false)) {
             bad("the game never started");

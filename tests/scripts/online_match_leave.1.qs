@@ -22,6 +22,7 @@ until log Opponent left the match 20
 until visible mp_opponent_left_ui 5
 text left_txt
 text left_rating_txt
+text left_lives_txt
 online record
 tap opponent_left_menu_bt
 until scene MenuScene 10

@@ -23,6 +23,7 @@ until active Canvas/local_view/timer 15
 text Canvas/local_view/timer/timer_txt
 until log Game over: lose 15
 until visible mp_lose_panel 5
+text Canvas/mp_game_over_ui/mp_lose_panel/reason_txt
 # No line was completed: no win line (nor its head, a dot in the first cell) is drawn.
 active Canvas/mp_board/win_line
 online board

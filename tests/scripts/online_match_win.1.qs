@@ -45,7 +45,9 @@ until log Game over: win 5
 until visible mp_win_panel 5
 online board
 online record
+text Canvas/mp_game_over_ui/mp_win_panel/reason_txt
 text Canvas/mp_game_over_ui/mp_win_panel/win_info
+text Canvas/mp_game_over_ui/mp_win_panel/lives_txt
 tap game_over_menu_bt
 until scene MenuScene 10
 # The ranking holds both accounts' ratings as the server counted them, the loser's lower.

@@ -27,6 +27,9 @@ until log Game over: lose 10
 until visible mp_lose_panel 5
 online board
 online record
+text Canvas/mp_game_over_ui/mp_lose_panel/reason_txt
+text Canvas/mp_game_over_ui/mp_lose_panel/win_info
+text Canvas/mp_game_over_ui/mp_lose_panel/lives_txt
 tap game_over_menu_bt
 until scene MenuScene 10
 quit

@@ -494,8 +494,11 @@ void RoomsClient::clear_room() {
     master_ = 0;
 }
 
-void RoomsClient::on_welcome(const json&) {
+void RoomsClient::on_welcome(const json& m) {
     ready_ = true;
+    if (auto grace = m.find("rejoin_grace_ms"); grace != m.end() && grace->is_number()) {
+        rejoin_grace_seconds_ = std::clamp(grace->get<double>() / 1000.0, 0.0, 3600.0);
+    }
     if (redirected_join_) {
         // The game was told it is connected on the first node already.
         send(*redirected_join_);

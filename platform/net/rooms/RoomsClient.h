@@ -57,6 +57,7 @@ public:
     void rejoin_last_room() override;
     std::optional<services::RoomTicket> rejoin_ticket() const override;
     void rejoin_room(const services::RoomTicket& ticket) override;
+    double rejoin_grace_seconds() const override { return rejoin_grace_seconds_; }
     void close_room() override;
     void leave_room() override;
 
@@ -157,6 +158,7 @@ private:
     NodeAddress node_; // the node of the current connection
     std::uint64_t generation_ = 0;
     bool ready_ = false;
+    double rejoin_grace_seconds_ = 10.0;
     bool rejoin_pending_ = false;
     bool random_join_pending_ = false;
     // The join a redirect asked for, sent once the other node welcomes the client.
