@@ -46,9 +46,8 @@ void MPBoardView::start() {
     if (!gc) {
         return;
     }
-    listening_.listen(gc->OnMarkPlaced, [this, gc] {
-        place_mark(gc->LastMark.index, gc->LastMark.fill, true);
-    });
+    listening_.listen(gc->OnMarkPlaced,
+                      [this, gc] { place_mark(gc->LastMark.index, gc->LastMark.fill, true); });
     // Marks the match took before this view started.
     if (const OnlineMatch* match = gc->match()) {
         for (int k = 0; k < static_cast<int>(currentBoardButtons.size()); ++k) {

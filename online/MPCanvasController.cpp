@@ -236,11 +236,10 @@ void MPCanvasController::ShowOpponentLeft() {
     const OnlineMatch* match = gc ? gc->match() : nullptr;
     const auto& result = match ? match->result() : std::nullopt;
     if (opponentLeftText) {
-        opponentLeftText->text =
-            !result ? services::translate("Your opponent left.")
-            : result->end == rooms::MatchEnd::Dropped
-                ? services::translate("Opponent disconnected: you win")
-                : services::translate("Your opponent left: you win");
+        opponentLeftText->text = !result ? services::translate("Your opponent left.")
+                                 : result->end == rooms::MatchEnd::Dropped
+                                     ? services::translate("Opponent disconnected: you win")
+                                     : services::translate("Your opponent left: you win");
     }
     show_left_record();
     EnableUi(opponentLeftPanel);

@@ -350,8 +350,8 @@ engine::Routine MPGameController::delayed_start() {
     co_await engine::wait_seconds(1.0);
     co_await engine::wait_until([this] {
         const auto& seats = Players();
-        return seats.size() == 2 && std::all_of(seats.begin(), seats.end(),
-                                                [](const MPPlayer& p) { return p.isReady; });
+        return seats.size() == 2 &&
+               std::all_of(seats.begin(), seats.end(), [](const MPPlayer& p) { return p.isReady; });
     });
     if (ended()) {
         co_return;
@@ -556,10 +556,10 @@ void MPGameController::HandlePlayerWonRPC(int winner, const OnlineResult& result
     OnlineResult won = result;
     won.winner = winner;
     if (won.loser == 0) {
-        const MPPlayer* other = match_->local_seat() &&
-                                        match_->local_seat()->player.actor_number == winner
-                                    ? match_->guest_seat()
-                                    : match_->local_seat();
+        const MPPlayer* other =
+            match_->local_seat() && match_->local_seat()->player.actor_number == winner
+                ? match_->guest_seat()
+                : match_->local_seat();
         won.loser = other ? other->player.actor_number : 0;
     }
     if (!finish(won)) {
@@ -605,8 +605,8 @@ void MPGameController::on_player_left_room(const RoomPlayer& player) {
     engine::Log::info("Opponent left the match");
     OpponentLeftGain.reset();
     const MPPlayer* mine = GetLocalPlayer();
-    auto result = seated ? match_->outcome_of_departure(player.actor_number, dropped)
-                         : std::nullopt;
+    auto result =
+        seated ? match_->outcome_of_departure(player.actor_number, dropped) : std::nullopt;
     if (result && mine) {
         const int before = player::PlayerData::RankPoints;
         if (finish(*result)) {

@@ -148,9 +148,10 @@ MPPlayerView& build_badge(GameObject* parent, const std::string& name, Vec2 at) 
     view.emojiHolder = kit::node(badge, "emoji", {0.0F, -230.0F}, {150.0F, 150.0F});
     // While the player's connection is gone: "Reconnecting" and the seconds the room keeps
     // their place, over the rating.
-    GameObject* away = look(kit::node(badge, "away", {80.0F, 15.0F}, {320.0F, 80.0F}), part::card);
-    away->add_component<engine::Image>();
-    view.awayInfo = text(away, "away_txt", "", {}, 34.0F, {320.0F, 80.0F}, part::label);
+    GameObject* away =
+        look(kit::node(badge, "away", {80.0F, 15.0F}, {330.0F, 80.0F}), part::button);
+    away->add_component<engine::Image>().sprite = "button";
+    view.awayInfo = text(away, "away_txt", "", {}, 32.0F, {330.0F, 80.0F}, part::button);
     view.away = away;
     away->set_active(false);
     return view;

@@ -4,7 +4,8 @@
 
 namespace online {
 
-OnlineMatch::OnlineMatch(int side, int local_actor) : local_(local_actor), judge_(side, local_actor) {}
+OnlineMatch::OnlineMatch(int side, int local_actor)
+    : local_(local_actor), judge_(side, local_actor) {}
 
 void OnlineMatch::follow_room(const std::vector<int>& members, int master) {
     judge_.follow_room(members, master);

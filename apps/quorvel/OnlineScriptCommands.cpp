@@ -36,9 +36,7 @@ void print_board(ScriptDriver& d) {
         std::string line;
         for (int col = 0; col < side; ++col) {
             const online::MPPlayer* seat = match->seat_of(match->cell(row * side + col));
-            line += !seat                                                   ? '.'
-                    : seat->fillType == online::BoardTileFillType::Circle ? 'O'
-                                                                            : 'X';
+            line += !seat ? '.' : seat->fillType == online::BoardTileFillType::Circle ? 'O' : 'X';
         }
         d.print(line);
     }

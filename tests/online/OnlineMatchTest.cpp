@@ -62,9 +62,9 @@ struct EndCase {
 TEST(OnlineMatch, AReportedResultHasTheReasonTheServerCountsItBy) {
     const Calls guest_row = rooms::test::started() + move(guest, 0) + move(master, 3) +
                             move(guest, 1) + move(master, 4) + move(guest, 2);
-    const Calls full = rooms::test::started() + move(guest, 0) + move(master, 1) +
-                       move(guest, 2) + move(master, 4) + move(guest, 3) + move(master, 6) +
-                       move(guest, 7) + move(master, 5) + move(guest, 8);
+    const Calls full = rooms::test::started() + move(guest, 0) + move(master, 1) + move(guest, 2) +
+                       move(master, 4) + move(guest, 3) + move(master, 6) + move(guest, 7) +
+                       move(master, 5) + move(guest, 8);
     const EndCase cases[] = {
         {"a line", guest_row, 0ms, guest, MatchEnd::Line},
         {"the guest's time ran out", rooms::test::started(), 9500ms, master, MatchEnd::TimeOut},
