@@ -205,12 +205,6 @@ void MPCanvasController::SetBoardBlocker(bool shown) {
     }
 }
 
-void MPCanvasController::ToggleBoardBlocker() {
-    if (boardBlocker) {
-        boardBlocker->set_active(!boardBlocker->active_self());
-    }
-}
-
 void MPCanvasController::ShowResult() {
     MPGameController* gc = MPGameController::Instance();
     const OnlineMatch* match = gc ? gc->match() : nullptr;

@@ -67,7 +67,6 @@ public:
     void StayInMatch();
     void ShowJoinedPanel(const MPPlayer& seat);
     void SetBoardBlocker(bool shown);
-    void ToggleBoardBlocker();
     // The match's result: a leave or a drop has the opponent-gone panel, every other end the
     // game-over panel.
     void ShowResult();
