@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(run_until([&] { return MPGameController::Instance() != nullptr; }));
         raw.hello("forger", client_->settings().app_version);
         raw.send({{"op", "join_random"}, {"filter", {{"GameMode", 0}}}, {"max_players", 2}});
-        raw.expect("joined");
+        joined_ = raw.expect("joined");
         ASSERT_TRUE(run_until([] { return MPGameController::Instance()->Players().size() == 2; }));
         raw.send(call("SetMPPlayerData", {2, "forger", 1000, ""}));
         raw.send(call("SetPlayerReadyRPC", {2}));
@@ -95,6 +95,8 @@ protected:
     std::shared_ptr<rooms::RoomsClient> client_;
     std::vector<std::string> logged_;
     int sink_ = 0;
+    // The raw client's "joined": its room, actor and rejoin token.
+    Json joined_;
 };
 
 TEST_F(MPGameControllerTest, ForgedCallsFromTheOtherPlayerAreDroppedAndLogged) {
@@ -124,6 +126,49 @@ TEST_F(MPGameControllerTest, ForgedCallsFromTheOtherPlayerAreDroppedAndLogged) {
     gc->OnCellTapped(4);
     EXPECT_EQ(gc->match()->cell(4), 1);
     EXPECT_EQ(gc->CurrentTurnPlayer()->actor_number, 2);
+}
+
+// The other player's connection drops: their badge says "Reconnecting" with the seconds of the
+// grace the server gave (1 s on the test relay). Back within it, the sign clears and the match
+// goes on; gone past it, this player wins, and the screen says the opponent disconnected.
+TEST_F(MPGameControllerTest, TheOpponentsBadgeSaysReconnectingUntilTheyAreBackOrGone) {
+    auto raw = std::make_unique<rooms::test::WirePeer>(server_.port());
+    start_match(*raw);
+    MPGameController* gc = MPGameController::Instance();
+    auto* away = engine::SceneManager::find_path("Canvas/guest_view/away");
+    auto* away_txt = engine::SceneManager::find_path("Canvas/guest_view/away/away_txt");
+    ASSERT_TRUE(away && away_txt);
+    EXPECT_FALSE(away->active_self());
+
+    raw->kill();
+    ASSERT_TRUE(run_until([&] { return gc->opponent_away(); }));
+    EXPECT_TRUE(saw("Opponent away: reconnecting, 1 s of grace"));
+    engine_.step_frame(1.0 / 60.0); // the badge writes its seconds in its update
+    EXPECT_TRUE(away->active_self());
+    EXPECT_EQ(away_txt->get_component<engine::Text>()->text, "Reconnecting 1s");
+
+    rooms::test::WirePeer back(server_.port());
+    back.hello("forger", client_->settings().app_version);
+    back.send({{"op", "rejoin"},
+               {"room", joined_["room"]},
+               {"actor", joined_["actor"]},
+               {"token", joined_["token"]}});
+    back.expect("joined");
+    ASSERT_TRUE(run_until([&] { return saw("Opponent back"); }));
+    EXPECT_FALSE(gc->opponent_away());
+    EXPECT_FALSE(away->active_self());
+    EXPECT_FALSE(gc->ended());
+
+    back.kill();
+    ASSERT_TRUE(run_until([&] { return gc->ended(); }, 5s));
+    ASSERT_TRUE(gc->match()->result());
+    EXPECT_EQ(gc->match()->result()->end, rooms::MatchEnd::Dropped);
+    EXPECT_EQ(gc->match()->result()->winner, 1);
+    EXPECT_FALSE(away->active_self());
+    auto* left = engine::SceneManager::find_path("left_txt");
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->get_component<engine::Text>()->text, "Opponent disconnected: you win");
+    EXPECT_EQ(player::PlayerData::Wins, 1);
 }
 
 // Losing the last life starts the refill countdown at the loss, with the out-of-lives panel
