@@ -3,6 +3,7 @@
 #! server-config online_remote_config.json
 #! together
 #! device first
+#! kill-games when-log Canvas/guest_view/emoji_smile=true
 start
 until log Button Multi aktywny
 player lives 5
@@ -18,7 +19,8 @@ tap joined_ok_bt
 wait 0.6
 until active Canvas/local_view/timer 10
 tap cell_4
-# The other player's emoji says the mark has reached it.
+# The other player's emoji says the mark has reached it; then the game is killed, in the
+# other player's turn: no leave, no result sent.
 until visible Canvas/guest_view/emoji_smile 10
-# Gone at once, in the other player's turn: no leave, no result sent.
-crash
+visible Canvas/guest_view/emoji_smile
+idle 30

@@ -20,7 +20,7 @@ until active Canvas/local_view/timer 15
 tap chat_bt
 wait 0.5
 tap Canvas/chat_panel/emoji_buttons/emoji_smile
-#! after online_host_gone.1.qs log crashed
+#! after online_host_gone.1.qs log Canvas/guest_view/emoji_smile=true
 until log Opponent away 10
 until visible Canvas/guest_view/away 2
 text Canvas/guest_view/away/away_txt

@@ -1,4 +1,5 @@
 # The room's creator, killed mid-match; online_host_gone.2.qs shows what the other player sees.
+#! kill-games when-log Canvas/guest_view/emoji_smile=true
 start
 until log Button Multi aktywny
 player lives 5
@@ -15,4 +16,5 @@ wait 0.6
 until active Canvas/local_view/timer 10
 tap cell_4
 until visible Canvas/guest_view/emoji_smile 10
-crash
+visible Canvas/guest_view/emoji_smile
+idle 30
