@@ -51,27 +51,12 @@ for first in "$root"/scripts/screenshots/online/*.1.qs; do
         name=$(basename "$script" .qs)
         mkdir -p "$data/$name"
         sed "s#OUT/#$out/#" "$script" > "$data/$name.qs"
-        : > "$data/$name.out"
         LC_ALL= LC_MESSAGES= LANG=C "$build/apps/quorvel/quorvel" --headless --render --seed 1 \
             --data-dir "$data/$name" --server "http://127.0.0.1:$port" --script "$data/$name.qs" \
-            > "$data/$name.out" &
-        game=$!
-        players+=($game)
-        # As in the flows: "#! kill-games when-log TEXT" kills the game (SIGKILL, a phone that
-        # dies) once it printed TEXT.
-        kill_when=$(sed -n 's/^#! kill-games when-log //p' "$script")
-        if [ -n "$kill_when" ]; then
-            (while kill -0 "$game" 2>/dev/null; do
-                if grep -q -F -- "$kill_when" "$data/$name.out"; then
-                    kill -9 "$game"
-                    break
-                fi
-                sleep 0.05
-            done) &
-        fi
+            | grep '^screenshot\|script error' &
+        players+=($!)
     done
     wait "${players[@]}" || true
-    cat "$data"/*.out | grep '^screenshot\|script error' || true
     kill "$server"
     wait "$server" || true
     rm -rf "$data"
