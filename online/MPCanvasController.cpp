@@ -53,10 +53,14 @@ void MPCanvasController::listen_to_match() {
     listening_.listen(gc->OnMatchEnded, [this] { ShowResult(); });
     listening_.listen(gc->OnLifeLost, [this] { RefreshLives(); });
     listening_.listen(gc->OnOpponentLeft, [this] { ShowOpponentLeft(); });
-    // The calls that reached a joiner while its scene loaded reach the controller as it starts,
-    // before this screen listens: the joined panel may be due already.
+    // The calls that reached a joiner while its scene loaded, or those of a seat taken back
+    // after a restart, reach the controller as it starts, before this screen listens: the
+    // joined panel may be due already, and the board open or closed.
     if (gc->JoinedSeat) {
         ShowJoinedPanel(*gc->JoinedSeat);
+    }
+    if (gc->match()) {
+        SetBoardBlocker(gc->board_closed());
     }
 }
 

@@ -489,7 +489,7 @@ void MPGameController::update() {
     if (away_left_) {
         *away_left_ = std::max(0.0F, *away_left_ - engine::Time::delta_time());
     }
-    if (!match_->timer_running()) {
+    if (!match_->timer_running() || away_to_move()) {
         return;
     }
     if (rejoining_ && match_->currentTurnTime < 0.0F) {
@@ -625,8 +625,16 @@ void MPGameController::on_player_left_room(const RoomPlayer& player) {
     }
 }
 
+bool MPGameController::away_to_move() const {
+    const MPPlayer* guest = GetGuestPlayer();
+    const auto turn = CurrentTurnPlayer();
+    return opponent_away() && guest && turn && turn->actor_number == guest->player.actor_number;
+}
+
 // The other player dropped: the room keeps their place for its grace, and their badge says
-// so. The turn timer runs on, as the rules have it: a player away past their turn loses it.
+// so. Their turn waits for them meanwhile (the grace is their clock: back within it, they go on
+// where they were; past it, they lose the match), and the player still there plays on against
+// the turn timer as ever.
 void MPGameController::on_player_inactive(const RoomPlayer& player) {
     follow_room();
     if (!match_ || match_->stopped() || player.actor_number == local_actor() ||
@@ -638,7 +646,7 @@ void MPGameController::on_player_inactive(const RoomPlayer& player) {
     engine::Log::info(fmt::format("Opponent away: reconnecting, {0} s of grace",
                                   static_cast<int>(std::ceil(*away_left_))));
     if (match_->running() && !match_->timer_running()) {
-        // The master's streamed time stops with it: this side counts the turn on.
+        // The master's streamed time stops with it: this side counts its own turns.
         match_->resume_timer();
     }
     OnOpponentAway.raise();
@@ -649,8 +657,14 @@ void MPGameController::on_player_returned(const RoomPlayer& player) {
     if (!away_left_ || player.actor_number == local_actor()) {
         return;
     }
+    const bool their_turn = away_to_move();
     away_left_.reset();
     engine::Log::info("Opponent back");
+    if (their_turn && match_ && match_->running() && is_master()) {
+        // A whole turn from their return: a game started again needs a moment to show the
+        // board before its player can move.
+        match_->restart_timer();
+    }
     OnOpponentBack.raise();
 }
 
@@ -661,8 +675,7 @@ bool MPGameController::rejoins_after_drop() const {
 
 // A drop shorter than the rooms service's grace period does not end the match: the place is
 // taken back, with tries at a growing pause until the grace is over, and the calls missed
-// meanwhile arrive. The master's turn timer runs on, so a player who stays away past their turn
-// loses.
+// meanwhile arrive. The other player's game holds this player's turn meanwhile.
 void MPGameController::on_disconnected(const std::string& reason) {
     if (!match_ || match_->stopped() || rejoining_) {
         return;

@@ -160,6 +160,8 @@ private:
     std::optional<services::RoomPlayer> member(int actor) const;
     int local_actor() const;
     bool is_master() const;
+    // The opponent is away and it is their turn: the turn timer waits for them.
+    bool away_to_move() const;
     // The seat of a running match, kept on the device with every call taken so far.
     void keep_seat(const std::string& name, const services::RoomCall& call);
     void replay_seat(const MPSavedSeat& seat);

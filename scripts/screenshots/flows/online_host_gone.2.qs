@@ -28,9 +28,7 @@ text Canvas/guest_view/away/away_txt
 idle 2
 screenshot OUT/online_opponent_reconnecting.png
 # The room handed the match to this side, which plays on: its mark counts and the turn passes
-# to the one away. A few seconds first, so that the room's grace runs out well before that
-# turn's time would.
-idle 1
+# to the one away, whose turn then waits for them until the grace is over.
 tap cell_0
 until log Opponent left the match 15
 until visible mp_opponent_left_ui 5
