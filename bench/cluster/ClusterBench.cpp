@@ -75,6 +75,10 @@ public:
             // are lifted to the node's totals, or they would be what is measured.
             args.insert(args.end(), {"--rooms-connections-per-address", "4096",
                                      "--rooms-rooms-per-address", "2048"});
+            // A shard's 1024 connections are sized for clients held to the message rate; with
+            // the rate lifted, a few hundred clients would saturate the one shard they fill, and
+            // its core would be what is measured: each new connection goes to the emptiest.
+            args.insert(args.end(), {"--rooms-shard-capacity", "0"});
             if (settings.rooms_threads > 0) {
                 args.insert(args.end(),
                             {"--rooms-threads", std::to_string(settings.rooms_threads)});
