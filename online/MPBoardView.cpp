@@ -30,15 +30,15 @@ void MPBoardView::start() {
             }
         }
     }
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     for (std::size_t i = 0; i < currentBoardButtons.size(); ++i) {
         engine::Button* button = currentBoardButtons[i];
         if (auto* image = button->game_object().get_component<engine::Image>()) {
             image->set_enabled(true);
         }
         button->remove_all_listeners();
-        button->add_listener([i] {
-            if (MPGameController* controller = MPGameController::Instance()) {
+        button->add_listener([this, i] {
+            if (MPGameController* controller = Match) {
                 controller->OnCellTapped(static_cast<int>(i));
             }
         });

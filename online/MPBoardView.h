@@ -19,11 +19,14 @@ class sounds_control;
 
 namespace online {
 
+class MPGameController;
 // The online board on the screen: the layout of the match's size among the four, its cell
 // buttons (a tap goes to the match controller, which decides whether it sends a mark), and
 // the marks in the skin's shapes with their sounds, placed as the controller reports them.
 class MPBoardView final : public engine::Component {
 public:
+    // The scene's match, handed in by the scene builder.
+    MPGameController* Match = nullptr;
     // The four board layouts (3x3, 6x6, 9x9, 11x11), each holding its cell buttons in
     // row-major order.
     std::vector<engine::GameObject*> boardObjects;

@@ -40,7 +40,7 @@ void MPCanvasController::start() {
 }
 
 void MPCanvasController::listen_to_match() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     if (!gc) {
         return;
     }
@@ -113,7 +113,7 @@ void MPCanvasController::InitGame() {
 }
 
 void MPCanvasController::SetStartMulti() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     if (!gc) {
         return;
     }
@@ -137,7 +137,7 @@ void MPCanvasController::ShowWaitingPanel(bool shown) {
 }
 
 void MPCanvasController::InitializePlayerViews() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     const MPPlayer* local = gc ? gc->GetLocalPlayer() : nullptr;
     const MPPlayer* guest = gc ? gc->GetGuestPlayer() : nullptr;
     if (!local || !guest) {
@@ -160,7 +160,7 @@ void MPCanvasController::ShowLocalName(const std::string& nickname) {
 }
 
 void MPCanvasController::OnClickBackButton() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     if (leaveConfirmPanel && gc && gc->running() && !leaveConfirmPanel->active_self()) {
         EnableUi(leaveConfirmPanel);
         return;
@@ -176,7 +176,7 @@ void MPCanvasController::LeaveMatch() {
     if (leaveConfirmPanel) {
         leaveConfirmPanel->set_active(false);
     }
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     if (gc && gc->running()) {
         // The server counts it as lost; the menu says so.
         const int before = player::PlayerData::RankPoints;
@@ -210,7 +210,7 @@ void MPCanvasController::SetBoardBlocker(bool shown) {
 }
 
 void MPCanvasController::ShowResult() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     const OnlineMatch* match = gc ? gc->match() : nullptr;
     if (!match || !match->result()) {
         return;
@@ -230,7 +230,7 @@ void MPCanvasController::ShowOpponentLeft() {
     if (gameOverPanel && gameOverPanel->game_object().active_self()) {
         return;
     }
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     const OnlineMatch* match = gc ? gc->match() : nullptr;
     const auto& result = match ? match->result() : std::nullopt;
     if (opponentLeftText) {
@@ -244,7 +244,7 @@ void MPCanvasController::ShowOpponentLeft() {
 }
 
 void MPCanvasController::show_left_record() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     const bool won = gc && gc->match() && gc->match()->result() && rating_before_;
     if (opponentLeftRating) {
         opponentLeftRating->text =

@@ -17,6 +17,7 @@ class Text;
 namespace online {
 
 class MPChatPanel;
+class MPGameController;
 class MPGameOverPanel;
 class MPJoinedPanel;
 class MPPlayerView;
@@ -28,6 +29,8 @@ class MPWaitingPanel;
 // match controller's events and reads the match from it; it holds no match state of its own.
 class MPCanvasController final : public engine::Component {
 public:
+    // The scene's match, handed in by the scene builder.
+    MPGameController* Match = nullptr;
     engine::GameObject* backButton = nullptr;
     engine::GameObject* chatButton = nullptr;
     MPJoinedPanel* joinedPanel = nullptr;

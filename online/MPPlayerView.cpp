@@ -44,7 +44,7 @@ float elastic_in(float t) {
 } // namespace
 
 void MPPlayerView::start() {
-    if (MPGameController* gc = MPGameController::Instance()) {
+    if (MPGameController* gc = Match) {
         listening_.listen(gc->OnTurnSwitched, [this] { on_turn_switched(); });
         auto show_away = [this] {
             if (away) {
@@ -118,7 +118,7 @@ void MPPlayerView::GetImage(BoardTileFillType type, bool active) {
 }
 
 void MPPlayerView::on_turn_switched() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     if (!gc || !viewOwner) {
         return;
     }
@@ -134,14 +134,14 @@ void MPPlayerView::on_turn_switched() {
 }
 
 bool MPPlayerView::owner_away() const {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     const MPPlayer* guest = gc ? gc->GetGuestPlayer() : nullptr;
     return gc && gc->opponent_away() && viewOwner && guest &&
            guest->player.actor_number == viewOwner->actor_number;
 }
 
 void MPPlayerView::update() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     if (gc && away && awayInfo && away->active_self()) {
         awayInfo->text = services::translate("Reconnecting") + " " +
                          std::to_string(static_cast<int>(std::ceil(gc->opponent_grace_left()))) +

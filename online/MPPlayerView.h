@@ -17,11 +17,14 @@ class Text;
 
 namespace online {
 
+class MPGameController;
 // One player's badge: name, picture, mark, rating, the turn timer while it is their turn, the
 // emoji they sent, and "Reconnecting" with the seconds of grace left while their connection is
 // gone.
 class MPPlayerView final : public engine::Component {
 public:
+    // The scene's match, handed in by the scene builder.
+    MPGameController* Match = nullptr;
     engine::Image* playerImage = nullptr; // the seat's mark
     engine::Text* name = nullptr;
     engine::Text* avatarImage = nullptr;    // the picture's stand-in: the name's first letter

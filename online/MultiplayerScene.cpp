@@ -125,9 +125,11 @@ void build_boards(GameObject* holder, MPBoardView& view) {
     }
 }
 
-MPPlayerView& build_badge(GameObject* parent, const std::string& name, Vec2 at) {
+MPPlayerView& build_badge(GameObject* parent, const std::string& name, Vec2 at,
+                          MPGameController& match) {
     GameObject* badge = card(parent, name, at, {500.0F, 300.0F});
     auto& view = badge->add_component<MPPlayerView>();
+    view.Match = &match;
     view.Selector = look(kit::node(badge, "selector", {}, {516.0F, 316.0F}), part::icon);
     view.Selector->add_component<engine::Image>().sprite = "frame:r=0.12,w=0.025";
     GameObject* avatar =
@@ -213,6 +215,7 @@ void build_multiplayer_scene() {
     auto& gc = controller->add_component<MPGameController>();
     GameObject* screen_object = GameObject::create("MPCanvasController");
     auto& screen = screen_object->add_component<MPCanvasController>();
+    screen.Match = &gc;
     screen.Fader = &screen_object->add_component<engine::Animator>();
     screen.Fader->add_state("start");
 
@@ -230,8 +233,8 @@ void build_multiplayer_scene() {
     screen.topPanelController = &top;
 
     // The badges, the local player on the left.
-    screen.localPlayerView = &build_badge(canvas, "local_view", {-270.0F, 600.0F});
-    screen.guestPlayerView = &build_badge(canvas, "guest_view", {270.0F, 600.0F});
+    screen.localPlayerView = &build_badge(canvas, "local_view", {-270.0F, 600.0F}, gc);
+    screen.guestPlayerView = &build_badge(canvas, "guest_view", {270.0F, 600.0F}, gc);
 
     // The board, its blocker over it and the win line over both.
     GameObject* board =
@@ -239,6 +242,7 @@ void build_multiplayer_scene() {
              part::board);
     board->add_component<engine::Image>().sprite = "button";
     auto& board_view = board->add_component<MPBoardView>();
+    board_view.Match = &gc;
     board_view.Audio = &sound;
     build_boards(board, board_view);
     screen.boardBlocker = kit::node(board, "board_blocker", {}, {board_side, board_side});
@@ -248,6 +252,7 @@ void build_multiplayer_scene() {
     renderer.width = 24.0F;
     renderer.color = {0.95F, 0.75F, 0.15F, 1.0F};
     auto& win_line = line->add_component<WinLineMulti>();
+    win_line.Match = &gc;
     win_line.Board = &board_view;
     GameObject* head = look(kit::node(line, "head", {}, {60.0F, 60.0F}), part::icon);
     head->add_component<engine::Image>().sprite = "disc";

@@ -9,7 +9,7 @@
 namespace online {
 
 void WinLineMulti::DrawWinLine() {
-    MPGameController* gc = MPGameController::Instance();
+    MPGameController* gc = Match;
     const OnlineMatch* match = gc ? gc->match() : nullptr;
     // A match won on time or by a leave completed no line, and draws none.
     auto line = match ? match->winning_line() : std::nullopt;
