@@ -183,8 +183,8 @@ void MPCanvasController::LeaveMatch() {
         gc->LoseByLeaving();
         ui::notice_panel::tell_at_next_start(
             {"You left the match:", "it counts as lost.",
-             fmt::format("RATING {0} ({1})", player::PlayerData::RankPoints,
-                         player::PlayerData::RankPoints - before)});
+             fmt::format("{0} {1} ({2})", services::translate("RATING"),
+                         player::PlayerData::RankPoints, player::PlayerData::RankPoints - before)});
     }
     services::Rooms* rooms = services::Services::rooms();
     if (rooms && rooms->in_room()) {

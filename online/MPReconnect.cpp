@@ -102,9 +102,9 @@ void MPReconnect::ReadCost(std::int32_t rating, std::int32_t lives,
     }
     cost_token_ = DataManager::OnRecordTaken.add([rating, lives, show = std::move(show)] {
         const player::UserData& now = DataManager::Instance()->LocalUserData;
-        const std::string line =
-            fmt::format("RATING {0} ({1:+})   LIVES {2} ({3:+})", now.RankPoints,
-                        now.RankPoints - rating, now.Lives, now.Lives - lives);
+        const std::string line = fmt::format(
+            "{0} {1} ({2:+})   {3} {4} ({5:+})", services::translate("RATING"), now.RankPoints,
+            now.RankPoints - rating, services::translate("LIVES"), now.Lives, now.Lives - lives);
         engine::Log::info("Away from the match: " + line);
         auto tell = show; // the listener goes with its captures
         CancelCost();

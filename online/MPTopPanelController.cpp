@@ -6,6 +6,7 @@
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/Localization.h"
 #include "player/PlayerData.h"
 
 #include <string>
@@ -40,7 +41,8 @@ void MPTopPanelController::on_destroy() {
 
 void MPTopPanelController::update() {
     if (rankInfo) {
-        rankInfo->text = "RATING " + std::to_string(player::PlayerData::RankPoints);
+        rankInfo->text =
+            services::translate("RATING") + " " + std::to_string(player::PlayerData::RankPoints);
     }
 }
 

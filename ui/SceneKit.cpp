@@ -10,9 +10,18 @@
 #include "platform/services/Localization.h"
 #include "ui/disableaudiolist.h"
 
+#include <algorithm>
+
 namespace ui::kit {
 
 using engine::GameObject;
+
+namespace {
+
+// Room left between a button's edge and its label.
+constexpr float label_margin = 20.0F;
+
+} // namespace
 
 GameObject* node(GameObject* parent, const std::string& name, engine::Vec2 position,
                  engine::Vec2 size) {
@@ -31,7 +40,9 @@ GameObject* button(GameObject* parent, const std::string& name, std::function<vo
         b.add_listener(std::move(on_click));
     }
     if (!text.empty()) {
-        label(o, "label", text);
+        // The label's box is the button's, less a margin each side: a longer text (a language
+        // with longer words) is drawn smaller to stay on the button.
+        label(o, "label", text)->rect().size.x = std::max(size.x - 2.0F * label_margin, 0.0F);
     }
     return o;
 }

@@ -4,6 +4,7 @@
 // and a text made smaller than half its size is no longer legible.
 #include "match/GameConstants.h"
 #include "nine_board/NineBoardScene.h"
+#include "online/MultiplayerScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneManager.h"
@@ -81,6 +82,7 @@ protected:
         ui::register_menu_scene();
         scenes::register_game_scene();
         nine_board::register_special_scene();
+        online::register_multiplayer_scene();
     }
     void TearDown() override {
         engine_.reset();
@@ -159,7 +161,7 @@ TEST_F(LabelFit, EveryLabelStaysOnItsPlateInEveryLanguageAndSkin) {
         for (int skin_id = 0; skin_id < static_cast<int>(ui::theme_holder::skins().size());
              ++skin_id) {
             engine::Prefs::set_int("skin_id", skin_id);
-            for (const char* scene : {"MenuScene", "Game", "special"}) {
+            for (const char* scene : {"MenuScene", "Game", "special", "MultiplayerScene"}) {
                 engine::SceneManager::load_scene(scene);
                 frames(3);
                 check_labels(std::string(language) + " " + ui::theme_holder::at(skin_id).skin_name +
