@@ -11,6 +11,7 @@
 #include "server/games/GameServicesService.h"
 #include "server/matches/LivesService.h"
 #include "server/matches/MatchLedger.h"
+#include "server/matches/SavedRooms.h"
 #include "server/push/PushService.h"
 #include "server/social/SocialService.h"
 #include "server/store/DatabaseLocation.h"
@@ -82,7 +83,7 @@ struct Server::Parts {
           ads(db, options.clock, options.limits.ads_per_address),
           push(db, options.clock, options.limits.push_receive_per_address, operator_gate),
           social(db, options.clock, options.limits.social_activations_per_address),
-          matches(db, options.clock), lives(db, options.clock) {
+          matches(db, options.clock), lives(db, options.clock), saved_rooms(db, options.clock) {
         migrate(db);
         router.set_clock(options.clock);
         add_routes();
@@ -109,6 +110,7 @@ struct Server::Parts {
     SocialService social;
     MatchLedger matches;
     LivesService lives;
+    SavedRooms saved_rooms;
     ApiRouter router;
 };
 
@@ -144,6 +146,10 @@ void Server::record_match(rooms::MatchResult result) {
                              {{"match", result.match_id}, {"reason", e.what()}});
         }
     });
+}
+
+SavedRooms& Server::saved_rooms() {
+    return parts_->saved_rooms;
 }
 
 void Server::Parts::add_routes() {

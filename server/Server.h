@@ -14,6 +14,8 @@
 
 namespace server {
 
+class SavedRooms;
+
 // A whole server: storage, services, routes and the HTTP front, on its own threads.
 // `quorvel-server` runs one; the game runs one in-process when no server is configured.
 //
@@ -41,6 +43,8 @@ public:
     // Counts a match the relay decided in both players' records, on a worker thread, once
     // however often it is reported. Safe from any thread; returns at once.
     void record_match(rooms::MatchResult result);
+    // The rooms the relay saved as the server stopped, for its next start. Safe from any thread.
+    SavedRooms& saved_rooms();
     boost::asio::io_context& io_context() { return io_; }
     HttpServer& http() { return *http_; }
 

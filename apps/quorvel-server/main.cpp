@@ -30,6 +30,7 @@
 #include <thread>
 
 #ifdef QUORVEL_HAS_ROOMS
+#include "server/matches/SavedRooms.h"
 #include "server/rooms/RoomServerThread.h"
 #endif
 #ifdef QUORVEL_HAS_CLUSTER
@@ -342,6 +343,7 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
             cluster.node_id.empty() ? address + "/" + std::to_string(::getpid()) : cluster.node_id);
     }
 #endif
+    [[maybe_unused]] const unsigned short rooms_port = options.port;
     auto created = server::Server::create(std::move(options));
     if (!created) {
         server::ServerLog::error("start-failed", {{"reason", created.error()}});
@@ -368,6 +370,22 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
         srv.record_match(std::move(result));
     };
     rooms::RoomServerThread rooms(rooms_options, relay.threads);
+    // The rooms of the game this node held when it last stopped cleanly, held again before any
+    // connection comes in, so that their players take their places back within the grace.
+    const std::string rooms_node =
+        cluster.redis.empty()
+            ? std::string()
+            : (cluster.node_id.empty() ? address + ":" + std::to_string(rooms_port)
+                                       : cluster.node_id);
+    try {
+        const auto saved = srv.saved_rooms().take(rooms_node, rooms_options.max_rooms);
+        if (!saved.empty()) {
+            const std::size_t held = rooms.server().restore(saved);
+            server::ServerLog::info("rooms-restored", {{"saved", saved.size()}, {"held", held}});
+        }
+    } catch (const std::exception& e) {
+        server::ServerLog::warning("rooms-not-restored", {{"reason", e.what()}});
+    }
     // A node of a cluster takes rooms connections only once it is in the cluster: its room ids
     // come from the shared lobby, so a room made before would not be known to the others.
     std::atomic<bool> rooms_ready{cluster.redis.empty()};
@@ -410,6 +428,17 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
     }
 #endif
     signals_io.run();
+#ifdef QUORVEL_HAS_ROOMS
+    // A clean stop keeps the matches going: the next start on this database holds their rooms
+    // again for the grace.
+    const auto saved = rooms.server().shut_down_saving();
+    try {
+        srv.saved_rooms().save(rooms_node, saved);
+        server::ServerLog::info("rooms-saved", {{"rooms", saved.size()}});
+    } catch (const std::exception& e) {
+        server::ServerLog::error("rooms-not-saved", {{"reason", e.what()}});
+    }
+#endif
     srv.stop();
     return 0;
 }

@@ -37,6 +37,8 @@ public:
     bool after_departure(const MatchReferee& referee, int actor, bool dropped);
 
     const std::optional<Decision>& decided() const { return decided_; }
+    // Takes up a result decided before (a server that stopped and started again).
+    void restore(std::optional<Decision> decided) { decided_ = decided; }
 
 private:
     bool decide(MatchEnd end, int winner, int loser);

@@ -54,6 +54,29 @@ MatchReferee::MatchReferee(int board_size)
       win_length_(engine::line_rules::win_length_for(board_size_)),
       cells_(static_cast<std::size_t>(board_size_ * board_size_), 0) {}
 
+MatchReferee::State MatchReferee::state(Clock::time_point now) const {
+    const auto used = started_ ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::max(now - turn_started_, Clock::duration::zero()))
+                               : std::chrono::milliseconds(0);
+    return State{cells_, seats_, started_, ended_, turn_, placed_by_, used};
+}
+
+bool MatchReferee::restore(const State& state, Clock::time_point now) {
+    if (state.cells.size() != cells_.size() || state.seats.size() > 2 ||
+        state.turn_used < std::chrono::milliseconds(0)) {
+        return false;
+    }
+    cells_ = state.cells;
+    seats_ = state.seats;
+    started_ = state.started;
+    ended_ = state.ended;
+    turn_ = state.turn;
+    placed_by_ = state.placed_by;
+    now_ = now;
+    turn_started_ = now - std::min<Clock::duration>(state.turn_used, turn_time);
+    return true;
+}
+
 bool MatchReferee::is_game_call(std::string_view name) {
     for (auto call : {SetPlayers, SetPlayerData, ShowJoinInfo, SetPlayerReady, StartGame, SetButton,
                       SetTurn, PlayerWon, Draw, ShowEmoji}) {

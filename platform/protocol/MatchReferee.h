@@ -113,12 +113,30 @@ public:
     bool board_full() const;
     bool has_line(int actor) const;
 
-private:
     struct Seat {
         int actor = 0;
         std::int32_t fill = 0;
         bool ready = false;
+        bool operator==(const Seat&) const = default;
     };
+    // What the referee knows of the match, to be taken up again by another referee of the
+    // same board (a server that stopped and started again). The turn's time is kept as what
+    // was used of it: time the server was away does not count against the player to move.
+    struct State {
+        std::vector<int> cells;
+        std::vector<Seat> seats;
+        bool started = false;
+        bool ended = false;
+        int turn = 0;
+        int placed_by = 0;
+        std::chrono::milliseconds turn_used{0};
+        bool operator==(const State&) const = default;
+    };
+    State state(Clock::time_point now) const;
+    // False, with nothing changed, when the state is not one of this board.
+    bool restore(const State& state, Clock::time_point now);
+
+private:
 
     using Args = std::vector<services::RoomValue>;
     using Verdict = std::optional<std::string>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
+#include <sodium.h>
 
 namespace rooms {
 
@@ -23,6 +24,34 @@ RoomMember& Room::add(std::shared_ptr<RoomSession> session, std::string nickname
         master_ = actor;
     }
     return member;
+}
+
+bool RoomMember::token_matches(const std::string& token) const {
+    if (!rejoin_token.empty()) {
+        return rejoin_token == token;
+    }
+    return !token_hash.empty() && hash_token(token) == token_hash;
+}
+
+std::string RoomMember::hash_token(const std::string& token) {
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()),
+                       token.size(), nullptr, 0);
+    char hex[2 * crypto_generichash_BYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
+RoomMember& Room::restore_member(int actor) {
+    RoomMember& member = members_[actor];
+    member.actor = actor;
+    return member;
+}
+
+void Room::restore_order(int next_actor, int master, bool open) {
+    next_actor_ = next_actor;
+    master_ = master;
+    open_ = open;
 }
 
 void Room::remove(int actor) {

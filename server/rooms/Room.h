@@ -24,6 +24,9 @@ struct RoomMember {
     int actor = 0;
     std::string nickname;
     std::string rejoin_token;
+    // A place taken over from a server that stopped knows only its token's hash (and an empty
+    // rejoin_token) until its player rejoins with the token.
+    std::string token_hash;
     // The signed-in account playing this place (empty where the relay checks no accounts).
     std::string account;
     std::shared_ptr<RoomSession> session;
@@ -33,6 +36,8 @@ struct RoomMember {
     bool missed_too_much = false;
 
     bool active() const { return session != nullptr; }
+    bool token_matches(const std::string& token) const;
+    static std::string hash_token(const std::string& token);
 };
 
 // A room of the relay: members by actor number (1, 2, ... in join order, never reused), the
@@ -53,12 +58,18 @@ public:
     bool is_open() const { return open_; }
     void close() { open_ = false; }
     const services::RoomProperties& properties() const { return properties_; }
+    const std::vector<std::string>& lobby_properties() const { return lobby_properties_; }
     const std::optional<std::string>& scene() const { return scene_; }
     void set_scene(std::string scene) { scene_ = std::move(scene); }
 
     RoomMember& add(std::shared_ptr<RoomSession> session, std::string nickname,
                     std::string rejoin_token);
     void remove(int actor);
+    // A place and the room's order as a server before this one held them: the actor numbers
+    // handed out so far and the master. Before any other member is added.
+    RoomMember& restore_member(int actor);
+    void restore_order(int next_actor, int master, bool open);
+    int next_actor() const { return next_actor_; }
     RoomMember* find(int actor);
     const std::map<int, RoomMember>& members() const { return members_; }
     std::map<int, RoomMember>& members() { return members_; }
@@ -81,6 +92,7 @@ public:
 
     // The referee of the game's calls, in a room of the game; none in any other room.
     MatchReferee* referee() { return referee_.get(); }
+    const MatchReferee* referee() const { return referee_.get(); }
     // `match_id`: the match's own id, unique across restarts and nodes.
     void set_referee(std::unique_ptr<MatchReferee> referee, std::string match_id) {
         referee_ = std::move(referee);
@@ -88,6 +100,7 @@ public:
     }
     // The result the relay decided for the room's match, and the match's id.
     MatchOutcome& outcome() { return outcome_; }
+    const MatchOutcome& outcome() const { return outcome_; }
     const std::string& match_id() const { return match_id_; }
 
 private:

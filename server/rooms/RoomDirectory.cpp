@@ -1,5 +1,7 @@
 #include "server/rooms/RoomDirectory.h"
 
+#include <algorithm>
+
 namespace rooms {
 
 RoomDirectory::RoomDirectory(const RoomServerOptions& options)
@@ -46,6 +48,31 @@ engine::Result<std::uint64_t> RoomDirectory::add(NewRoom room) {
 engine::Result<void> RoomDirectory::add_as(std::uint64_t id, NewRoom room) {
     std::lock_guard lock(mutex_);
     return insert(id, std::move(room));
+}
+
+engine::Result<void> RoomDirectory::restore(std::uint64_t id, NewRoom room) {
+    std::lock_guard lock(mutex_);
+    if (rooms_.size() >= max_rooms_ || rooms_.contains(id)) {
+        return engine::Error{"too many rooms"};
+    }
+    ++rooms_by_owner_[room.owner];
+    Listing& listing = rooms_[id];
+    listing.shard = room.shard;
+    listing.owner = std::move(room.owner);
+    listing.app_version = std::move(room.app_version);
+    listing.max_players = room.max_players;
+    listing.listed = std::move(room.listed);
+    next_id_ = std::max(next_id_, id + 1);
+    return {};
+}
+
+std::optional<std::string> RoomDirectory::owner_of(std::uint64_t room) const {
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(room);
+    if (it == rooms_.end()) {
+        return std::nullopt;
+    }
+    return it->second.owner;
 }
 
 std::optional<std::string> RoomDirectory::refuses_room(const std::string& owner) const {

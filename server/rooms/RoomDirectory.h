@@ -62,6 +62,11 @@ public:
     engine::Result<std::uint64_t> add(NewRoom room);
     // Lists a room under an id the cluster gave it, as add() does.
     engine::Result<void> add_as(std::uint64_t id, NewRoom room);
+    // Lists a room a server before this one held, with no place reserved; refused only when
+    // max_rooms are listed or the id is. New rooms of this relay get higher ids.
+    engine::Result<void> restore(std::uint64_t id, NewRoom room);
+    // The address a listed room counts against.
+    std::optional<std::string> owner_of(std::uint64_t room) const;
     // Why a room of `owner` would be refused now, if it would.
     std::optional<std::string> refuses_room(const std::string& owner) const;
     // A place reserved in this room for a connection of `app_version`; the error is the

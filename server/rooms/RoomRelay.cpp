@@ -464,7 +464,7 @@ void RoomRelay::rejoin(const SessionPtr& session, std::uint64_t room_id, int act
                        const std::string& token) {
     Room* room = lobby_.find(room_id);
     RoomMember* member = room ? room->find(actor) : nullptr;
-    if (!member || member->rejoin_token != token) {
+    if (!member || !member->token_matches(token)) {
         send(session, {{"op", "rejoin_failed"}, {"reason", "no such place"}});
         return;
     }
@@ -498,6 +498,11 @@ void RoomRelay::rejoin(const SessionPtr& session, std::uint64_t room_id, int act
         member->session->close(websocket::close_code::going_away, "replaced by a rejoin");
     }
     member->grace.reset();
+    if (member->rejoin_token.empty()) {
+        // A place taken over from a server that stopped: the token it just showed is its own.
+        member->rejoin_token = token;
+        member->token_hash.clear();
+    }
     member->session = session;
     member->nickname = session->nickname;
     session->room = room->id();

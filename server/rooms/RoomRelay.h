@@ -7,6 +7,7 @@
 #include "server/rooms/RoomDirectory.h"
 #include "server/rooms/RoomServerOptions.h"
 #include "server/rooms/RoomSession.h"
+#include "server/rooms/SavedRoom.h"
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
@@ -50,6 +51,12 @@ public:
     void arrive(std::optional<RelaySocket> socket, RoomSession::Moved moved, Arrival arrival);
     // Closes every connection and drops every room. On the strand.
     void shutdown();
+    // The same, after taking down the rooms of the game as they are. On the strand.
+    std::vector<SavedRoom> save_and_shut_down();
+    // Holds rooms a server before this one saved, every place inactive with its rejoin grace
+    // running from now, as after a drop; the number held (a room the directory refuses, or
+    // whose referee's state does not fit its board, is not). On the strand.
+    std::size_t restore(std::vector<SavedRoom> saved);
 
     void on_frame(const SessionPtr& session, std::string_view text) override;
     void on_ended(const SessionPtr& session, SessionEnd end) override;
@@ -151,6 +158,8 @@ private:
     void on_grace_expired(std::uint64_t room_id, int actor, const std::string& token);
     void announce_master_if_changed(Room& room);
     void dispose_if_empty(Room& room);
+    SavedRoom save(const Room& room);
+    bool restore_room(SavedRoom saved);
 
     void send(const SessionPtr& session, const Json& frame);
     void deliver(const SessionPtr& session, std::shared_ptr<const std::string> text);

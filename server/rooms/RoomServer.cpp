@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
+#include <future>
 
 namespace rooms {
 
@@ -17,7 +18,7 @@ RoomServer::RoomServer(boost::asio::io_context& io, RoomServerOptions options)
 
 RoomServer::RoomServer(const std::vector<boost::asio::io_context*>& shards,
                        RoomServerOptions options)
-    : directory_(std::make_shared<RoomDirectory>(options)) {
+    : options_(options), directory_(std::make_shared<RoomDirectory>(options)) {
     std::vector<RoomDirectory::Shard> listed;
     for (std::size_t i = 0; i < shards.size(); ++i) {
         Strand strand = boost::asio::make_strand(*shards[i]);
@@ -39,6 +40,52 @@ RoomServer::~RoomServer() {
 
 void RoomServer::set_cluster(std::shared_ptr<ClusterLobby> cluster) {
     directory_->set_cluster(std::move(cluster));
+}
+
+std::vector<std::string> RoomServer::shut_down_saving() {
+    if (ClusterLobby* cluster = directory_->cluster()) {
+        cluster->stop();
+    }
+    std::vector<std::future<std::vector<SavedRoom>>> shards;
+    for (auto& shard : shards_) {
+        std::promise<std::vector<SavedRoom>> done;
+        shards.push_back(done.get_future());
+        boost::asio::post(shard.strand, [relay = shard.relay, done = std::move(done)]() mutable {
+            done.set_value(relay->save_and_shut_down());
+        });
+    }
+    std::vector<std::string> saved;
+    for (auto& shard : shards) {
+        for (const auto& room : shard.get()) {
+            saved.push_back(room.to_json());
+        }
+    }
+    return saved;
+}
+
+std::size_t RoomServer::restore(const std::vector<std::string>& saved) {
+    // By shard, in turn: the rooms of the game are as busy as each other.
+    std::vector<std::vector<SavedRoom>> by_shard(shards_.size());
+    std::size_t next = 0;
+    for (const auto& text : saved) {
+        if (auto room = SavedRoom::from_json(text, options_)) {
+            by_shard[next++ % shards_.size()].push_back(std::move(*room));
+        }
+    }
+    std::vector<std::future<std::size_t>> shards;
+    for (std::size_t i = 0; i < shards_.size(); ++i) {
+        std::promise<std::size_t> done;
+        shards.push_back(done.get_future());
+        boost::asio::post(shards_[i].strand, [relay = shards_[i].relay, done = std::move(done),
+                                              rooms = std::move(by_shard[i])]() mutable {
+            done.set_value(relay->restore(std::move(rooms)));
+        });
+    }
+    std::size_t held = 0;
+    for (auto& shard : shards) {
+        held += shard.get();
+    }
+    return held;
 }
 
 void RoomServer::accept(boost::beast::tcp_stream stream,

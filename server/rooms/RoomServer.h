@@ -8,6 +8,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rooms {
@@ -36,6 +37,15 @@ public:
     // against, the lobby the nodes share. Before the first connection comes in.
     void set_cluster(std::shared_ptr<ClusterLobby> cluster);
 
+    // Closes every connection and disposes of every room, as the destructor does, having taken
+    // down the rooms of the game as they are (each a saved room's text, for restore() after
+    // the next start). Waits for every shard: from a thread that runs none of them.
+    std::vector<std::string> shut_down_saving();
+    // Holds rooms saved by shut_down_saving() of an earlier run again, each place inactive
+    // with its rejoin grace running from now; the number held. Before connections come in;
+    // from a thread that runs no shard.
+    std::size_t restore(const std::vector<std::string>& saved);
+
     void accept(boost::beast::tcp_stream stream,
                 boost::beast::http::request<boost::beast::http::string_body> request);
 
@@ -56,6 +66,7 @@ private:
         std::shared_ptr<RoomRelay> relay;
     };
 
+    RoomServerOptions options_;
     std::shared_ptr<RoomDirectory> directory_;
     std::vector<Shard> shards_;
     std::atomic<std::size_t> next_shard_{0};

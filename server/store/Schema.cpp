@@ -8,7 +8,7 @@ namespace server {
 
 namespace {
 
-constexpr std::array<const char*, 9> migrations{
+constexpr std::array<const char*, 10> migrations{
     R"sql(
     CREATE TABLE users(
         uid TEXT PRIMARY KEY,
@@ -168,6 +168,16 @@ constexpr std::array<const char*, 9> migrations{
         uid TEXT NOT NULL,
         granted_at INTEGER NOT NULL);
     )sql",
+    // The rooms of the game each node's relay held when it stopped cleanly, until it starts
+    // again and holds them once more.
+    R"sql(
+    CREATE TABLE saved_rooms(
+        node TEXT NOT NULL,
+        position INTEGER NOT NULL,
+        room TEXT NOT NULL,
+        saved_at INTEGER NOT NULL,
+        PRIMARY KEY(node, position));
+    )sql",
 };
 
 // Tables whose services break ties by the order rows were added (SQLite's rowid) get that
@@ -188,6 +198,7 @@ constexpr std::array<const char*, migrations.size()> postgres_additions{
     "",
     "",
     "ALTER TABLE push_instances ADD COLUMN rowid BIGINT GENERATED ALWAYS AS IDENTITY;",
+    "",
     "",
     "",
     "",

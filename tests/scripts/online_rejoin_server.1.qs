@@ -1,8 +1,8 @@
-# The server is stopped in the middle of a 3 x 3 match and started again at once. Its rooms
-# live in its memory and do not survive it: both players try to take their seats back (with a
-# growing pause while it is down), the new server knows no such place, and the match ends for
-# both with the message, what it cost (nothing: the server saw no result) and a way back.
-# This one makes the room and moves first; the runner restarts the server after the second mark.
+# The server is stopped in the middle of a 3 x 3 match (a clean stop, as for an update) and
+# started again at once on its port and database. It saved the room as it stopped and holds it
+# again for the grace: both players take their seats back (with a growing pause while it is
+# down) and play on, and this one, the room's creator moving first, wins with a row.
+# The runner restarts the server after the second mark.
 #! server
 #! server-config online_remote_config.json
 #! together
@@ -28,11 +28,15 @@ online board
 until log Connection lost in the match 15
 visible Canvas/mp_reconnect_ui/card/reconnect_txt
 text Canvas/mp_reconnect_ui/card/reconnect_txt
-until log Could not rejoin the match 20
-until log Away from the match 10
-text Canvas/mp_reconnect_ui/card/reconnect_txt
-text Canvas/mp_reconnect_ui/card/reconnect_cost_txt
-tap reconnect_menu_bt
-until scene MenuScene 10
+until log Rejoined the match 20
+until active Canvas/local_view/timer 10
+tap cell_1
+until active Canvas/local_view/timer 20
+tap cell_2
+until log Game over: win 15
+until visible mp_win_panel 5
+online board
 online record
+tap game_over_menu_bt
+until scene MenuScene 10
 quit

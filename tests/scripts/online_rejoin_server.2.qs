@@ -1,6 +1,8 @@
-# The other player of the match through the server's restart.
+# The other player of the match through the server's restart: it takes its seat back too and
+# loses to the creator's row, counted once on the server.
 #! server
 #! server-config online_remote_config.json
+#! server-records
 #! together
 #! device second
 start
@@ -21,11 +23,13 @@ tap cell_3
 until log Connection lost in the match 15
 visible Canvas/mp_reconnect_ui/card/reconnect_txt
 text Canvas/mp_reconnect_ui/card/reconnect_txt
-until log Could not rejoin the match 20
-until log Away from the match 10
-text Canvas/mp_reconnect_ui/card/reconnect_txt
-text Canvas/mp_reconnect_ui/card/reconnect_cost_txt
-tap reconnect_menu_bt
-until scene MenuScene 10
+until log Rejoined the match 20
+# The creator's next mark gives the turn back here.
+until active Canvas/local_view/timer 40
+tap cell_4
+until log Game over: lose 15
+until visible mp_lose_panel 5
 online record
+tap game_over_menu_bt
+until scene MenuScene 10
 quit

@@ -1,0 +1,33 @@
+// The rooms a node's relay saved as it stopped, taken back once by its next start.
+#include "server/matches/SavedRooms.h"
+#include "tests/server/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rooms = std::vector<std::string>;
+
+class SavedRoomsTest : public ::testing::Test {
+protected:
+    testing_support::TestServer server_;
+    std::unique_ptr<server::Database> db_ = server_.open_db();
+    server::SavedRooms saved_{*db_, [this] { return server_.now_ms(); }};
+};
+
+TEST_F(SavedRoomsTest, EachNodeTakesBackItsOwnRoomsOnceInOrder) {
+    saved_.save("", {"stale"});
+    saved_.save("", {"room-a", "room-b", "room-c"}); // a stop replaces what was saved before
+    saved_.save("node-2", {"theirs"});
+    EXPECT_EQ(saved_.take("", 10), (Rooms{"room-a", "room-b", "room-c"}));
+    EXPECT_EQ(saved_.take("", 10), Rooms{}) << "a second start holds nothing again";
+    EXPECT_EQ(saved_.take("node-2", 10), Rooms{"theirs"});
+}
+
+TEST_F(SavedRoomsTest, AStartTakesNoMoreThanItsRelayHoldsAndDropsTheRest) {
+    saved_.save("", {"room-a", "room-b", "room-c"});
+    EXPECT_EQ(saved_.take("", 2), (Rooms{"room-a", "room-b"}));
+    EXPECT_EQ(saved_.take("", 2), Rooms{});
+}
+
+} // namespace
