@@ -137,7 +137,6 @@ public:
     bool restore(const State& state, Clock::time_point now);
 
 private:
-
     using Args = std::vector<services::RoomValue>;
     using Verdict = std::optional<std::string>;
 

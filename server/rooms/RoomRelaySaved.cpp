@@ -65,8 +65,8 @@ bool RoomRelay::restore_room(SavedRoom saved) {
     }
     std::unique_ptr<MatchReferee> referee;
     if (options_.game_rules && saved.referee) {
-        auto size = MatchReferee::board_size_for_mode(
-            saved.properties.at(MatchReferee::GameModeProperty));
+        auto size =
+            MatchReferee::board_size_for_mode(saved.properties.at(MatchReferee::GameModeProperty));
         referee = std::make_unique<MatchReferee>(size.value_or(0));
         if (!size || !referee->restore(*saved.referee, MatchReferee::Clock::now())) {
             return false;

@@ -16,9 +16,12 @@ json referee_to_json(const MatchReferee::State& state) {
     for (const auto& seat : state.seats) {
         seats.push_back({seat.actor, seat.fill, seat.ready});
     }
-    return {{"cells", state.cells},         {"seats", seats},
-            {"started", state.started},     {"ended", state.ended},
-            {"turn", state.turn},           {"placed_by", state.placed_by},
+    return {{"cells", state.cells},
+            {"seats", seats},
+            {"started", state.started},
+            {"ended", state.ended},
+            {"turn", state.turn},
+            {"placed_by", state.placed_by},
             {"turn_used_ms", state.turn_used.count()}};
 }
 
@@ -26,8 +29,8 @@ MatchReferee::State referee_from_json(const json& j) {
     MatchReferee::State state;
     state.cells = j.at("cells").get<std::vector<int>>();
     for (const auto& seat : j.at("seats")) {
-        state.seats.push_back({seat.at(0).get<int>(), seat.at(1).get<std::int32_t>(),
-                               seat.at(2).get<bool>()});
+        state.seats.push_back(
+            {seat.at(0).get<int>(), seat.at(1).get<std::int32_t>(), seat.at(2).get<bool>()});
     }
     state.started = j.at("started").get<bool>();
     state.ended = j.at("ended").get<bool>();
@@ -67,8 +70,7 @@ std::string SavedRoom::to_json() const {
         j["referee"] = referee_to_json(*referee);
     }
     if (decided) {
-        j["decided"] = {std::string(match_end_name(decided->end)), decided->winner,
-                        decided->loser};
+        j["decided"] = {std::string(match_end_name(decided->end)), decided->winner, decided->loser};
     }
     return j.dump();
 }
@@ -107,8 +109,8 @@ engine::Result<SavedRoom> SavedRoom::from_json(const std::string& text,
             if (!end) {
                 return engine::Error{"a saved room's result names no way a match ends"};
             }
-            room.decided = MatchOutcome::Decision{*end, decided->at(1).get<int>(),
-                                                  decided->at(2).get<int>()};
+            room.decided =
+                MatchOutcome::Decision{*end, decided->at(1).get<int>(), decided->at(2).get<int>()};
         }
         for (const auto& place : j.at("places")) {
             Place p;

@@ -58,13 +58,16 @@ protected:
 
     std::unique_ptr<WirePeer> peer(RoomsTestServer& server, const std::string& token) {
         auto p = std::make_unique<WirePeer>(server.port());
-        p->send({{"op", "hello"}, {"app", "quorvel"}, {"version", "1"}, {"nick", "p"},
+        p->send({{"op", "hello"},
+                 {"app", "quorvel"},
+                 {"version", "1"},
+                 {"nick", "p"},
                  {"token", token}});
         p->expect("welcome");
         return p;
     }
 
-    // Ann (master, actor 1) makes a 3x3 room, Bo joins; returns their joined frames.
+    // Ann (master, actor 1) makes a 3x3 room, Bo joins; their joined frames are kept.
     void meet(RoomsTestServer& server) {
         ann_ = peer(server, "token-ann");
         ann_->send({{"op", "create"},
@@ -146,8 +149,7 @@ TEST_F(SavedRooms, TheMatchGoesOnAfterARestartAndItsResultCountsOnce) {
 
     // The referee knows the board as it was: a taken cell stays taken.
     bo_->send(rpc({guest, "SetButton", {3, R::CircleFill, guest}}));
-    EXPECT_NE(bo_->expect("error")["reason"].get<std::string>().find("refused"),
-              std::string::npos);
+    EXPECT_NE(bo_->expect("error")["reason"].get<std::string>().find("refused"), std::string::npos);
     play(move(guest, 1) + move(master, 4) + move(guest, 2));
     auto result = results_.nth(1);
     ASSERT_TRUE(result);
