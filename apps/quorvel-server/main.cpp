@@ -371,14 +371,16 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
     };
     rooms::RoomServerThread rooms(rooms_options, relay.threads);
     // The rooms of the game this node held when it last stopped cleanly, held again before any
-    // connection comes in, so that their players take their places back within the grace.
+    // connection comes in, so that their players take their places back within the grace. A
+    // stop longer than the grace ended them: their players gave up and were told so.
     const std::string rooms_node =
         cluster.redis.empty()
             ? std::string()
             : (cluster.node_id.empty() ? address + ":" + std::to_string(rooms_port)
                                        : cluster.node_id);
     try {
-        const auto saved = srv.saved_rooms().take(rooms_node, rooms_options.max_rooms);
+        const auto saved = srv.saved_rooms().take(rooms_node, rooms_options.max_rooms,
+                                                  rooms_options.rejoin_grace.count());
         if (!saved.empty()) {
             const std::size_t held = rooms.server().restore(saved);
             server::ServerLog::info("rooms-restored", {{"saved", saved.size()}, {"held", held}});

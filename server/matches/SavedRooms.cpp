@@ -17,11 +17,13 @@ void SavedRooms::save(const std::string& node, const std::vector<std::string>& r
     tx.commit();
 }
 
-std::vector<std::string> SavedRooms::take(const std::string& node, std::size_t limit) {
+std::vector<std::string> SavedRooms::take(const std::string& node, std::size_t limit,
+                                          std::int64_t max_age_ms) {
     auto lock = db_.lock();
     Transaction tx(db_);
-    auto select = db_.prepare("SELECT room FROM saved_rooms WHERE node = ? ORDER BY position");
-    select.bind(1, node);
+    auto select = db_.prepare(
+        "SELECT room FROM saved_rooms WHERE node = ? AND saved_at >= ? ORDER BY position");
+    select.bind(1, node).bind(2, clock_() - max_age_ms);
     std::vector<std::string> rooms;
     while (rooms.size() < limit && select.step()) {
         rooms.push_back(select.text(0));

@@ -4,6 +4,7 @@
 #include "server/store/Database.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@ public:
 
     // Replaces what the node saved before, in one transaction. Throws StorageError.
     void save(const std::string& node, const std::vector<std::string>& rooms);
-    // What the node saved, at most `limit` rooms, removed from the table (all of it, the rooms
-    // past the limit too). Throws StorageError.
-    std::vector<std::string> take(const std::string& node, std::size_t limit);
+    // What the node saved at most `max_age_ms` ago, at most `limit` rooms, removed from the
+    // table (all of it, the rooms past the limit or older too: their players were told the
+    // match ended once their grace ran out). Throws StorageError.
+    std::vector<std::string> take(const std::string& node, std::size_t limit,
+                                  std::int64_t max_age_ms);
 
 private:
     Database& db_;

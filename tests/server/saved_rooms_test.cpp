@@ -7,6 +7,7 @@
 namespace {
 
 using Rooms = std::vector<std::string>;
+constexpr std::int64_t grace = 10000;
 
 class SavedRoomsTest : public ::testing::Test {
 protected:
@@ -19,15 +20,23 @@ TEST_F(SavedRoomsTest, EachNodeTakesBackItsOwnRoomsOnceInOrder) {
     saved_.save("", {"stale"});
     saved_.save("", {"room-a", "room-b", "room-c"}); // a stop replaces what was saved before
     saved_.save("node-2", {"theirs"});
-    EXPECT_EQ(saved_.take("", 10), (Rooms{"room-a", "room-b", "room-c"}));
-    EXPECT_EQ(saved_.take("", 10), Rooms{}) << "a second start holds nothing again";
-    EXPECT_EQ(saved_.take("node-2", 10), Rooms{"theirs"});
+    EXPECT_EQ(saved_.take("", 10, grace), (Rooms{"room-a", "room-b", "room-c"}));
+    EXPECT_EQ(saved_.take("", 10, grace), Rooms{}) << "a second start holds nothing again";
+    EXPECT_EQ(saved_.take("node-2", 10, grace), Rooms{"theirs"});
 }
 
 TEST_F(SavedRoomsTest, AStartTakesNoMoreThanItsRelayHoldsAndDropsTheRest) {
     saved_.save("", {"room-a", "room-b", "room-c"});
-    EXPECT_EQ(saved_.take("", 2), (Rooms{"room-a", "room-b"}));
-    EXPECT_EQ(saved_.take("", 2), Rooms{});
+    EXPECT_EQ(saved_.take("", 2, grace), (Rooms{"room-a", "room-b"}));
+    EXPECT_EQ(saved_.take("", 2, grace), Rooms{});
+}
+
+TEST_F(SavedRoomsTest, RoomsSavedLongerAgoThanTheGraceAreDroppedNotHeld) {
+    saved_.save("", {"room-a"});
+    server_.advance_clock(grace + 1); // their players have given up
+    EXPECT_EQ(saved_.take("", 10, grace), Rooms{});
+    server_.advance_clock(-grace - 1);
+    EXPECT_EQ(saved_.take("", 10, grace), Rooms{}) << "and removed";
 }
 
 } // namespace
