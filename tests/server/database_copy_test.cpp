@@ -22,8 +22,8 @@ using testing_support::TempDir;
 using testing_support::TestServer;
 
 // The schema's tables: accounts (3), game services (4), analytics (2), ads (3), push and social
-// (3), online matches and the lives of rewarded videos (2).
-constexpr std::size_t every_table = 17;
+// (3), online matches and the lives of rewarded videos (2), the rooms saved at a stop (1).
+constexpr std::size_t every_table = 18;
 
 int user_version(server::Database& db) {
     auto stmt = db.prepare("PRAGMA user_version");
