@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/protocol/NoLivesRefusal.h"
 #include "platform/services/Services.h"
 #include "player/PlayerData.h"
 #include "ui/notice_panel.h"
@@ -208,7 +209,11 @@ void MPLauncher::on_join_random_failed(const std::string& reason) {
         }
         return;
     }
-    if (matchmaking_) {
+    if (matchmaking_ && protocol::NoLivesRefusal::is(reason)) {
+        // The server holds no lives for the account (the game's own count was behind): its
+        // reason says when they come back.
+        fail(reason);
+    } else if (matchmaking_) {
         CreateRoom();
     }
 }
@@ -229,7 +234,11 @@ void MPLauncher::CreateRoom() {
 
 void MPLauncher::on_create_room_failed(const std::string& reason) {
     if (matchmaking_) {
-        fail("No room could be made.", reason);
+        if (protocol::NoLivesRefusal::is(reason)) {
+            fail(reason);
+        } else {
+            fail("No room could be made.", reason);
+        }
     }
 }
 

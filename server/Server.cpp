@@ -133,6 +133,19 @@ std::optional<std::string> Server::account_of_token(const std::string& token) co
     return caller->user_id;
 }
 
+std::optional<std::chrono::milliseconds> Server::lives_wait(const std::string& uid) const {
+    try {
+        const auto wait =
+            LivesService::lives_wait_ms(*parts_->readers.acquire(), uid, options_.clock());
+        return wait ? std::optional(std::chrono::milliseconds(*wait)) : std::nullopt;
+    } catch (const std::exception& e) {
+        // A database that cannot be read stops no match: the game checks the lives it last
+        // read, and the result is counted (or not) as any other.
+        ServerLog::warning("lives-unread", {{"reason", e.what()}});
+        return std::nullopt;
+    }
+}
+
 void Server::record_match(rooms::MatchResult result) {
     boost::asio::post(io_, [this, result = std::move(result)] {
         try {

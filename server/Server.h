@@ -6,6 +6,7 @@
 #include "server/http/HttpServer.h"
 
 #include <boost/asio/io_context.hpp>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ public:
     void record_match(rooms::MatchResult result);
     // The rooms the relay saved as the server stopped, for its next start. Safe from any thread.
     SavedRooms& saved_rooms();
+    // How long until an account has lives again by its record on the server at the server's
+    // clock, nothing while it has some. Safe from any thread.
+    std::optional<std::chrono::milliseconds> lives_wait(const std::string& uid) const;
     boost::asio::io_context& io_context() { return io_; }
     HttpServer& http() { return *http_; }
 

@@ -369,6 +369,7 @@ int serve(server::ServerOptions options, [[maybe_unused]] const RelaySettings& r
     rooms_options.record_result = [&srv](rooms::MatchResult result) {
         srv.record_match(std::move(result));
     };
+    rooms_options.lives_wait = [&srv](const std::string& uid) { return srv.lives_wait(uid); };
     rooms::RoomServerThread rooms(rooms_options, relay.threads);
     // The rooms of the game this node held when it last stopped cleanly, held again before any
     // connection comes in, so that their players take their places back within the grace. A

@@ -5,12 +5,14 @@
 // moves a second, the move's round trip (a mark sent until the other player's answering
 // switch arrives: two relay hops), the server threads' CPU per move and the memory of the
 // process (server and clients together: the relay runs in it). A third run adds what the
-// server does with results: signed-in players (a token in each hello) and every match counted
-// in both players' records in a SQLite store on a thread of its own, as the server's workers
-// do, whose CPU is counted with the relay's; it is compared with the checks-on run.
+// server does with results: signed-in players (a token in each hello), the lives of each
+// seated account read from the store, and every match counted in both players' records in a
+// SQLite store on a thread of its own, as the server's workers do, whose CPU is counted with
+// the relay's; it is compared with the checks-on run.
 //
 //   build-release/bench/online/match_load_bench [MATCHES] [ROUNDS]   (200 and 3 by default)
 #include "bench/rooms/WsBenchPeer.h"
+#include "server/matches/LivesService.h"
 #include "server/matches/MatchLedger.h"
 #include "server/rooms/RoomListener.h"
 #include "server/rooms/RoomServer.h"
@@ -269,6 +271,8 @@ Result run(Mode mode, int matches) {
     const auto store = std::filesystem::temp_directory_path() /
                        fmt::format("match_load_bench_{}.db", static_cast<long>(::getpid()));
     std::unique_ptr<Recorder> recorder;
+    // The relay's own connection to the store, for the lives it asks of each seated account.
+    std::unique_ptr<server::Database> lives_reader;
     if (mode == Mode::Results) {
         std::filesystem::remove(store);
         recorder = std::make_unique<Recorder>(store);
@@ -278,6 +282,11 @@ Result run(Mode mode, int matches) {
         };
         options.record_result = [r = recorder.get()](rooms::MatchResult result) {
             r->add(std::move(result));
+        };
+        lives_reader = server::open_database(store.string());
+        options.lives_wait = [db = lives_reader.get()](const std::string& uid) {
+            const auto wait = server::LivesService::lives_wait_ms(*db, uid, 0);
+            return wait ? std::optional(std::chrono::milliseconds(*wait)) : std::nullopt;
         };
     }
     rooms::RoomServerThread server(options, 1);

@@ -56,4 +56,16 @@ nlohmann::ordered_json LivesService::reward(const ApiCall& call) {
     return {{"lives", lives + 1}, {"server_time", now}};
 }
 
+std::optional<std::int64_t> LivesService::lives_wait_ms(Database& reader, const std::string& uid,
+                                                        std::int64_t now_ms) {
+    Transaction snapshot(reader, true);
+    JsonTree tree(reader);
+    const auto record = OnlineRecord::read(tree, uid);
+    if (OnlineRecord::lives_now(record, now_ms) > 0) {
+        return std::nullopt;
+    }
+    return protocol::LivesRefill::refill_in_ms(OnlineRecord::counter(record, "Lives"),
+                                               OnlineRecord::lives_lost_at(record), now_ms);
+}
+
 } // namespace server

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 namespace server {
 
@@ -27,6 +29,11 @@ public:
     LivesService(Database& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
 
     nlohmann::ordered_json reward(const ApiCall& call);
+
+    // How long until the account has lives again at `now_ms`: nothing while it has some. The
+    // relay asks before it seats the account in a rated match. `reader` is leased to the caller.
+    static std::optional<std::int64_t> lives_wait_ms(Database& reader, const std::string& uid,
+                                                     std::int64_t now_ms);
 
 private:
     Database& db_;

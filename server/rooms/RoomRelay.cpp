@@ -2,6 +2,7 @@
 
 #include "platform/engine/PrintableText.h"
 #include "platform/protocol/CallFrame.h"
+#include "platform/protocol/NoLivesRefusal.h"
 #include "platform/protocol/RandomIds.h"
 #include "platform/protocol/RoomsFields.h"
 #include "platform/protocol/RoomsWire.h"
@@ -269,9 +270,27 @@ void RoomRelay::identify(RoomSession& session, const std::string& token) {
     }
 }
 
-bool RoomRelay::needs_account(const RoomSession& session,
-                              const services::RoomProperties& properties) const {
-    return options_.account_of_token && session.account.empty() && Room::is_game(properties);
+std::optional<std::string>
+RoomRelay::entry_refusal(const RoomSession& session,
+                         const services::RoomProperties& properties) const {
+    if (!options_.account_of_token || !Room::is_game(properties)) {
+        return std::nullopt;
+    }
+    if (session.account.empty()) {
+        return session.account_refusal;
+    }
+    return lives_refusal(session);
+}
+
+std::optional<std::string> RoomRelay::lives_refusal(const RoomSession& session) const {
+    if (!options_.lives_wait || session.account.empty()) {
+        return std::nullopt;
+    }
+    const auto wait = options_.lives_wait(session.account);
+    if (!wait) {
+        return std::nullopt;
+    }
+    return protocol::NoLivesRefusal::text(*wait);
 }
 
 std::optional<std::string> RoomRelay::seat_refusal(const Room& room,
@@ -285,7 +304,7 @@ std::optional<std::string> RoomRelay::seat_refusal(const Room& room,
     if (room.member_of_account(session.account) != nullptr) {
         return "this account already plays in this room";
     }
-    return std::nullopt;
+    return lives_refusal(session);
 }
 
 Result<void> RoomRelay::on_nick(const SessionPtr& session, const json& msg) {
@@ -332,8 +351,8 @@ Result<void> RoomRelay::on_join_random(const SessionPtr& session, const json& ms
             return {};
         }
     }
-    if (needs_account(*session, filter)) {
-        send(session, {{"op", "join_failed"}, {"reason", session->account_refusal}});
+    if (auto refusal = entry_refusal(*session, filter)) {
+        send(session, {{"op", "join_failed"}, {"reason", *refusal}});
         return {};
     }
     if (directory_->cluster()) {
@@ -394,8 +413,9 @@ Result<void> RoomRelay::on_create(const SessionPtr& session, const json& msg) {
         refusal = fmt::format("max_players must be 1 to {}", options_.max_players_per_room);
     }
     RoomRequest request{*max_players, std::move(*properties), std::move(lobby_properties)};
-    if (refusal.empty() && needs_account(*session, request.properties)) {
-        refusal = session->account_refusal;
+    if (auto refused =
+            refusal.empty() ? entry_refusal(*session, request.properties) : std::nullopt) {
+        refusal = *refused;
     }
     if (refusal.empty() && directory_->cluster()) {
         if (auto refused = directory_->refuses_room(session->address)) {

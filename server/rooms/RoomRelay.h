@@ -87,10 +87,14 @@ private:
     // Why the connection may not take a place in the room (rooms of the game seat signed-in
     // accounts, each once), or nothing.
     std::optional<std::string> seat_refusal(const Room& room, const RoomSession& session) const;
-    // Whether a room with these properties (or a random join filtering on them) asks for an
-    // account the connection has not shown.
-    bool needs_account(const RoomSession& session,
-                       const services::RoomProperties& properties) const;
+    // Why the connection may not create a room with these properties, or look for one with a
+    // random join filtering on them: a room of the game asks for an account the connection has
+    // shown, with lives left. Nothing when it may.
+    std::optional<std::string> entry_refusal(const RoomSession& session,
+                                             const services::RoomProperties& properties) const;
+    // Why the connection's account may not enter a rated match now (it has no lives), or
+    // nothing.
+    std::optional<std::string> lives_refusal(const RoomSession& session) const;
 
     // What a create asks for, once its form is checked.
     struct RoomRequest {

@@ -70,6 +70,11 @@ struct RoomServerOptions : RoomsLimits {
     // Where the result of each match between two accounts goes, once per match, the moment the
     // relay decides it (MatchOutcome); it must not block. Called on the shard's thread.
     std::function<void(MatchResult)> record_result;
+    // How long until a seated account has lives again: nothing while it has some, else the
+    // wait (by the server's record and clock). With it, a create of a room of the game or a
+    // join of one by an account with no lives is refused (a modified client may skip the
+    // game's own check). Called on the shard's thread.
+    std::function<std::optional<std::chrono::milliseconds>(const std::string& account)> lives_wait;
 };
 
 } // namespace rooms

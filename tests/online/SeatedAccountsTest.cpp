@@ -19,8 +19,10 @@ using namespace rooms::test;
 
 // Tokens the test's account service knows; "expired" is one it no longer takes.
 const std::map<std::string, std::string>& accounts() {
-    static const std::map<std::string, std::string> known{
-        {"token-ann", "uid-ann"}, {"token-ann-2", "uid-ann"}, {"token-bo", "uid-bo"}};
+    static const std::map<std::string, std::string> known{{"token-ann", "uid-ann"},
+                                                          {"token-ann-2", "uid-ann"},
+                                                          {"token-bo", "uid-bo"},
+                                                          {"token-cy", "uid-cy"}};
     return known;
 }
 
@@ -49,7 +51,25 @@ private:
     std::vector<MatchResult> results_;
 };
 
-RoomServerOptions with_accounts(Results* results = nullptr) {
+// The server's count of lives, as the relay asks it: the accounts with none, and the wait.
+class Lives {
+public:
+    void run_out(const std::string& uid, std::chrono::milliseconds wait) {
+        std::lock_guard lock(mutex_);
+        none_[uid] = wait;
+    }
+    std::optional<std::chrono::milliseconds> wait(const std::string& uid) {
+        std::lock_guard lock(mutex_);
+        auto it = none_.find(uid);
+        return it == none_.end() ? std::nullopt : std::optional(it->second);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::chrono::milliseconds> none_;
+};
+
+RoomServerOptions with_accounts(Results* results = nullptr, Lives* lives = nullptr) {
     auto options = RoomsTestServer::fast_options();
     options.game_rules = true;
     if (results) {
@@ -59,6 +79,9 @@ RoomServerOptions with_accounts(Results* results = nullptr) {
         auto it = accounts().find(token);
         return it == accounts().end() ? std::nullopt : std::optional(it->second);
     };
+    if (lives) {
+        options.lives_wait = [lives](const std::string& uid) { return lives->wait(uid); };
+    }
     return options;
 }
 
@@ -91,7 +114,8 @@ protected:
     }
 
     Results results_;
-    RoomsTestServer server_{with_accounts(&results_)};
+    Lives lives_;
+    RoomsTestServer server_{with_accounts(&results_, &lives_)};
 };
 
 TEST_F(SeatedAccounts, AGameRoomRefusesAMissingOrUnknownTokenWithAReason) {
@@ -151,6 +175,28 @@ TEST_F(SeatedAccounts, ADroppedPlaceIsTakenBackOnlyByItsOwnAccount) {
     back->send(rejoin);
     EXPECT_EQ(back->expect("joined")["actor"], 1);
     EXPECT_EQ(bo->expect("player_returned")["actor"], 1);
+}
+
+TEST_F(SeatedAccounts, AnAccountWithNoLivesLeftEntersNoRatedMatch) {
+    const Json game{{"GameMode", 2}};
+    auto ann = peer("token-ann");
+    ann->send(create(game));
+    ann->expect("joined");
+    // Bo's lives run out on the server while his game still counts some (or skips the count).
+    lives_.run_out("uid-bo", std::chrono::milliseconds(551'200));
+    auto bo = peer("token-bo");
+    const std::string says = "No lives left: they come back in 9:12.";
+    bo->send(join_random(game));
+    EXPECT_EQ(reason(*bo, "join_failed"), says);
+    bo->send(create(game));
+    EXPECT_EQ(reason(*bo, "create_failed"), says);
+    // Rooms that are not the game's take him; Ann's room still waits, and takes the next player.
+    bo->send(create({{"Other", 1}}));
+    EXPECT_EQ(bo->expect("joined")["actor"], 1);
+    auto cy = peer("token-cy");
+    cy->send(join_random(game));
+    EXPECT_EQ(cy->expect("joined")["actor"], 2);
+    EXPECT_EQ(ann->expect("player_entered")["actor"], 2);
 }
 
 // A room of the game between Ann (master, actor 1) and Bo, played with the game's calls.

@@ -367,6 +367,40 @@ bool FlowCluster::kill(const std::string& node) {
     return true;
 }
 
+std::optional<std::vector<std::string>> FlowCluster::user_records(std::string& error) const {
+    const fs::path psql = fs::path(pg_bin()) / "psql";
+    if (!fs::exists(psql)) {
+        error = "no psql beside initdb";
+        return std::nullopt;
+    }
+    const std::string command = "'" + psql.string() + "' -X -A -t -h 127.0.0.1 -p " +
+                                std::to_string(postgres_port_) +
+                                " -U quorvel -d postgres -c \"SELECT json FROM nodes WHERE path "
+                                "LIKE 'users/%'\" 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        error = "psql did not start";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        text.append(buffer, n);
+    }
+    if (::pclose(pipe) != 0) {
+        error = "psql: " + text;
+        return std::nullopt;
+    }
+    std::vector<std::string> records;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            records.push_back(line);
+        }
+    }
+    return records;
+}
+
 std::vector<std::string> FlowCluster::logs() const {
     std::vector<std::string> lines;
     auto tail = [&](const std::string& part, const fs::path& file) {

@@ -60,6 +60,9 @@ public:
     std::string url(const std::string& node) const;
     // SIGKILL, as a crashed machine; false for an unknown or already dead node.
     bool kill(const std::string& node);
+    // The stored documents under "users/" (the online records), one JSON text each, read from
+    // the shared database with psql; nullopt, with `error` set, when it cannot be read.
+    std::optional<std::vector<std::string>> user_records(std::string& error) const;
     // The last lines every part logged, for the report of a failed flow.
     std::vector<std::string> logs() const;
 

@@ -63,7 +63,8 @@
 //                    its output (and a killed game's exit status is -1);
 //   #! server-records after the script, the online records the flow's server holds are added
 //                    to its output, one a line, in text order, as "server record: RankPoints=N
-//                    Lives=N Wins=N Loses=N Draws=N LivesLostAt=set|none" (from its database);
+//                    Lives=N Wins=N Loses=N Draws=N LivesLostAt=set|none" (from its database;
+//                    in a flow with #! cluster, from the database the nodes share);
 //   #! server-restart when-log TEXT
 //                    in a flow with #! server, the server is stopped and at once started again
 //                    on its port and database (an update, a crash and its restart) once this
@@ -739,9 +740,34 @@ private:
     bool done_ = false;
 };
 
-// The online records the flow's server holds, as "server record: ..." lines in text order.
-std::vector<std::string> server_records(const fs::path& data) {
+// One stored online record as a "server record: ..." line.
+std::string record_line(const std::string& text) {
+    auto record = nlohmann::json::parse(text, nullptr, false);
+    if (!record.is_object()) {
+        return "server record: not a record";
+    }
+    std::string line = "server record:";
+    for (const char* key : {"RankPoints", "Lives", "Wins", "Loses", "Draws"}) {
+        line += std::string(" ") + key + "=" + record.value(key, nlohmann::json()).dump();
+    }
+    return line + " LivesLostAt=" + (record.contains("LivesLostAt") ? "set" : "none");
+}
+
+// The online records the flow's server holds (its SQLite database, or the shared PostgreSQL of
+// a cluster's nodes), as "server record: ..." lines in text order.
+std::vector<std::string> server_records(const fs::path& data, const flow::FlowCluster* cluster) {
     std::vector<std::string> lines;
+    if (cluster) {
+        std::string error;
+        if (const auto records = cluster->user_records(error)) {
+            std::transform(records->begin(), records->end(), std::back_inserter(lines),
+                           record_line);
+        } else {
+            lines.push_back("server records: " + error);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     const bool opened = sqlite3_open_v2((data / "server.db").c_str(), &db, SQLITE_OPEN_READONLY,
@@ -751,17 +777,7 @@ std::vector<std::string> server_records(const fs::path& data) {
                                            -1, &stmt, nullptr) == SQLITE_OK;
     while (opened && sqlite3_step(stmt) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        auto record = nlohmann::json::parse(text ? text : "", nullptr, false);
-        if (!record.is_object()) {
-            lines.push_back("server record: not a record");
-            continue;
-        }
-        std::string line = "server record:";
-        for (const char* key : {"RankPoints", "Lives", "Wins", "Loses", "Draws"}) {
-            line += std::string(" ") + key + "=" + record.value(key, nlohmann::json()).dump();
-        }
-        line += std::string(" LivesLostAt=") + (record.contains("LivesLostAt") ? "set" : "none");
-        lines.push_back(line);
+        lines.push_back(record_line(text ? text : ""));
     }
     if (!opened) {
         lines.push_back(std::string("server records: ") +
@@ -1133,7 +1149,7 @@ int main(int argc, char** argv) {
         }
         for (std::size_t k = 0; k < count; ++k) {
             if (all_directives[first + k].server_records) {
-                const auto records = server_records(data);
+                const auto records = server_records(data, cluster.get());
                 outputs[k].insert(outputs[k].end(), records.begin(), records.end());
             }
             if (all_directives[first + k].server_events) {

@@ -155,6 +155,23 @@ TEST_F(ServerLivesTest, TheRefillComesFromTheServersStoredTimeAndClientsCannotWr
     EXPECT_EQ(read()["Lives"], 4);
 }
 
+// What the relay asks before it seats an account in a rated match: the wait for lives, from
+// the server's record and clock alone.
+TEST_F(ServerLivesTest, TheRelayIsToldTheWaitOnlyOfAnAccountWithNoLives) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(srv_.server().lives_wait(uid_), std::nullopt) << "a new player has five";
+    for (int i = 0; i < 4; ++i) {
+        lose("m-" + std::to_string(i));
+    }
+    EXPECT_EQ(srv_.server().lives_wait(uid_), std::nullopt) << "one life left";
+    lose("m-last");
+    EXPECT_EQ(srv_.server().lives_wait(uid_), milliseconds(T));
+    srv_.advance_clock(T - 1);
+    EXPECT_EQ(srv_.server().lives_wait(uid_), milliseconds(1));
+    srv_.advance_clock(1);
+    EXPECT_EQ(srv_.server().lives_wait(uid_), std::nullopt) << "refilled by the server's clock";
+}
+
 // A video's life: only against a reward the network recorded, one life a reward, once, for one
 // account, never a sixth.
 TEST_F(ServerLivesTest, AVideoGivesOneLifeOnlyAgainstARecordedRewardAndOnlyOnce) {
