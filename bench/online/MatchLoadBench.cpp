@@ -400,8 +400,15 @@ int main(int argc, char** argv) {
     std::vector<Result> with, floor, results;
     for (int i = 0; i < rounds; ++i) {
         floor.push_back(run(Mode::Floor, matches));
-        with.push_back(run(Mode::Checks, matches));
-        results.push_back(run(Mode::Results, matches));
+        // Results on and off take turns going first, so that neither always runs on the
+        // heels of the other.
+        if (i % 2 == 0) {
+            with.push_back(run(Mode::Checks, matches));
+            results.push_back(run(Mode::Results, matches));
+        } else {
+            results.push_back(run(Mode::Results, matches));
+            with.push_back(run(Mode::Checks, matches));
+        }
     }
     auto field = [](const std::vector<Result>& rs, double Result::*f) {
         std::vector<double> v;
@@ -425,6 +432,14 @@ int main(int argc, char** argv) {
         std::printf("%-22s %14.1f %14.1f %10.2f %14.1f %10.2f\n", label, a, b, b > 0 ? a / b : 0.0,
                     c, a > 0 ? c / a : 0.0);
     }
+    // The same round's pair shares the machine's state of the moment: its ratio moves less.
+    std::vector<double> paired;
+    std::printf("server CPU per move, results on / checks on, round by round:");
+    for (int i = 0; i < rounds; ++i) {
+        paired.push_back(results[i].cpu_us_per_move / with[i].cpu_us_per_move);
+        std::printf(" %.2f", paired.back());
+    }
+    std::printf("; median %.2f\n", median(paired));
     int refused = 0;
     int unfinished = 0;
     int uncounted = 0;
