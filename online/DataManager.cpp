@@ -188,6 +188,7 @@ void DataManager::take_server_record(const std::string& userId, const player::Us
                 return;
             }
             if (stored) {
+                Log::info("Online record stored");
                 LocalUserDataCopy{userId, record, true}.store();
             } else {
                 Log::warning("Online record not stored in the cloud: " + stored.error() +

@@ -14,7 +14,7 @@ constexpr std::string_view lead = "No lives left";
 
 std::string NoLivesRefusal::text(std::chrono::milliseconds wait) {
     const auto seconds = (std::max<std::int64_t>(wait.count(), 0) + 999) / 1000;
-    return fmt::format("{}: they come back in {}:{:02}.", lead, seconds / 60, seconds % 60);
+    return fmt::format("{}: back in {}:{:02}.", lead, seconds / 60, seconds % 60);
 }
 
 bool NoLivesRefusal::is(const std::string& reason) {

@@ -185,7 +185,7 @@ TEST_F(SeatedAccounts, AnAccountWithNoLivesLeftEntersNoRatedMatch) {
     // Bo's lives run out on the server while his game still counts some (or skips the count).
     lives_.run_out("uid-bo", std::chrono::milliseconds(551'200));
     auto bo = peer("token-bo");
-    const std::string says = "No lives left: they come back in 9:12.";
+    const std::string says = "No lives left: back in 9:12.";
     bo->send(join_random(game));
     EXPECT_EQ(reason(*bo, "join_failed"), says);
     bo->send(create(game));

@@ -65,6 +65,11 @@
 //                    to its output, one a line, in text order, as "server record: RankPoints=N
 //                    Lives=N Wins=N Loses=N Draws=N LivesLostAt=set|none" (from its database;
 //                    in a flow with #! cluster, from the database the nodes share);
+//   #! server-lives-out
+//                    in a flow with #! server, before the script runs, every online record the
+//                    flow's server holds has lost its last life just now (Lives 0, LivesLostAt
+//                    the current time, as the server writes a loss), and the script's output
+//                    begins with "runner: lives run out on the server (N records)";
 //   #! server-restart when-log TEXT
 //                    in a flow with #! server, the server is stopped and at once started again
 //                    on its port and database (an update, a crash and its restart) once this
@@ -91,6 +96,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstddef>
@@ -349,6 +355,7 @@ struct Directives {
     std::string kill_when;
     std::string kill_games_when;
     bool server_records = false;
+    bool server_lives_out = false;
     std::string starts_after;
     std::string server_restart_when;
 };
@@ -406,6 +413,8 @@ Directives read_directives(const fs::path& script) {
             }
         } else if (word == "server-records") {
             d.server_records = true;
+        } else if (word == "server-lives-out") {
+            d.server_lives_out = true;
         } else if (word == "starts-after") {
             words >> d.starts_after;
         } else if (word == "server-restart") {
@@ -739,6 +748,31 @@ private:
     std::vector<std::size_t> killed_;
     bool done_ = false;
 };
+
+// What #! server-lives-out does to the flow's server: its line for the script's output.
+std::string run_lives_out(const fs::path& data) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const bool done = sqlite3_open_v2((data / "server.db").c_str(), &db, SQLITE_OPEN_READWRITE,
+                                      nullptr) == SQLITE_OK &&
+                      sqlite3_busy_timeout(db, 10'000) == SQLITE_OK &&
+                      sqlite3_prepare_v2(db,
+                                         "UPDATE nodes SET json = json_set(json, '$.Lives', 0, "
+                                         "'$.LivesLostAt', ?) WHERE path GLOB 'users/*'",
+                                         -1, &stmt, nullptr) == SQLITE_OK &&
+                      sqlite3_bind_int64(stmt, 1, now) == SQLITE_OK &&
+                      sqlite3_step(stmt) == SQLITE_DONE;
+    std::string line = done ? "runner: lives run out on the server (" +
+                                  std::to_string(sqlite3_changes(db)) + " records)"
+                            : std::string("runner: lives not changed: ") +
+                                  (db ? sqlite3_errmsg(db) : "no database");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return line;
+}
 
 // One stored online record as a "server record: ..." line.
 std::string record_line(const std::string& text) {
@@ -1113,6 +1147,9 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < count; ++k) {
             const fs::path& script = scripts[first + k];
             const Directives& d = all_directives[first + k];
+            if (d.server_lives_out && server) {
+                pushed[k].push_back(run_lives_out(data));
+            }
             if (!d.push_title.empty() && server) {
                 push_message(server_binary, server->url(), data,
                              d.device.empty() ? data : data / d.device, d.push_title, pushed[k]);
