@@ -58,9 +58,16 @@ nlohmann::ordered_json LivesService::reward(const ApiCall& call) {
 
 std::optional<std::int64_t> LivesService::lives_wait_ms(Database& reader, const std::string& uid,
                                                         std::int64_t now_ms) {
-    Transaction snapshot(reader, true);
-    JsonTree tree(reader);
-    const auto record = OnlineRecord::read(tree, uid);
+    // One statement, asked at every seat: the keys the server keeps are only ever in the row of
+    // the record itself (it writes the record whole there), and with no row the account is a
+    // new player with all its lives.
+    auto row = reader.prepare("SELECT json FROM nodes WHERE path = ?");
+    row.bind(1, OnlineRecord::path(uid).text());
+    if (!row.step()) {
+        return std::nullopt;
+    }
+    const auto record =
+        OnlineRecord::normalised(nlohmann::ordered_json::parse(row.text(0), nullptr, false));
     if (OnlineRecord::lives_now(record, now_ms) > 0) {
         return std::nullopt;
     }
