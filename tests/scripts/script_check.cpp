@@ -940,6 +940,15 @@ int main(int argc, char** argv) {
     fs::path data = fs::temp_directory_path() / ("quorvel-script-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
+    // The flow's data folder goes when the runner returns, however the flow ended; the servers
+    // declared after it are stopped first.
+    struct RemovedOnReturn {
+        fs::path dir;
+        ~RemovedOnReturn() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } data_folder{data};
     bool wants_server = false;
     fs::path server_config;
     fs::path server_ads;
@@ -973,7 +982,6 @@ int main(int argc, char** argv) {
                                         ? "no --server binary given"
                                         : flow::FlowCluster::missing(server_binary);
         if (!missing.empty()) {
-            fs::remove_all(data);
             std::cout << "skipped: " << missing << '\n';
             return 0;
         }
@@ -982,7 +990,6 @@ int main(int argc, char** argv) {
         if (!cluster->failure().empty()) {
             std::cerr << "the flow's cluster did not start: " << cluster->failure() << '\n';
             cluster.reset();
-            fs::remove_all(data);
             std::cout << "FAILED" << '\n';
             return 1;
         }
@@ -1218,7 +1225,6 @@ int main(int argc, char** argv) {
     }
     server.reset();
     cluster.reset();
-    fs::remove_all(data);
     std::cout << (ok ? "ok" : "FAILED") << '\n';
     return ok ? 0 : 1;
 }
