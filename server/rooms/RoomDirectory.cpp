@@ -55,13 +55,7 @@ engine::Result<void> RoomDirectory::restore(std::uint64_t id, NewRoom room) {
     if (rooms_.size() >= max_rooms_ || rooms_.contains(id)) {
         return engine::Error{"too many rooms"};
     }
-    ++rooms_by_owner_[room.owner];
-    Listing& listing = rooms_[id];
-    listing.shard = room.shard;
-    listing.owner = std::move(room.owner);
-    listing.app_version = std::move(room.app_version);
-    listing.max_players = room.max_players;
-    listing.listed = std::move(room.listed);
+    place(id, std::move(room));
     next_id_ = std::max(next_id_, id + 1);
     return {};
 }
@@ -98,6 +92,11 @@ engine::Result<void> RoomDirectory::insert(std::uint64_t id, NewRoom room) {
     if (rooms_.contains(id)) {
         return engine::Error{"too many rooms"};
     }
+    place(id, std::move(room)).reserved = 1;
+    return {};
+}
+
+RoomDirectory::Listing& RoomDirectory::place(std::uint64_t id, NewRoom room) {
     ++rooms_by_owner_[room.owner];
     Listing& listing = rooms_[id];
     listing.shard = room.shard;
@@ -105,8 +104,7 @@ engine::Result<void> RoomDirectory::insert(std::uint64_t id, NewRoom room) {
     listing.app_version = std::move(room.app_version);
     listing.max_players = room.max_players;
     listing.listed = std::move(room.listed);
-    listing.reserved = 1;
-    return {};
+    return listing;
 }
 
 void RoomDirectory::erase(std::map<std::uint64_t, Listing>::iterator it) {

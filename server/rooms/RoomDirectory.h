@@ -123,6 +123,8 @@ private:
     // Under the lock.
     std::optional<std::string> refusal(const std::string& owner) const;
     engine::Result<void> insert(std::uint64_t id, NewRoom room);
+    // Lists `room` under `id` and counts it for its owner.
+    Listing& place(std::uint64_t id, NewRoom room);
     void erase(std::map<std::uint64_t, Listing>::iterator it);
     static bool matches(const Listing& room, const services::RoomProperties& filter,
                         int max_players, const std::string& app_version);
