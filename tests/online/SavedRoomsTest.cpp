@@ -3,6 +3,7 @@
 #include "platform/protocol/RoomsWire.h"
 #include "server/rooms/Room.h"
 #include "tests/online/GameCalls.h"
+#include "tests/online/RelayedResults.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
 
@@ -17,29 +18,6 @@ namespace rooms::test {
 namespace {
 
 using Json = nlohmann::json;
-
-class Results {
-public:
-    void add(MatchResult result) {
-        std::lock_guard lock(mutex_);
-        results_.push_back(std::move(result));
-        changed_.notify_all();
-    }
-    std::optional<MatchResult> nth(std::size_t n) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, WirePeer::patience, [&] { return results_.size() >= n; });
-        return results_.size() >= n ? std::optional(results_[n - 1]) : std::nullopt;
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return results_.size();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<MatchResult> results_;
-};
 
 class SavedRooms : public ::testing::Test {
 protected:
@@ -113,7 +91,7 @@ protected:
         return p;
     }
 
-    Results results_;
+    RelayedResults results_;
     RoomsTestServer first_{options()};
     RoomsTestServer second_{options()};
     std::unique_ptr<WirePeer> ann_;

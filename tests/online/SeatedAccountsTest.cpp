@@ -1,6 +1,7 @@
 // Rooms of the game seat signed-in accounts, each once; other rooms take anyone.
 #include "platform/protocol/RoomsWire.h"
 #include "tests/online/GameCalls.h"
+#include "tests/online/RelayedResults.h"
 #include "tests/rooms/RoomsTestServer.h"
 #include "tests/rooms/WirePeer.h"
 
@@ -26,31 +27,6 @@ const std::map<std::string, std::string>& accounts() {
     return known;
 }
 
-// The results the relay hands on, in order.
-class Results {
-public:
-    void add(MatchResult result) {
-        std::lock_guard lock(mutex_);
-        results_.push_back(std::move(result));
-        changed_.notify_all();
-    }
-    // Waits for the n-th result (from 1).
-    std::optional<MatchResult> nth(std::size_t n) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, WirePeer::patience, [&] { return results_.size() >= n; });
-        return results_.size() >= n ? std::optional(results_[n - 1]) : std::nullopt;
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return results_.size();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<MatchResult> results_;
-};
-
 // The server's count of lives, as the relay asks it: the accounts with none, and the wait.
 class Lives {
 public:
@@ -69,7 +45,7 @@ private:
     std::map<std::string, std::chrono::milliseconds> none_;
 };
 
-RoomServerOptions with_accounts(Results* results = nullptr, Lives* lives = nullptr) {
+RoomServerOptions with_accounts(RelayedResults* results = nullptr, Lives* lives = nullptr) {
     auto options = RoomsTestServer::fast_options();
     options.game_rules = true;
     if (results) {
@@ -113,7 +89,7 @@ protected:
         return p.expect(op)["reason"].get<std::string>();
     }
 
-    Results results_;
+    RelayedResults results_;
     Lives lives_;
     RoomsTestServer server_{with_accounts(&results_, &lives_)};
 };
